@@ -1,0 +1,198 @@
+#include "platform/core/Stream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/core/Exceptions.h"
+
+namespace veneer {
+
+namespace {
+
+constexpr Int64 kCopyChunk = 64 * 1024;
+
+std::string SystemReason() { return std::strerror(errno); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TStream
+
+Int64 TStream::Size() {
+  const Int64 pos = Seek(0, soCurrent);
+  const Int64 end = Seek(0, soEnd);
+  Seek(pos, soBeginning);
+  return end;
+}
+
+void TStream::SetSize(Int64) { throw EStreamError("Stream does not support SetSize"); }
+
+void TStream::ReadBuffer(void* buffer, Int64 count) {
+  if (count < 0 || (count != 0 && Read(buffer, count) != count)) throw EReadError("Stream read error");
+}
+
+void TStream::WriteBuffer(const void* buffer, Int64 count) {
+  if (count < 0 || (count != 0 && Write(buffer, count) != count)) throw EWriteError("Stream write error");
+}
+
+Int64 TStream::CopyFrom(TStream& source, Int64 count) {
+  if (count == 0) {
+    source.SetPosition(0);
+    count = source.Size();
+  }
+  std::vector<Byte> chunk(size_t(std::min(count, kCopyChunk)));
+  Int64 done = 0;
+  while (done < count) {
+    const Int64 n = std::min(count - done, kCopyChunk);
+    source.ReadBuffer(chunk.data(), n);
+    WriteBuffer(chunk.data(), n);
+    done += n;
+  }
+  return done;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMemoryStream
+
+TMemoryStream::TMemoryStream(std::span<const Byte> initial)
+    : FData(initial.begin(), initial.end()), FSize(Int64(initial.size())) {}
+
+Int64 TMemoryStream::Read(void* buffer, Int64 count) {
+  if (count <= 0 || FPosition >= FSize) return 0;
+  const Int64 n = std::min(count, FSize - FPosition);
+  std::memcpy(buffer, FData.data() + FPosition, size_t(n));
+  FPosition += n;
+  return n;
+}
+
+Int64 TMemoryStream::Write(const void* buffer, Int64 count) {
+  if (count <= 0) return 0;
+  const Int64 end = FPosition + count;
+  if (end > FSize) {
+    Reserve(end);
+    if (FPosition > FSize) std::memset(FData.data() + FSize, 0, size_t(FPosition - FSize));
+    FSize = end;
+  }
+  std::memcpy(FData.data() + FPosition, buffer, size_t(count));
+  FPosition = end;
+  return count;
+}
+
+Int64 TMemoryStream::Seek(Int64 offset, TSeekOrigin origin) {
+  Int64 base = 0;
+  switch (origin) {
+    case soBeginning: base = 0; break;
+    case soCurrent: base = FPosition; break;
+    case soEnd: base = FSize; break;
+  }
+  if (base + offset < 0) throw EStreamError("Stream seek error");
+  FPosition = base + offset;
+  return FPosition;
+}
+
+void TMemoryStream::Reserve(Int64 capacity) {
+  if (capacity <= Int64(FData.size())) return;
+  Int64 grown = std::max<Int64>(capacity, Int64(FData.size()) + Int64(FData.size()) / 2);
+  grown = (grown + 0x1FFF) & ~Int64(0x1FFF);
+  try {
+    FData.resize(size_t(grown));
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Out of memory");
+  }
+}
+
+void TMemoryStream::SetSize(Int64 newSize) {
+  if (newSize < 0) throw EStreamError("Stream seek error");
+  Reserve(newSize);
+  if (newSize > FSize) std::memset(FData.data() + FSize, 0, size_t(newSize - FSize));
+  FSize = newSize;
+  if (FPosition > FSize) FPosition = FSize;
+}
+
+void TMemoryStream::Clear() {
+  FData.clear();
+  FData.shrink_to_fit();
+  FSize = 0;
+  FPosition = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream& source) {
+  source.SetPosition(0);
+  const Int64 n = source.Size();
+  SetSize(n);
+  if (n != 0) source.ReadBuffer(FData.data(), n);
+  FPosition = 0;
+}
+
+void TMemoryStream::SaveToStream(TStream& dest) {
+  if (FSize != 0) dest.WriteBuffer(FData.data(), FSize);
+}
+
+void TMemoryStream::LoadFromFile(const std::string& fileName) {
+  TFileStream file(fileName, fmOpenRead);
+  LoadFromStream(file);
+}
+
+void TMemoryStream::SaveToFile(const std::string& fileName) {
+  TFileStream file(fileName, fmCreate);
+  SaveToStream(file);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFileStream
+
+TFileStream::TFileStream(const std::string& fileName, Word mode) : FFileName(fileName) {
+  if (mode == fmCreate) {
+    FHandle = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (FHandle < 0)
+      throw EFCreateError("Cannot create file \"" + fileName + "\". " + SystemReason());
+    return;
+  }
+  int flags = O_RDONLY;
+  if ((mode & 3) == fmOpenWrite) flags = O_WRONLY;
+  if ((mode & 3) == fmOpenReadWrite) flags = O_RDWR;
+  FHandle = ::open(fileName.c_str(), flags | O_CLOEXEC);
+  if (FHandle < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemReason());
+}
+
+TFileStream::~TFileStream() {
+  if (FHandle >= 0) ::close(FHandle);
+}
+
+Int64 TFileStream::Read(void* buffer, Int64 count) {
+  Int64 done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(FHandle, static_cast<Byte*>(buffer) + done, size_t(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+Int64 TFileStream::Write(const void* buffer, Int64 count) {
+  Int64 done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(FHandle, static_cast<const Byte*>(buffer) + done, size_t(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+Int64 TFileStream::Seek(Int64 offset, TSeekOrigin origin) {
+  const int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
+  const off_t pos = ::lseek(FHandle, off_t(offset), whence);
+  if (pos < 0) throw EStreamError("Stream seek error");
+  return pos;
+}
+
+void TFileStream::SetSize(Int64 newSize) {
+  if (::ftruncate(FHandle, off_t(newSize)) != 0) throw EStreamError("Stream write error");
+  if (Position() > newSize) SetPosition(newSize);
+}
+
+}  // namespace veneer

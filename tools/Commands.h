@@ -1,0 +1,35 @@
+#pragma once
+// The command table of the veneer tool. Every command takes its arguments (without the command
+// words that selected it) and two output streams, and returns the process exit code, so tests can
+// run commands in-process.
+
+#include <functional>
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace veneer {
+class TStream;
+}
+
+namespace veneer::tools {
+
+using Args = std::span<const std::string>;
+
+/// Parses argv and runs the selected command. Exceptions become "veneer: <message>" and exit 1.
+int RunCommandLine(int argc, char** argv);
+/// Runs a command line given as words (argv without the program name).
+int Run(Args args, std::ostream& out, std::ostream& err);
+
+/// Writes a file through a temporary file in the same folder, renamed over path only when
+/// write returns without throwing; on failure the temporary file is removed and the
+/// exception propagates, so an existing file at path is never left half-written.
+void WriteFileAtomically(const std::string& path, const std::function<void(TStream&)>& write);
+
+/// Whether standard error is a terminal (progress bars are drawn only then).
+bool ErrorIsTerminal();
+
+// Command families, each in its own source file, listed with their usage lines in the table
+// of Commands.cpp.
+
+}  // namespace veneer::tools
