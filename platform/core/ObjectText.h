@@ -1,0 +1,88 @@
+#pragma once
+// Conversion of component streams between the binary form, the resource-wrapped binary form and
+// the text form (`object Name: TClass ... end`). The conversion needs no registered classes: it
+// works on the tagged values alone.
+//
+// Text written here uses two-space indentation and CRLF line ends unless LF is asked for; the
+// parser accepts CRLF, LF and CR. 8-bit strings keep their bytes: a byte above 127 is written as
+// #nnn with the byte's value and read back as that byte. Text strings are stored as 8-bit strings
+// when every character is below 256 and as wide (UTF-16) strings otherwise.
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Stream.h"
+#include "platform/core/Types.h"
+
+namespace veneer {
+
+/// Raised by the text parser; the message starts with the line number ("Line 3: Identifier
+/// expected").
+VENEER_EXCEPTION(EParserError, Exception);
+
+/// What a text was written from, as the toolkit distinguishes it: sofUTF8Text text starts with a
+/// UTF-8 byte-order mark.
+enum class TStreamOriginalFormat { sofUnknown, sofBinary, sofText, sofUTF8Text };
+using enum TStreamOriginalFormat;
+
+/// The shapes a stored form comes in.
+enum class TFormStreamFormat {
+  fsUnknown,
+  fsBinary,    // a bare component stream starting with "TPF0"
+  fsResource,  // FF 0A 00, resource name, NUL, flags 30 10, 32-bit size, then the stream
+  fsText,      // text form
+  fsUTF8Text,  // text form starting with a UTF-8 byte-order mark
+};
+using enum TFormStreamFormat;
+
+enum class TLineBreak { lbCRLF, lbLF };
+using enum TLineBreak;
+
+/// How the text form is written.
+struct TObjectTextOptions {
+  TLineBreak LineBreak = lbCRLF;
+  /// Start the text with a UTF-8 byte-order mark.
+  bool UTF8Bom = false;
+};
+
+/// Converts the component stream at Input's position (signature first) to text. Reads exactly
+/// the stream, leaving Input behind it. Raises EReadError for damaged streams.
+void ObjectBinaryToText(TStream& Input, TStream& Output, const TObjectTextOptions& Options = {});
+/// As above; sofUTF8Text writes the byte-order mark.
+void ObjectBinaryToText(TStream& Input, TStream& Output, TStreamOriginalFormat Format);
+
+/// Parses the text form at Input's position (an optional UTF-8 byte-order mark first) and writes
+/// the component stream. Raises EParserError with the line number on bad text.
+void ObjectTextToBinary(TStream& Input, TStream& Output);
+/// As above; reports whether the text carried a byte-order mark (sofUTF8Text) or not (sofText).
+void ObjectTextToBinary(TStream& Input, TStream& Output, TStreamOriginalFormat& Format);
+
+/// Converts a resource-wrapped component stream to text. Goes by the size in the resource
+/// header: bytes after the payload are left unread.
+void ObjectResourceToText(TStream& Input, TStream& Output, const TObjectTextOptions& Options = {});
+/// Converts text to the resource-wrapped form, named after the root's class in upper case.
+void ObjectTextToResource(TStream& Input, TStream& Output);
+
+/// Reads a resource header and returns the payload size; Input is left at the payload. Raises
+/// EReadError "Invalid stream format" when the header is not one.
+Int64 ReadResourceHeader(TStream& Input, std::string* ResourceName = nullptr);
+/// Writes the resource header for a payload of Size bytes named ResourceName (written as given).
+void WriteResourceHeader(TStream& Output, std::string_view ResourceName, Cardinal Size);
+/// Wraps the component stream at Input's position in a resource header, reading it whole.
+void ObjectBinaryToResource(TStream& Input, TStream& Output);
+/// Unwraps a resource-wrapped component stream, copying exactly its payload.
+void ObjectResourceToBinary(TStream& Input, TStream& Output);
+
+/// Looks at the first bytes at Stream's position (the position is kept) and tells the format.
+TFormStreamFormat DetectFormFormat(TStream& Stream);
+/// The toolkit's view of the same test: resource and bare streams are both sofBinary.
+TStreamOriginalFormat TestStreamFormat(TStream& Stream);
+
+/// Converts a form in any of the formats to text (a UTF-8 text keeps its byte-order mark).
+void FormToText(TStream& Input, TStream& Output, TLineBreak LineBreak = lbCRLF);
+/// Converts a form in any of the formats to a bare component stream, or to the resource-wrapped
+/// form when Resource is set.
+void FormToBinary(TStream& Input, TStream& Output, bool Resource = false);
+
+}  // namespace veneer
