@@ -1,0 +1,94 @@
+#pragma once
+// Row combiners: the seven ways of putting a row of source pixels onto a row of destination
+// pixels, and the resampling kernels of rotated, scaled and stretched drawing. Each exists as a
+// plain scalar reference and, where it pays, as SSE2 and AVX2 versions; the fastest level the
+// processor supports is chosen once at start-up.
+
+#include <cstddef>
+#include <string>
+
+#include "platform/core/Types.h"
+
+namespace veneer {
+
+/// One row of Count pixels: Src and Dst may sit at any byte address; callers clip. Opacity and
+/// Key are the combiner object's settings, read once per draw; Key holds only colour bits.
+using TRowKernel = void (*)(const Byte* Src, Byte* Dst, Integer Count, Byte Opacity,
+                            Cardinal Key) noexcept;
+
+/// The fixed-point steps of a rotated, scaled resampling (8.8 fixed point).
+struct TRotateSteps {
+  Integer C1 = 0, C2 = 0, C3 = 0, C4 = 0;  // per destination column (C1, C2) and row (C3, C4)
+  Integer P0 = 0, Q0 = 0;                  // start values of the first destination row
+};
+
+/// Source and destination of a resampling: tightly packed bottom-up 32-bit pixels.
+struct TPixelPlane {
+  const Byte* Bits = nullptr;
+  Integer Width = 0;
+  Integer Height = 0;
+};
+
+/// Fills every pixel of Dst (memory order) from Src turned and scaled by Steps; pixels outside
+/// the source get Background. Src and Dst must not overlap.
+using TRotateKernel = void (*)(TPixelPlane Src, Byte* Dst, Integer DstWidth, Integer DstHeight,
+                               const TRotateSteps& Steps, Cardinal Background) noexcept;
+
+/// Nearest-neighbour stretch of all of Src onto all of Dst in 16.16 fixed point, anchored at the
+/// first pixel in memory. Both sizes are at least 1; Src and Dst must not overlap.
+using TStretchKernel = void (*)(TPixelPlane Src, Byte* Dst, Integer DstWidth,
+                                Integer DstHeight) noexcept;
+
+/// A complete set of kernels of one instruction-set level.
+struct TCombinerKernels {
+  const char* Level = "scalar";
+  TRowKernel AlphaOnly = nullptr;
+  TRowKernel Copy = nullptr;
+  TRowKernel Opacity = nullptr;
+  TRowKernel Alpha = nullptr;
+  TRowKernel AlphaOpacity = nullptr;
+  TRowKernel Key = nullptr;
+  TRowKernel KeyOpacity = nullptr;
+  TRotateKernel RotateScale = nullptr;
+  TStretchKernel Stretch = nullptr;
+};
+
+/// The plain scalar reference of every kernel.
+[[nodiscard]] const TCombinerKernels& ScalarKernels() noexcept;
+
+/// The kernels in use: the best level that the processor supports and the environment variable
+/// VENEER_DISABLE (a comma-separated list such as "avx2,sse2") leaves on. Chosen on first use,
+/// which static initialisation of this library makes happen at start-up.
+[[nodiscard]] const TCombinerKernels& ActiveKernels() noexcept;
+
+/// The kernels of a named level ("scalar", "sse2", "avx2"), or nullptr when this processor or
+/// build cannot run it. Tests and benchmarks use this to run every path side by side.
+[[nodiscard]] const TCombinerKernels* KernelsForLevel(const std::string& Level) noexcept;
+
+/// Runs a row kernel over Rows rows, top to bottom. After each row both pointers move back by
+/// their step minus the row's bytes, as the bottom-up layout needs (step = Count * 4 + row
+/// stride, so the pointer lands on the row below).
+inline void RunRows(TRowKernel Kernel, const Byte* Src, Byte* Dst, Integer SrcStep, Integer DstStep,
+                    Integer Count, Integer Rows, Byte Opacity, Cardinal Key) noexcept {
+  const std::ptrdiff_t srcAdvance = std::ptrdiff_t(Count) * 4 - SrcStep;
+  const std::ptrdiff_t dstAdvance = std::ptrdiff_t(Count) * 4 - DstStep;
+  for (Integer row = 0; row < Rows; ++row) {
+    Kernel(Src, Dst, Count, Opacity, Key);
+    Src += srcAdvance;
+    Dst += dstAdvance;
+  }
+}
+
+namespace detail {
+// Per-level tables, filled in their own translation units; a level the build lacks is nullptr.
+const TCombinerKernels* Sse2Kernels() noexcept;
+const TCombinerKernels* Avx2Kernels() noexcept;
+bool CpuHasSse2() noexcept;
+bool CpuHasAvx2() noexcept;
+// The optimised portable resamplers, shared by the SIMD levels.
+void RotateScaleFast(TPixelPlane Src, Byte* Dst, Integer DstWidth, Integer DstHeight,
+                     const TRotateSteps& Steps, Cardinal Background) noexcept;
+void StretchFast(TPixelPlane Src, Byte* Dst, Integer DstWidth, Integer DstHeight) noexcept;
+}  // namespace detail
+
+}  // namespace veneer

@@ -1,0 +1,45 @@
+#pragma once
+// Per-pixel arithmetic shared by the scalar combiners and the heads and tails of the SIMD ones.
+//
+// Every function here is `static inline` on purpose: this header is included by translation units
+// compiled with different instruction-set flags, and a shared out-of-line copy could be taken from
+// the AVX2 unit by code that runs on a processor without AVX2.
+
+#include <cstring>
+
+#include "platform/core/Types.h"
+
+namespace veneer::pixel {
+
+/// Reads and writes a pixel at any byte address.
+[[gnu::always_inline]] static inline Cardinal Load(const Byte* p) noexcept {
+  Cardinal v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+[[gnu::always_inline]] static inline void Store(Byte* p, Cardinal v) noexcept { std::memcpy(p, &v, 4); }
+
+/// The blend of one colour byte: (s * w + d * (255 - w)) shr 8.
+/// Both products are at most 255 * 255 and so is their sum (the weights add up to 255), so the
+/// sum fits 16 bits unsigned; dividing by 256 instead of 255 means a fully weighted 255 lands as
+/// 254. The SIMD kernels compute exactly this sum in 16-bit lanes.
+[[gnu::always_inline]] static inline Cardinal BlendByte(Cardinal s, Cardinal d, Cardinal w) noexcept {
+  return (s * w + d * (255 - w)) >> 8;
+}
+
+/// Blends the three colour bytes of s onto d with weight w (0..255); d's alpha byte stays.
+[[gnu::always_inline]] static inline Cardinal BlendPixel(Cardinal s, Cardinal d, Cardinal w) noexcept {
+  const Cardinal b = BlendByte(s & 0xFF, d & 0xFF, w);
+  const Cardinal g = BlendByte((s >> 8) & 0xFF, (d >> 8) & 0xFF, w);
+  const Cardinal r = BlendByte((s >> 16) & 0xFF, (d >> 16) & 0xFF, w);
+  return (d & 0xFF000000u) | (r << 16) | (g << 8) | b;
+}
+
+/// The weight of the alpha-times-opacity blend: (alpha * opacity) shr 8.
+[[gnu::always_inline]] static inline Cardinal AlphaOpacityWeight(Cardinal s, Cardinal o) noexcept {
+  return ((s >> 24) * o) >> 8;
+}
+
+constexpr Cardinal kColorMask = 0x00FFFFFFu;
+
+}  // namespace veneer::pixel

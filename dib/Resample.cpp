@@ -1,0 +1,119 @@
+// The optimised resamplers of rotated, scaled and stretched drawing. Portable C++: their speed
+// comes from doing the range tests once per row instead of once per pixel.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "dib/Combiners.h"
+#include "dib/PixelMath.h"
+
+namespace veneer::detail {
+
+namespace {
+
+using pixel::Load;
+using pixel::Store;
+
+constexpr Int64 FloorDiv(Int64 a, Int64 b) {  // b > 0
+  Int64 q = a / b;
+  if (a % b != 0 && a < 0) --q;
+  return q;
+}
+constexpr Int64 CeilDiv(Int64 a, Int64 b) { return -FloorDiv(-a, b); }
+
+// The columns i of [0, n) for which x0 + i * k lies strictly between -limit and limit, as an
+// inclusive range (empty when lo > hi).
+void OpenRange(Int64 x0, Int64 k, Int64 limit, Integer n, Int64& lo, Int64& hi) {
+  lo = 0, hi = Int64(n) - 1;
+  if (k == 0) {
+    if (!(-limit < x0 && x0 < limit)) lo = n;
+    return;
+  }
+  Int64 first, last;
+  if (k > 0) {
+    first = FloorDiv(-limit - x0, k) + 1;
+    last = CeilDiv(limit - x0, k) - 1;
+  } else {
+    first = FloorDiv(x0 - limit, -k) + 1;
+    last = CeilDiv(x0 + limit, -k) - 1;
+  }
+  if (first > lo) lo = first;
+  if (last < hi) hi = last;
+}
+
+// The largest magnitude that start + i * a + j * b reaches for i < n, j < m.
+Int64 Reach(Int64 start, Int64 a, Int64 n, Int64 b, Int64 m) {
+  return std::llabs(start) + std::llabs(a) * n + std::llabs(b) * m;
+}
+
+inline void FillPixels(Byte* p, Int64 n, Cardinal v) {
+  for (Int64 i = 0; i < n; ++i) Store(p + i * 4, v);
+}
+
+}  // namespace
+
+// A source pixel is taken when -hh < q / 256 < hh and -hw < p / 256 < hw with truncating
+// division; that is exactly -256 * hh < q < 256 * hh (likewise p), so each row's covered columns
+// form one range that follows from the start values and the steps. Where the 32-bit positions
+// could wrap (absurd scales), the reference walk is used instead.
+void RotateScaleFast(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const TRotateSteps& st,
+                     Cardinal bg) noexcept {
+  constexpr Int64 kLimit = Int64(1) << 31;
+  if (Reach(st.P0, st.C1, dw, st.C3, dh) >= kLimit || Reach(st.Q0, st.C2, dw, st.C4, dh) >= kLimit) {
+    ScalarKernels().RotateScale(src, dst, dw, dh, st, bg);
+    return;
+  }
+  const Integer hw = src.Width / 2, hh = src.Height / 2;
+  const Int64 limitP = Int64(hw) * 256, limitQ = Int64(hh) * 256;
+  const std::ptrdiff_t stride = src.Width;
+  const Byte* centre = src.Bits + (std::ptrdiff_t(hh) * stride + hw) * 4;
+  for (Integer j = 0; j < dh; ++j) {
+    Byte* row = dst + std::ptrdiff_t(j) * dw * 4;
+    const Int64 p0 = Int64(st.P0) + Int64(j) * st.C3;
+    const Int64 q0 = Int64(st.Q0) + Int64(j) * st.C4;
+    Int64 loP, hiP, loQ, hiQ;
+    OpenRange(p0, st.C1, limitP, dw, loP, hiP);
+    OpenRange(q0, st.C2, limitQ, dw, loQ, hiQ);
+    const Int64 lo = loP > loQ ? loP : loQ;
+    const Int64 hi = hiP < hiQ ? hiP : hiQ;
+    if (lo > hi) {
+      FillPixels(row, dw, bg);
+      continue;
+    }
+    FillPixels(row, lo, bg);
+    Integer p = Integer(p0 + lo * st.C1);
+    Integer q = Integer(q0 + lo * st.C2);
+    for (Int64 i = lo; i <= hi; ++i) {
+      const Integer r = (q + ((q >> 31) & 255)) >> 8;  // truncating q / 256
+      const Integer c = (p + ((p >> 31) & 255)) >> 8;
+      Store(row + i * 4, Load(centre + (std::ptrdiff_t(r) * stride + c) * 4));
+      p += st.C1;
+      q += st.C2;
+    }
+    FillPixels(row + (hi + 1) * 4, dw - 1 - hi, bg);
+  }
+}
+
+// Column i takes source column (i * RX) shr 16 and row j source row (j * RY) shr 16, which is
+// what the incremental walk of the reference computes. Rows that repeat a source row (enlarging)
+// are copied from the destination row before them.
+void StretchFast(TPixelPlane src, Byte* dst, Integer dw, Integer dh) noexcept {
+  const UInt64 rx = (Cardinal(src.Width) * 65536u) / Cardinal(dw);
+  const UInt64 ry = (Cardinal(src.Height) * 65536u) / Cardinal(dh);
+  const std::size_t rowBytes = std::size_t(dw) * 4;
+  Int64 previous = -1;
+  for (Integer j = 0; j < dh; ++j) {
+    const Int64 sy = Int64((UInt64(j) * ry) >> 16);
+    Byte* drow = dst + std::ptrdiff_t(j) * dw * 4;
+    if (sy == previous) {
+      std::memcpy(drow, drow - rowBytes, rowBytes);
+      continue;
+    }
+    previous = sy;
+    const Byte* srow = src.Bits + std::ptrdiff_t(sy) * src.Width * 4;
+    UInt64 x = 0;
+    for (Integer i = 0; i < dw; ++i, x += rx) Store(drow + i * 4, Load(srow + (x >> 16) * 4));
+  }
+}
+
+}  // namespace veneer::detail

@@ -1,0 +1,157 @@
+// AVX2 row combiners: eight pixels per step. This unit alone is compiled with -mavx2; nothing in
+// it runs unless the start-up check found AVX2.
+//
+// The blend uses the byte multiply-add: with s' = s - 128 and d' = d - 128 as signed bytes and the
+// weight pair (w, 255 - w) as unsigned bytes, w * s' + (255 - w) * d' equals
+// s * w + d * (255 - w) - 32640, which lies in -32640..32385 and so never saturates a signed
+// 16-bit lane. Adding 32640 back gives the exact sum of the scalar formula (0..65025 as an
+// unsigned lane), and the shift by 8 finishes it: the same bytes as the scalar blend, with one
+// multiply instruction per sixteen colour bytes.
+
+#include "dib/Combiners.h"
+
+#if defined(__AVX2__)
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "dib/PixelMath.h"
+
+namespace veneer::detail {
+
+namespace {
+
+using namespace pixel;
+
+template <Integer Step, class Body, class One>
+[[gnu::always_inline]] inline void RowLoop(const Byte* s, Byte* d, Integer n, Body body, One one) {
+  if ((std::uintptr_t(d) & 3) == 0)
+    while (n > 0 && (std::uintptr_t(d) & 31) != 0) {
+      one(s, d);
+      s += 4, d += 4, --n;
+    }
+  for (; n >= Step; n -= Step, s += Step * 4, d += Step * 4) body(s, d);
+  for (; n > 0; --n, s += 4, d += 4) one(s, d);
+}
+
+inline __m256i LoadU(const Byte* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+inline void StoreU(Byte* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+inline __m256i Lanes(char a, char b) {
+  return _mm256_setr_epi8(a, a, a, a, a, a, a, a, b, b, b, b, b, b, b, b,  //
+                          a, a, a, a, a, a, a, a, b, b, b, b, b, b, b, b);
+}
+
+// Spreads byte `first` of each pixel over the weight pairs of the low and high unpacked halves
+// and turns each pair into (w, 255 - w).
+template <int First>
+inline void PairWeights(__m256i v, __m256i& lo, __m256i& hi) {
+  const __m256i flip = _mm256_set1_epi16(Integer(0xFF00));
+  lo = _mm256_xor_si256(_mm256_shuffle_epi8(v, Lanes(First, First + 4)), flip);
+  hi = _mm256_xor_si256(_mm256_shuffle_epi8(v, Lanes(First + 8, First + 12)), flip);
+}
+
+// Eight pixels blended with the weight pairs of the low and high halves; d's alpha bytes stay.
+inline __m256i Blend8(__m256i s, __m256i d, __m256i wlo, __m256i whi) {
+  const __m256i bias = _mm256_set1_epi8(char(0x80));
+  const __m256i sx = _mm256_xor_si256(s, bias), dx = _mm256_xor_si256(d, bias);
+  const __m256i back = _mm256_set1_epi16(32640);
+  const __m256i lo = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_maddubs_epi16(wlo, _mm256_unpacklo_epi8(sx, dx)), back), 8);
+  const __m256i hi = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_maddubs_epi16(whi, _mm256_unpackhi_epi8(sx, dx)), back), 8);
+  const __m256i alpha = _mm256_set1_epi32(Integer(0xFF000000u));
+  return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), d, alpha);
+}
+
+inline __m256i OpacityPairs(Byte o) { return _mm256_set1_epi16(short(o | ((255 - o) << 8))); }
+
+void AlphaOnlyRow(const Byte* src, Byte* dst, Integer count, Byte, Cardinal) noexcept {
+  const __m256i alpha = _mm256_set1_epi32(Integer(0xFF000000u));
+  RowLoop<8>(
+      src, dst, count,
+      [&](const Byte* s, Byte* d) { StoreU(d, _mm256_blendv_epi8(LoadU(d), LoadU(s), alpha)); },
+      [](const Byte* s, Byte* d) { d[3] = s[3]; });
+}
+
+void CopyRow(const Byte* src, Byte* dst, Integer count, Byte, Cardinal) noexcept {
+  RowLoop<32>(
+      src, dst, count,
+      [](const Byte* s, Byte* d) {
+        const __m256i a = LoadU(s), b = LoadU(s + 32), c = LoadU(s + 64), e = LoadU(s + 96);
+        StoreU(d, a), StoreU(d + 32, b), StoreU(d + 64, c), StoreU(d + 96, e);
+      },
+      [](const Byte* s, Byte* d) { Store(d, Load(s)); });
+}
+
+template <bool Masked, bool WithOpacity>
+void BlendRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal) noexcept {
+  const __m256i pairs = OpacityPairs(opacity);
+  const __m256i o32 = _mm256_set1_epi32(opacity);
+  RowLoop<8>(
+      src, dst, count,
+      [&](const Byte* s, Byte* d) {
+        const __m256i sv = LoadU(s);
+        __m256i wlo = pairs, whi = pairs;
+        if constexpr (Masked && WithOpacity) {
+          const __m256i w = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(sv, 24), o32), 8);
+          PairWeights<0>(w, wlo, whi);
+        } else if constexpr (Masked) {
+          PairWeights<3>(sv, wlo, whi);
+        }
+        StoreU(d, Blend8(sv, LoadU(d), wlo, whi));
+      },
+      [&](const Byte* s, Byte* d) {
+        const Cardinal sv = Load(s);
+        Cardinal w = opacity;
+        if constexpr (Masked && WithOpacity) w = AlphaOpacityWeight(sv, opacity);
+        else if constexpr (Masked) w = sv >> 24;
+        Store(d, BlendPixel(sv, Load(d), w));
+      });
+}
+
+template <bool WithOpacity>
+void KeyRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal key) noexcept {
+  const __m256i colour = _mm256_set1_epi32(Integer(kColorMask));
+  const __m256i keys = _mm256_set1_epi32(Integer(key));
+  const __m256i pairs = OpacityPairs(opacity);
+  RowLoop<8>(
+      src, dst, count,
+      [&](const Byte* s, Byte* d) {
+        const __m256i sv = LoadU(s), dv = LoadU(d);
+        const __m256i sc = _mm256_and_si256(sv, colour);
+        const __m256i keep = _mm256_cmpeq_epi32(sc, keys);
+        __m256i put = sc;
+        if constexpr (WithOpacity) put = Blend8(sv, dv, pairs, pairs);
+        StoreU(d, _mm256_blendv_epi8(put, dv, keep));
+      },
+      [&](const Byte* s, Byte* d) {
+        const Cardinal sv = Load(s);
+        if ((sv & kColorMask) == key) return;
+        if constexpr (WithOpacity) Store(d, BlendPixel(sv, Load(d), opacity));
+        else Store(d, sv & kColorMask);
+      });
+}
+
+constexpr TCombinerKernels kAvx2{
+    "avx2",          AlphaOnlyRow,      CopyRow,        BlendRow<false, true>,
+    BlendRow<true, false>, BlendRow<true, true>, KeyRow<false>, KeyRow<true>,
+    RotateScaleFast, StretchFast,
+};
+
+}  // namespace
+
+const TCombinerKernels* Avx2Kernels() noexcept { return &kAvx2; }
+
+}  // namespace veneer::detail
+
+#else
+
+namespace veneer::detail {
+const TCombinerKernels* Avx2Kernels() noexcept { return nullptr; }
+}  // namespace veneer::detail
+
+#endif
