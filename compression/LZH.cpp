@@ -1,0 +1,471 @@
+#include "compression/LZH.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace veneer {
+
+namespace {
+
+constexpr unsigned kRingSize = 4096;
+constexpr unsigned kLookAhead = 60;
+constexpr unsigned kMatchThreshold = 2;
+constexpr unsigned kNodeNil = kRingSize;
+constexpr unsigned kSymbolCount = 256 - kMatchThreshold + kLookAhead;  // 314
+constexpr unsigned kNodeCount = 2 * kSymbolCount - 1;                  // 627
+constexpr unsigned kRootNode = kNodeCount - 1;                         // 626
+constexpr unsigned kMaxFreq = 0x8000;
+constexpr unsigned kSpaces = kRingSize - kLookAhead;  // 4036 spaces preset, first byte goes there
+
+// Tree keys are compared eight bytes at a time; the ring carries the 59-byte mirror of its
+// start plus zero slack so the last word of a key stays inside the allocation.
+constexpr unsigned kRingBytes = kRingSize + kLookAhead - 1 + 8;
+
+struct TTables {
+  Byte Ring[kRingBytes];
+  Word DictLeft[kRingSize + 1];
+  Word DictParent[kRingSize + 1];
+  Word DictRight[kRingSize + 257];  // 4097 + b is the root of the tree for first byte b
+  Word Freq[kNodeCount + 1];        // [627] is the 0xFFFF sentinel
+  Word HuffParent[kNodeCount + kSymbolCount];  // [627 + s] is the leaf node of symbol s
+  Word HuffChild[kNodeCount];  // first child of an internal node; 627 + symbol for a leaf
+};
+
+std::unique_ptr<TTables> AllocateTables() {
+  try {
+    return std::make_unique<TTables>();  // value-initialised: the unpreset ring bytes are zero
+  } catch (const std::bad_alloc&) {
+    throw ElzhException("LZH : Cannot get memory for dictionary tables");
+  }
+}
+
+// The fixed prefix code of the upper six bits of a match position, canonical by length:
+// 3 bits for u = 0, 4 for 1..3, 5 for 4..11, 6 for 12..23, 7 for 24..47, 8 for 48..63.
+struct TPositionCode {
+  std::array<Byte, 64> Length{};
+  std::array<Byte, 64> Code{};        // left-aligned in 8 bits
+  std::array<Byte, 256> DecodeU{};    // by the next 8 bits: u
+  std::array<Byte, 256> DecodeLen{};  // by the next 8 bits: the code length of u
+};
+
+constexpr TPositionCode MakePositionCode() {
+  TPositionCode t;
+  constexpr unsigned counts[] = {1, 3, 8, 12, 24, 16};  // codes of length 3, 4, ..., 8
+  unsigned u = 0, code = 0, length = 3;
+  for (unsigned group = 0; group < 6; ++group, ++length) {
+    if (group > 0) code <<= 1;
+    for (unsigned n = 0; n < counts[group]; ++n, ++u, ++code) {
+      t.Length[u] = Byte(length);
+      t.Code[u] = Byte(code << (8 - length));
+      for (unsigned b = 0; b < (1u << (8 - length)); ++b) {
+        t.DecodeU[t.Code[u] + b] = Byte(u);
+        t.DecodeLen[t.Code[u] + b] = Byte(length);
+      }
+    }
+  }
+  return t;
+}
+
+constexpr TPositionCode kPosition = MakePositionCode();
+static_assert(kPosition.Code[1] == 0x20 && kPosition.Code[4] == 0x50 && kPosition.Code[5] == 0x58 &&
+              kPosition.Code[12] == 0x90 && kPosition.Code[24] == 0xC0 && kPosition.Code[25] == 0xC2 &&
+              kPosition.Code[48] == 0xF0 && kPosition.Code[63] == 0xFF);
+
+// ---------------------------------------------------------------------------------------------
+// Adaptive Huffman model, shared by both directions. Frequencies stay in non-decreasing order
+// of node index; the update keeps that order by swapping a node with the last one of its
+// frequency before incrementing further up.
+
+void StartModel(TTables& t) {
+  for (unsigned s = 0; s < kSymbolCount; ++s) {
+    t.Freq[s] = 1;
+    t.HuffChild[s] = Word(s + kNodeCount);
+    t.HuffParent[s + kNodeCount] = Word(s);
+  }
+  for (unsigned i = 0, j = kSymbolCount; j <= kRootNode; i += 2, ++j) {
+    t.Freq[j] = Word(t.Freq[i] + t.Freq[i + 1]);
+    t.HuffChild[j] = Word(i);
+    t.HuffParent[i] = t.HuffParent[i + 1] = Word(j);
+  }
+  t.Freq[kNodeCount] = 0xFFFF;
+  t.HuffParent[kRootNode] = 0;
+}
+
+void RebuildModel(TTables& t) {
+  unsigned j = 0;
+  for (unsigned i = 0; i < kNodeCount; ++i) {
+    if (t.HuffChild[i] >= kNodeCount) {
+      t.Freq[j] = Word((t.Freq[i] + 1) / 2);
+      t.HuffChild[j] = t.HuffChild[i];
+      ++j;
+    }
+  }
+  for (unsigned i = 0, n = kSymbolCount; n < kNodeCount; i += 2, ++n) {
+    const Word f = Word(t.Freq[i] + t.Freq[i + 1]);
+    t.Freq[n] = f;
+    unsigned k = n - 1;
+    while (k > 0 && f < t.Freq[k]) --k;
+    ++k;
+    std::memmove(&t.Freq[k + 1], &t.Freq[k], (n - k) * sizeof(Word));
+    std::memmove(&t.HuffChild[k + 1], &t.HuffChild[k], (n - k) * sizeof(Word));
+    t.Freq[k] = f;
+    t.HuffChild[k] = Word(i);
+  }
+  for (unsigned i = 0; i < kNodeCount; ++i) {
+    const unsigned k = t.HuffChild[i];
+    t.HuffParent[k] = Word(i);
+    if (k < kNodeCount) t.HuffParent[k + 1] = Word(i);
+  }
+}
+
+inline void UpdateModel(TTables& t, unsigned symbol) {
+  if (t.Freq[kRootNode] == kMaxFreq) RebuildModel(t);
+  unsigned n = t.HuffParent[symbol + kNodeCount];
+  do {
+    const unsigned k = ++t.Freq[n];
+    if (k > t.Freq[n + 1]) {
+      unsigned l = n + 1;
+      while (k > t.Freq[l + 1]) ++l;
+      t.Freq[n] = t.Freq[l];
+      t.Freq[l] = Word(k);
+      const unsigned i = t.HuffChild[n];
+      t.HuffParent[i] = Word(l);
+      if (i < kNodeCount) t.HuffParent[i + 1] = Word(l);
+      const unsigned j = t.HuffChild[l];
+      t.HuffChild[l] = Word(i);
+      t.HuffParent[j] = Word(n);
+      if (j < kNodeCount) t.HuffParent[j + 1] = Word(n);
+      t.HuffChild[n] = Word(j);
+      n = l;
+    }
+    n = t.HuffParent[n];
+  } while (n != 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Encoder
+
+inline std::uint64_t Load64(const Byte* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+class TEncoder {
+public:
+  TEncoder(TTables& tables, const TGetBytesProc& get, const TPutBytesProc& put)
+      : T(tables), Get(get), Put(put) {}
+
+  Integer Run();
+
+private:
+  bool ReadByte(Byte& c) {
+    Word got = 0;
+    Get(&c, 1, got);
+    return got != 0;
+  }
+  void WriteByte(Byte b) {
+    Word n = 0;
+    Put(&b, 1, n);
+  }
+
+  // Appends the `length` (<= 16) high bits of the 16-bit code, most significant first.
+  void PutCode(unsigned length, unsigned code) {
+    FBits |= code >> FPending;
+    FPending += length;
+    if (FPending >= 8) {
+      WriteByte(Byte(FBits >> 8));
+      FPending -= 8;
+      if (FPending >= 8) {
+        WriteByte(Byte(FBits));
+        FPending -= 8;
+        FBits = (code << (length - FPending)) & 0xFFFF;
+      } else {
+        FBits = (FBits << 8) & 0xFFFF;
+      }
+    }
+  }
+  void FlushBits() {
+    if (FPending > 0) WriteByte(Byte(FBits >> 8));
+  }
+
+  void EncodeSymbol(unsigned symbol) {
+    // The code is gathered left-aligned in 32 bits: an adaptive tree can grow deeper than 16.
+    std::uint32_t code = 0;
+    unsigned length = 0;
+    unsigned k = T.HuffParent[symbol + kNodeCount];
+    do {
+      code >>= 1;
+      if (k & 1) code += 0x80000000u;
+      ++length;
+      k = T.HuffParent[k];
+    } while (k != kRootNode);
+    if (length <= 16) {
+      PutCode(length, code >> 16);
+    } else {
+      PutCode(16, code >> 16);
+      PutCode(length - 16, code & 0xFFFF);
+    }
+    UpdateModel(T, symbol);
+  }
+
+  void EncodePosition(unsigned position) {
+    const unsigned u = position >> 6;
+    PutCode(kPosition.Length[u], unsigned(kPosition.Code[u]) << 8);
+    PutCode(6, (position & 0x3F) << 10);
+  }
+
+  void InitTree() {
+    for (unsigned i = kRingSize + 1; i <= kRingSize + 256; ++i) T.DictRight[i] = kNodeNil;
+    for (unsigned i = 0; i <= kRingSize; ++i) T.DictParent[i] = kNodeNil;
+  }
+
+  // Compares the keys at a and b from their second byte on. Returns the index of the first
+  // difference, or 60 when bytes 1..59 agree; cmp gets the sign of the difference.
+  static unsigned CompareKeys(const Byte* a, const Byte* b, int& cmp) {
+    for (unsigned off = 1; off < kLookAhead; off += 8) {
+      const std::uint64_t diff = Load64(a + off) ^ Load64(b + off);
+      if (diff != 0) {
+        unsigned d = off;
+        if constexpr (std::endian::native == std::endian::little)
+          d += unsigned(std::countr_zero(diff)) >> 3;
+        else
+          d += unsigned(std::countl_zero(diff)) >> 3;
+        if (d >= kLookAhead) return kLookAhead;
+        cmp = int(a[d]) - int(b[d]);
+        return d;
+      }
+    }
+    return kLookAhead;
+  }
+
+  void InsertNode(unsigned r) {
+    int cmp = 1;
+    const Byte* key = &T.Ring[r];
+    unsigned p = kRingSize + 1 + key[0];
+    T.DictRight[r] = T.DictLeft[r] = kNodeNil;
+    FMatchLength = 0;
+    for (;;) {
+      if (cmp >= 0) {
+        if (T.DictRight[p] != kNodeNil) {
+          p = T.DictRight[p];
+        } else {
+          T.DictRight[p] = Word(r);
+          T.DictParent[r] = Word(p);
+          return;
+        }
+      } else {
+        if (T.DictLeft[p] != kNodeNil) {
+          p = T.DictLeft[p];
+        } else {
+          T.DictLeft[p] = Word(r);
+          T.DictParent[r] = Word(p);
+          return;
+        }
+      }
+      const unsigned i = CompareKeys(key, &T.Ring[p], cmp);
+      if (i > kMatchThreshold) {
+        const unsigned position = ((r - p) & (kRingSize - 1)) - 1;
+        if (i > FMatchLength) {
+          FMatchPosition = position;
+          FMatchLength = i;
+          if (i >= kLookAhead) break;
+        } else if (i == FMatchLength && position < FMatchPosition) {
+          FMatchPosition = position;
+        }
+      }
+    }
+    // A full-length match: r takes p's place in the tree.
+    T.DictParent[r] = T.DictParent[p];
+    T.DictLeft[r] = T.DictLeft[p];
+    T.DictRight[r] = T.DictRight[p];
+    T.DictParent[T.DictLeft[p]] = Word(r);
+    T.DictParent[T.DictRight[p]] = Word(r);
+    const unsigned parent = T.DictParent[p];
+    if (T.DictRight[parent] == p)
+      T.DictRight[parent] = Word(r);
+    else
+      T.DictLeft[parent] = Word(r);
+    T.DictParent[p] = kNodeNil;
+  }
+
+  void DeleteNode(unsigned p) {
+    if (T.DictParent[p] == kNodeNil) return;
+    unsigned q;
+    if (T.DictRight[p] == kNodeNil) {
+      q = T.DictLeft[p];
+    } else if (T.DictLeft[p] == kNodeNil) {
+      q = T.DictRight[p];
+    } else {
+      q = T.DictLeft[p];
+      if (T.DictRight[q] != kNodeNil) {
+        do q = T.DictRight[q];
+        while (T.DictRight[q] != kNodeNil);
+        T.DictRight[T.DictParent[q]] = T.DictLeft[q];
+        T.DictParent[T.DictLeft[q]] = T.DictParent[q];
+        T.DictLeft[q] = T.DictLeft[p];
+        T.DictParent[T.DictLeft[p]] = Word(q);
+      }
+      T.DictRight[q] = T.DictRight[p];
+      T.DictParent[T.DictRight[p]] = Word(q);
+    }
+    const unsigned parent = T.DictParent[p];
+    T.DictParent[q] = Word(parent);
+    if (T.DictRight[parent] == p)
+      T.DictRight[parent] = Word(q);
+    else
+      T.DictLeft[parent] = Word(q);
+    T.DictParent[p] = kNodeNil;
+  }
+
+  TTables& T;
+  const TGetBytesProc& Get;
+  const TPutBytesProc& Put;
+  unsigned FBits = 0;  // bit writer: pending bits, left-aligned in 16 bits
+  unsigned FPending = 0;
+  unsigned FMatchPosition = 0;
+  unsigned FMatchLength = 0;
+};
+
+Integer TEncoder::Run() {
+  StartModel(T);
+  InitTree();
+  std::memset(T.Ring, ' ', kSpaces);
+  unsigned s = 0, r = kSpaces;
+  int len = 0;
+  Byte c = 0;
+  while (len < int(kLookAhead) && ReadByte(c)) T.Ring[r + unsigned(len++)] = c;
+  Integer consumed = len;
+  for (unsigned i = 1; i <= kLookAhead; ++i) InsertNode(r - i);
+  InsertNode(r);
+  do {
+    if (int(FMatchLength) > len) FMatchLength = unsigned(len);
+    if (FMatchLength <= kMatchThreshold) {
+      FMatchLength = 1;
+      EncodeSymbol(T.Ring[r]);
+    } else {
+      EncodeSymbol(255 - kMatchThreshold + FMatchLength);
+      EncodePosition(FMatchPosition);
+    }
+    const unsigned last = FMatchLength;
+    unsigned i = 0;
+    for (; i < last && ReadByte(c); ++i) {
+      DeleteNode(s);
+      T.Ring[s] = c;
+      if (s < kLookAhead - 1) T.Ring[s + kRingSize] = c;
+      s = (s + 1) & (kRingSize - 1);
+      r = (r + 1) & (kRingSize - 1);
+      InsertNode(r);
+    }
+    consumed += Integer(i);
+    while (i++ < last) {
+      DeleteNode(s);
+      s = (s + 1) & (kRingSize - 1);
+      r = (r + 1) & (kRingSize - 1);
+      if (--len != 0) InsertNode(r);
+    }
+  } while (len > 0);
+  FlushBits();
+  return consumed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decoder. The bit reader lives in locals of one function so it stays in registers.
+
+template <bool Traced>
+Integer DecodeAll(TTables& t, Integer originalSize, const TGetBytesProc& get, const TPutBytesProc& put,
+                  const TLZH::TSymbolTrace& trace) {
+  StartModel(t);
+  std::memset(t.Ring, ' ', kSpaces);
+  unsigned r = kSpaces;
+  Integer count = 0;
+
+  unsigned bits = 0;     // bit buffer, next bit in bit 15
+  unsigned valid = 0;    // valid bits in it
+  unsigned missing = 0;  // zero bytes fed after the code stream ended
+  auto refill = [&] {
+    while (valid <= 8) {
+      Byte b = 0;
+      Word got = 0;
+      get(&b, 1, got);
+      if (got == 0) {
+        b = 0;
+        ++missing;
+      }
+      bits |= unsigned(b) << (8 - valid);
+      valid += 8;
+    }
+  };
+  auto getBit = [&] {
+    refill();
+    const unsigned bit = (bits >> 15) & 1;
+    bits = (bits << 1) & 0xFFFF;
+    --valid;
+    return bit;
+  };
+  auto getByte = [&] {
+    refill();
+    const unsigned b = (bits >> 8) & 0xFF;
+    bits = (bits << 8) & 0xFFFF;
+    valid -= 8;
+    return b;
+  };
+  // True once a bit past the end of the stream has been taken: the filler bytes sit at the
+  // bottom of the buffer, so fewer valid bits than filler bits means one was consumed.
+  auto overrun = [&] { return missing != 0 && valid < 8 * missing; };
+  auto putByte = [&](Byte b) {
+    Word n = 0;
+    put(&b, 1, n);
+  };
+
+  while (count < originalSize) {
+    unsigned n = t.HuffChild[kRootNode];
+    while (n < kNodeCount) n = t.HuffChild[n + getBit()];
+    const unsigned symbol = n - kNodeCount;
+    UpdateModel(t, symbol);
+    if (symbol < 256) {
+      if (overrun()) break;
+      if constexpr (Traced) trace(symbol, 0);
+      putByte(Byte(symbol));
+      t.Ring[r] = Byte(symbol);
+      r = (r + 1) & (kRingSize - 1);
+      ++count;
+    } else {
+      unsigned b = getByte();
+      const unsigned u = kPosition.DecodeU[b];
+      for (unsigned k = kPosition.DecodeLen[b] - 2u; k > 0; --k) b = (b << 1) + getBit();
+      const unsigned position = (u << 6) | (b & 0x3F);
+      if (overrun()) break;
+      if constexpr (Traced) trace(symbol, position);
+      const unsigned start = (r - position - 1) & (kRingSize - 1);
+      const unsigned length = symbol - 255 + kMatchThreshold;
+      for (unsigned k = 0; k < length; ++k) {
+        const Byte c = t.Ring[(start + k) & (kRingSize - 1)];
+        putByte(c);
+        t.Ring[r] = c;
+        r = (r + 1) & (kRingSize - 1);
+      }
+      count += Integer(length);
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+void TLZH::Encode(Integer& BytesRead, const TGetBytesProc& GetBytes, const TPutBytesProc& PutBytes) {
+  const std::unique_ptr<TTables> tables = AllocateTables();
+  TEncoder encoder(*tables, GetBytes, PutBytes);
+  BytesRead = encoder.Run();
+}
+
+Integer TLZH::Decode(Integer OriginalSize, const TGetBytesProc& GetBytes, const TPutBytesProc& PutBytes) {
+  const std::unique_ptr<TTables> tables = AllocateTables();
+  if (FTrace) return DecodeAll<true>(*tables, OriginalSize, GetBytes, PutBytes, FTrace);
+  return DecodeAll<false>(*tables, OriginalSize, GetBytes, PutBytes, FTrace);
+}
+
+}  // namespace veneer

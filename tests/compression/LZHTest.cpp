@@ -1,0 +1,201 @@
+#include "compression/LZH.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/compression/SampleData.h"
+
+namespace veneer {
+namespace {
+
+using sample::Bytes;
+
+struct Encoded {
+  Bytes code;
+  Integer bytesRead = -1;
+};
+
+Encoded Encode(const Bytes& in) {
+  TLZH lzh;
+  Encoded e;
+  size_t pos = 0;
+  lzh.Encode(
+      e.bytesRead,
+      [&](void* buf, Word count, Word& got) {
+        EXPECT_EQ(count, 1);
+        got = pos < in.size() ? 1 : 0;
+        if (got) *static_cast<Byte*>(buf) = in[pos++];
+      },
+      [&](const void* buf, Word count, Word& put) {
+        e.code.insert(e.code.end(), static_cast<const Byte*>(buf), static_cast<const Byte*>(buf) + count);
+        put = count;
+      });
+  return e;
+}
+
+struct Decoded {
+  Bytes out;
+  Integer written = -1;
+  size_t codeBytesAsked = 0;
+  std::vector<std::pair<unsigned, unsigned>> symbols;  // symbol, position (0 for literals)
+};
+
+Decoded Decode(const Bytes& code, Integer originalSize, bool trace = false) {
+  TLZH lzh;
+  Decoded d;
+  if (trace) lzh.SetSymbolTrace([&](unsigned s, unsigned p) { d.symbols.emplace_back(s, p); });
+  d.written = lzh.Decode(
+      originalSize,
+      [&](void* buf, Word, Word& got) {
+        got = d.codeBytesAsked < code.size() ? 1 : 0;
+        if (got) *static_cast<Byte*>(buf) = code[d.codeBytesAsked];
+        ++d.codeBytesAsked;
+      },
+      [&](const void* buf, Word count, Word& put) {
+        d.out.insert(d.out.end(), static_cast<const Byte*>(buf), static_cast<const Byte*>(buf) + count);
+        put = count;
+      });
+  return d;
+}
+
+Bytes Str(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+TEST(LZH, SmallInputsCodeToTheirExactBytes) {
+  // Byte 120 has the 8-bit code 00000100 in the initial tree; the empty input codes the
+  // never-filled ring byte 0, whose code is the 9 bits 110001100.
+  const Encoded x = Encode(Str("x"));
+  EXPECT_EQ(x.code, Bytes{0x04});
+  EXPECT_EQ(x.bytesRead, 1);
+  const Encoded empty = Encode({});
+  EXPECT_EQ(empty.code, (Bytes{0xC6, 0x00}));
+  EXPECT_EQ(empty.bytesRead, 0);
+
+  const Decoded none = Decode(empty.code, 0);
+  EXPECT_EQ(none.written, 0);
+  EXPECT_TRUE(none.out.empty());
+  EXPECT_EQ(none.codeBytesAsked, 0u);
+  EXPECT_EQ(Decode(x.code, 1).out, Str("x"));
+}
+
+TEST(LZH, MatchesAreCodedAsTheFormatDescribes) {
+  struct Case {
+    const char* name;
+    Bytes input;
+    std::vector<std::pair<unsigned, unsigned>> firstSymbols;
+  };
+  const Case cases[] = {
+      // One literal, then 60-byte matches at distance 1, then a match of 19.
+      {"200 bytes A", Bytes(200, 'A'), {{65, 0}, {313, 0}, {313, 0}, {313, 0}, {272, 0}}},
+      // Leading spaces match the space-filled ring from the first symbol on.
+      {"three spaces then text", Str("   xyz"), {{256, 0}, {'x', 0}, {'y', 0}, {'z', 0}}},
+      // Of equally long candidates on the search path the nearest wins: the last "abcd" passes
+      // the one 16 bytes back and then the one 6 bytes back, both matching 4 bytes.
+      {"nearest of equal matches", Str("abcdXQRSTUabcdYWabcdZ"),
+       {{'a', 0}, {'b', 0}, {'c', 0}, {'d', 0}, {'X', 0}, {'Q', 0}, {'R', 0}, {'S', 0}, {'T', 0},
+        {'U', 0}, {257, 9}, {'Y', 0}, {'W', 0}, {257, 5}, {'Z', 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Encoded e = Encode(c.input);
+    Decoded d = Decode(e.code, Integer(c.input.size()), true);
+    EXPECT_EQ(d.out, c.input);
+    ASSERT_GE(d.symbols.size(), c.firstSymbols.size());
+    d.symbols.resize(c.firstSymbols.size());
+    EXPECT_EQ(d.symbols, c.firstSymbols);
+  }
+}
+
+TEST(LZH, EveryPositionCodeRoundTrips) {
+  // Copies from every distance 1..4096 reach all 64 prefix codes and all low bits.
+  Bytes in = sample::Random(4096, 5);
+  sample::Rng rng(6);
+  for (unsigned distance = 1; distance <= 4096; distance += 1 + rng.Below(3)) {
+    for (int k = 0; k < 4; ++k) in.push_back(in[in.size() - distance]);
+    in.push_back(std::uint8_t(rng.Next()));
+  }
+  const Encoded e = Encode(in);
+  const Decoded d = Decode(e.code, Integer(in.size()), true);
+  ASSERT_EQ(d.out, in);
+  std::set<unsigned> uppers;
+  for (auto [symbol, position] : d.symbols)
+    if (symbol >= 256) uppers.insert(position >> 6);
+  EXPECT_EQ(uppers.size(), 64u);
+}
+
+// Round trips of every kind of data, with enough symbols that the model is rebuilt at root
+// frequency 0x8000 several times; encoder and decoder must rebuild at the same symbol.
+TEST(LZH, RoundTripsAreExactAndDeterministic) {
+  struct Case {
+    const char* name;
+    Bytes input;
+  };
+  Bytes skewed;  // few symbols with very uneven counts: deep trees, long codes
+  sample::Rng rng(8);
+  for (int i = 0; i < 300000; ++i) {
+    const unsigned r = rng.Below(1u << 20);
+    unsigned s = 0;
+    while (s < 24 && (r >> s & 1)) ++s;
+    skewed.push_back(std::uint8_t(s * 7));
+  }
+  const Case cases[] = {
+      {"random", sample::Random(200000)},
+      {"text", sample::Text(300000)},
+      {"repetitive", sample::Repetitive(300000)},
+      {"image", sample::ImagePayload(300, 240)},
+      {"skewed", skewed},
+      {"one byte", Bytes{0}},
+      {"all byte values", [] { Bytes b; for (int i = 0; i < 256; ++i) b.push_back(std::uint8_t(i)); return b; }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Encoded e = Encode(c.input);
+    EXPECT_EQ(e.bytesRead, Integer(c.input.size()));
+    EXPECT_EQ(Encode(c.input).code, e.code);
+    const Decoded d = Decode(e.code, Integer(c.input.size()));
+    EXPECT_EQ(d.written, Integer(c.input.size()));
+    EXPECT_TRUE(d.out == c.input);
+  }
+}
+
+TEST(LZH, TruncatedCodeStreamStopsDecodingInsteadOfExpandingFiller) {
+  const Bytes in = sample::Text(20000);
+  const Encoded e = Encode(in);
+  for (size_t keep : {size_t(0), size_t(1), e.code.size() / 2, e.code.size() - 1}) {
+    SCOPED_TRACE("keep " + std::to_string(keep));
+    const Bytes cut(e.code.begin(), e.code.begin() + long(keep));
+    const Decoded d = Decode(cut, Integer(in.size()));
+    EXPECT_LT(d.written, Integer(in.size()));
+    ASSERT_LE(d.out.size(), in.size());
+    EXPECT_TRUE(std::equal(d.out.begin(), d.out.end(), in.begin()));
+  }
+  // Asking for more than was coded also stops at the end of the stream.
+  const Decoded more = Decode(e.code, Integer(in.size()) * 100);
+  EXPECT_LT(more.written, Integer(in.size()) + 200);
+}
+
+TEST(LZH, CallbackExceptionsPassThrough) {
+  TLZH lzh;
+  Integer read = 0;
+  const Bytes in = sample::Text(5000);
+  size_t pos = 0;
+  auto get = [&](void* buf, Word, Word& got) {
+    got = pos < in.size() ? 1 : 0;
+    if (got) *static_cast<Byte*>(buf) = in[pos++];
+  };
+  int puts = 0;
+  auto failingPut = [&](const void*, Word, Word&) {
+    if (++puts == 100) throw EWriteError("disk full");
+  };
+  EXPECT_THROW(lzh.Encode(read, get, failingPut), EWriteError);
+  // The object is reusable after the failure.
+  pos = 0;
+  const Encoded e = Encode(in);
+  EXPECT_EQ(Decode(e.code, Integer(in.size())).out, in);
+}
+
+}  // namespace
+}  // namespace veneer
