@@ -1,0 +1,120 @@
+#pragma once
+// Realised fonts: faces found through fontconfig, glyphs rasterised by FreeType, both cached.
+//
+// Layout is deterministic: every advance is a whole number of pixels taken from the hinted glyph,
+// and no kerning is applied, so the same text always measures the same on the same fonts.
+// Like the rest of the device layer this runs on the GUI thread; the caches take a lock only so
+// that a stray second thread cannot corrupt them.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Types.h"
+
+namespace veneer {
+
+/// The fields of a logical font that choose and size the face.
+struct TFontRequest {
+  std::string FaceName;
+  /// Negative: character (em) height in pixels; positive: cell height (ascent + descent);
+  /// 0: the default, 11 pixels em.
+  Integer Height = 0;
+  /// 0 = normal (400); 600 and above is bold, synthesised when the face has no bold style.
+  Integer Weight = 0;
+  /// Italic, slanted when the face has no italic style.
+  bool Italic = false;
+  Byte CharSet = 0;
+  /// Grey-level glyphs; otherwise glyphs are bilevel (each pixel fully in or out).
+  bool Antialiased = false;
+
+  friend bool operator==(const TFontRequest&, const TFontRequest&) = default;
+};
+
+/// A rasterised glyph, placed relative to the pen on the baseline: its first column is at
+/// pen + Left, its first row at baseline - Top. Coverage holds Width x Height bytes, rows top
+/// down, 0 = empty and 255 = full; bilevel glyphs hold only those two values.
+struct TGlyph {
+  Integer Advance = 0;
+  Integer Left = 0;
+  Integer Top = 0;
+  Integer Width = 0;
+  Integer Height = 0;
+  std::vector<Byte> Coverage;
+};
+
+/// Cell metrics of a realised font, in pixels. The baseline of a cell whose top is y lies at
+/// y + Ascent: rows y .. y + Ascent - 1 hold the parts above it.
+struct TFontMetrics {
+  Integer Height = 0;  ///< Ascent + Descent
+  Integer Ascent = 0;
+  Integer Descent = 0;
+  Integer InternalLeading = 0;  ///< Height minus the em size
+  Integer ExternalLeading = 0;
+  Integer AveCharWidth = 0;  ///< frequency-weighted average of the lower-case letters and space
+  Integer MaxCharWidth = 0;
+  Integer Weight = 400;
+  Integer Overhang = 0;  ///< extra width of synthesised bold
+  Integer UnderlineOffset = 1;  ///< first underline row, counted from the baseline row down
+  Integer UnderlineThickness = 1;
+  Integer StrikeoutOffset = 3;  ///< first strike-out row, counted from the baseline row up
+  Integer StrikeoutThickness = 1;
+  bool Italic = false;
+  bool FixedPitch = false;
+};
+
+/// A face at one size and rendering mode, with its glyphs for the 256 bytes of its code page.
+class TFontInstance {
+public:
+  ~TFontInstance();
+  TFontInstance(const TFontInstance&) = delete;
+  TFontInstance& operator=(const TFontInstance&) = delete;
+
+  [[nodiscard]] const TFontMetrics& Metrics() const { return FMetrics; }
+  /// The family of the face actually used, e.g. "Liberation Sans" for "MS Sans Serif".
+  [[nodiscard]] const std::string& FamilyName() const { return FFamily; }
+  [[nodiscard]] Word CodePage() const { return FCodePage; }
+  [[nodiscard]] bool Antialiased() const { return FAntialiased; }
+
+  /// The glyph of byte Ch, rasterised on first use. Bytes the face has no glyph for give its
+  /// missing-glyph shape.
+  const TGlyph& Glyph(Byte ch);
+  Integer Advance(Byte ch) { return Glyph(ch).Advance; }
+
+private:
+  friend class TFontCache;
+  struct TImpl;
+  explicit TFontInstance(std::unique_ptr<TImpl> impl);
+  void ComputeMetrics(const TFontRequest& request);
+  TGlyph Rasterise(Byte ch);
+
+  std::unique_ptr<TImpl> FImpl;
+  TFontMetrics FMetrics;
+  std::string FFamily;
+  Word FCodePage = 1252;
+  bool FAntialiased = false;
+  std::array<std::unique_ptr<TGlyph>, 256> FGlyphs;
+};
+
+/// Where a face name leads: the family and file fontconfig chose, and whether that face is
+/// bold or italic itself.
+struct TFaceMatch {
+  std::string Family;
+  std::string File;
+  Integer Index = 0;
+  bool Bold = false;
+  bool Italic = false;
+};
+
+/// The face file for a face name. "MS Sans Serif", "Microsoft Sans Serif", "Arial", "Tahoma"
+/// and an empty name map to Liberation Sans, "Times New Roman" to Liberation Serif, "Courier
+/// New" and "Courier" to Liberation Mono; other names go through fontconfig's matching. When
+/// matching finds nothing loadable the fallback is DejaVu Sans. Empty File: no font at all.
+[[nodiscard]] TFaceMatch MatchFace(const std::string& faceName, Integer weight, bool italic);
+
+/// The shared realised font for a request; requests that differ only in ways that do not
+/// change the result share one instance. Null when no face can be loaded.
+[[nodiscard]] std::shared_ptr<TFontInstance> RealiseFont(const TFontRequest& request);
+
+}  // namespace veneer
