@@ -1,0 +1,300 @@
+#pragma once
+// Readers and writers of the binary component stream: the tagged value layer on a buffered
+// TStream, and on top of it the streaming of components through their published properties.
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/FilerTypes.h"
+#include "platform/core/Stream.h"
+#include "platform/core/Types.h"
+
+namespace veneer {
+
+class TPersistent;
+class TComponent;
+class TCollection;
+class TReader;
+class TWriter;
+struct TPropInfo;
+
+namespace detail {
+/// UTF-16 to UTF-8; lone surrogates keep their 3-byte form.
+std::string UTF16ToUTF8(std::u16string_view s);
+/// UTF-8 to UTF-16; a byte that starts no valid sequence stands for the character of its value.
+std::u16string UTF8ToUTF16(std::string_view s);
+}  // namespace detail
+
+/// Converts a 10-byte x87 extended value to the nearest double (ties to even; too large values
+/// become infinities, NaNs stay NaNs).
+double ExtendedToDouble(const Byte* ext);
+/// Converts a double to extended; always exact.
+void DoubleToExtended(double value, Byte* ext);
+/// The same conversions through long double, exact where long double is the x87 format.
+long double ExtendedToLongDouble(const Byte* ext);
+void LongDoubleToExtended(long double value, Byte* ext);
+
+/// What reader and writer share: the stream, the buffer, the root and the defined properties.
+class TFiler {
+public:
+  using TReaderProc = std::function<void(TReader&)>;
+  using TWriterProc = std::function<void(TWriter&)>;
+  using TStreamProc = std::function<void(TStream&)>;
+
+  /// BufSize is the size of the transfer buffer (clamped to 16 bytes .. 1 MiB).
+  TFiler(TStream& Stream, Integer BufSize);
+  TFiler(const TFiler&) = delete;
+  TFiler& operator=(const TFiler&) = delete;
+  virtual ~TFiler() noexcept(false) = default;
+
+  /// Defines a property stored by the component itself in tagged values. The writer calls
+  /// WriteData when HasData; the reader calls ReadData when the stream holds the property.
+  virtual void DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc WriteData,
+                              bool HasData) = 0;
+  /// Defines a property stored as one block of bytes (vaBinary). ReadData gets a stream holding
+  /// exactly the block, positioned at its start.
+  virtual void DefineBinaryProperty(const std::string& Name, TStreamProc ReadData,
+                                    TStreamProc WriteData, bool HasData) = 0;
+
+  TStream& Stream() { return FStream; }
+  /// The component at the top of what is read or written.
+  TComponent* Root() const { return FRoot; }
+  virtual void SetRoot(TComponent* Value) { FRoot = Value; }
+  /// The component whose owned components references are looked up in.
+  TComponent* LookupRoot() const { return FLookupRoot; }
+  /// When writing descendents: the object whose values are compared against (nullptr: none).
+  TPersistent* Ancestor() const { return FAncestor; }
+  void SetAncestor(TPersistent* Value) { FAncestor = Value; }
+  /// Whether child components (GetChildren) are skipped.
+  bool IgnoreChildren() const { return FIgnoreChildren; }
+  void SetIgnoreChildren(bool Value) { FIgnoreChildren = Value; }
+
+protected:
+  TStream& FStream;
+  std::vector<Byte> FBuffer;
+  size_t FBufPos = 0;
+  size_t FBufEnd = 0;
+  TComponent* FRoot = nullptr;
+  TComponent* FLookupRoot = nullptr;
+  TPersistent* FAncestor = nullptr;
+  bool FIgnoreChildren = false;
+};
+
+/// Reads a component stream. The reader takes bytes from the stream in buffer-sized chunks;
+/// FlushBuffer (also run by the destructor) gives unread bytes back by seeking the stream back
+/// to the reader's position.
+class TReader : public TFiler {
+public:
+  /// Called for an error while a property is read; setting Handled skips the property.
+  using TReaderError = std::function<void(TReader& Reader, const std::string& Message, bool& Handled)>;
+  /// Called when a method name has no published method in the root; setting Error to false
+  /// leaves the event unbound without an error.
+  using TFindMethodEvent = std::function<void(TReader& Reader, const std::string& MethodName, bool& Error)>;
+  /// Called before a component read from the stream is given its name; may change it.
+  using TSetNameEvent = std::function<void(TReader& Reader, TComponent* Component, std::string& Name)>;
+
+  TReader(TStream& Stream, Integer BufSize = 4096);
+  ~TReader() override;
+
+  void DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc WriteData,
+                      bool HasData) override;
+  void DefineBinaryProperty(const std::string& Name, TStreamProc ReadData, TStreamProc WriteData,
+                            bool HasData) override;
+
+  // --- the value layer ---------------------------------------------------------------------
+
+  /// Reads count bytes or raises EReadError "Stream read error".
+  void Read(void* Buffer, Int64 Count);
+  /// The next tag, consumed. Unknown tags raise EReadError "Invalid property value".
+  TValueType ReadValue();
+  /// The next tag, not consumed.
+  TValueType NextValue();
+  /// Whether the next byte is vaNull (end of a list); it is not consumed.
+  bool EndOfList() { return PeekByte() == vaNull; }
+  /// Consumes the next tag and raises EReadError "Invalid property value" unless it is Value.
+  void CheckValue(TValueType Value);
+  /// Skips one whole value, however nested.
+  void SkipValue();
+
+  /// Reads vaInt8/16/32 as a 32-bit integer.
+  Integer ReadInteger();
+  /// Reads vaInt8/16/32/64.
+  Int64 ReadInt64();
+  /// Reads vaExtended, vaDouble, vaSingle, vaDate, vaCurrency or an integer as a double.
+  double ReadFloat();
+  float ReadSingle();
+  double ReadDouble();
+  double ReadDate();
+  /// A vaCurrency value as its 64-bit integer scaled by 10000 (an integer tag is scaled too).
+  Int64 ReadCurrency();
+  /// Reads any string tag. 8-bit strings come back as their bytes; wide strings as UTF-8.
+  std::string ReadString();
+  /// Reads any string tag as UTF-16 (8-bit strings: byte by byte).
+  std::u16string ReadWideString();
+  /// vaIdent, or vaFalse/vaTrue/vaNil/vaNull as "False"/"True"/"nil"/"Null".
+  std::string ReadIdent();
+  bool ReadBoolean();
+  /// A one-character string.
+  char ReadChar();
+  /// A vaSet value: its element names.
+  std::vector<std::string> ReadSetNames();
+  /// A vaBinary value.
+  std::vector<Byte> ReadBinary();
+  void ReadListBegin() { CheckValue(vaList); }
+  void ReadListEnd() { CheckValue(vaNull); }
+  /// "TPF0", or EReadError "Invalid stream format".
+  void ReadSignature();
+  /// A component prefix: Flags gets the filer flags (0 when there is no prefix); AChildPos the
+  /// child position when ffChildPos is among them.
+  void ReadPrefix(TFilerFlags& Flags, Integer& AChildPos);
+  /// An untagged short string: 1-byte length, bytes.
+  std::string ReadStr();
+
+  /// The logical position in the stream.
+  Int64 Position();
+  void SetPosition(Int64 Value);
+  /// Gives bytes read ahead into the buffer back to the stream.
+  void FlushBuffer();
+
+  // --- components --------------------------------------------------------------------------
+
+  /// Reads a whole root component stream (signature included). With Root null a component of
+  /// the stored class is created without owner (the caller takes it); otherwise Root is read
+  /// into. Runs fix-ups and Loaded of every component read. On failure everything created is
+  /// freed and the exception propagates.
+  TComponent* ReadRootComponent(TComponent* Root);
+  /// Reads one component (prefix, class, name, properties, children); Component null creates
+  /// one. Returns the component.
+  TComponent* ReadComponent(TComponent* Component);
+  /// Reads components up to the end of the list, each owned by AOwner and parented to AParent;
+  /// Proc is called for each.
+  void ReadComponents(TComponent* AOwner, TComponent* AParent,
+                      const std::function<void(TComponent*)>& Proc);
+  /// Reads one "name value" property of Instance (dotted names walk into sub-objects).
+  void ReadProperty(TPersistent* Instance);
+  /// Reads the value of a published property into Instance.
+  void ReadPropValue(TPersistent* Instance, const TPropInfo* PropInfo);
+  /// Reads a vaCollection value into Collection (cleared first).
+  void ReadCollection(TCollection* Collection);
+  /// Reads the properties and children of Instance up to the end of their lists.
+  void ReadData(TComponent* Instance);
+
+  TComponent* Owner() const { return FOwner; }
+  void SetOwner(TComponent* Value) { FOwner = Value; }
+  TComponent* Parent() const { return FParent; }
+  void SetParent(TComponent* Value) { FParent = Value; }
+
+  TReaderError OnError;
+  TFindMethodEvent OnFindMethod;
+  TSetNameEvent OnSetName;
+
+private:
+  // A component reference read by name, assigned once the whole stream is read.
+  struct TFixup {
+    TPersistent* Instance;
+    const TPropInfo* PropInfo;
+    std::string Name;
+  };
+  friend class TReaderDetail;
+
+  void Fill();
+  Byte ReadByte();
+  Byte PeekByte();
+  void ReadLength(std::string& Out, Int64 Count);
+  void SkipBytes(Int64 Count);
+  void SkipSetBody();
+  void SkipValue(int Depth);
+  void ReadPropertyInner(TPersistent* Instance, const std::string& Path);
+  void PropertyError(const std::string& Name);
+  void ReadDataInner(TComponent* Instance);
+  void DoFixups();
+  void FreeCreated();
+
+  TComponent* FOwner = nullptr;
+  TComponent* FParent = nullptr;
+  std::vector<TFixup> FFixups;
+  std::vector<TComponent*> FLoaded;   // components read, in reading order, awaiting Loaded
+  std::vector<TComponent*> FCreated;  // components created by this reader, freed on failure
+  // DefineProperty/DefineBinaryProperty match against the property being read.
+  std::string FPropName;
+  bool FCanHandleExcepts = false;
+  int FDepth = 0;
+};
+
+/// Writes a component stream. Values go into the buffer; FlushBuffer (also run by the
+/// destructor when no exception is in flight) writes it to the stream.
+class TWriter : public TFiler {
+public:
+  TWriter(TStream& Stream, Integer BufSize = 4096);
+  ~TWriter() noexcept(false) override;
+
+  void DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc WriteData,
+                      bool HasData) override;
+  void DefineBinaryProperty(const std::string& Name, TStreamProc ReadData, TStreamProc WriteData,
+                            bool HasData) override;
+
+  // --- the value layer ---------------------------------------------------------------------
+
+  void Write(const void* Buffer, Int64 Count);
+  void WriteValue(TValueType Value);
+  /// The smallest of vaInt8/16/32 (vaInt64 for the 64-bit overload when needed).
+  void WriteInteger(Integer Value);
+  void WriteInteger(Int64 Value);
+  /// As vaExtended.
+  void WriteFloat(double Value);
+  void WriteSingle(float Value);
+  void WriteDouble(double Value);
+  void WriteDate(double Value);
+  /// A currency value given as its integer scaled by 10000.
+  void WriteCurrency(Int64 Value);
+  /// Bytes as vaString (up to 255) or vaLString.
+  void WriteString(std::string_view Value);
+  /// UTF-16 units as vaWString.
+  void WriteWideString(std::u16string_view Value);
+  void WriteUTF8String(std::string_view Value);
+  /// vaIdent; "False", "True", "nil" and "Null" (any letter case) become their own tags.
+  void WriteIdent(std::string_view Ident);
+  void WriteBoolean(bool Value);
+  void WriteChar(char Value);
+  void WriteSetNames(std::span<const std::string> Names);
+  void WriteBinary(std::span<const Byte> Data);
+  void WriteListBegin() { WriteValue(vaList); }
+  void WriteListEnd() { WriteValue(vaNull); }
+  void WriteSignature();
+  /// Writes a prefix byte when Flags is not 0, and the child position when ffChildPos is set.
+  void WritePrefix(TFilerFlags Flags, Integer AChildPos);
+  /// An untagged short string; longer values raise EWriteError.
+  void WriteStr(std::string_view Value);
+
+  Int64 Position();
+  void FlushBuffer();
+
+  // --- components --------------------------------------------------------------------------
+
+  /// Writes Root as a root component stream: signature, the root, its properties and children.
+  void WriteRootComponent(TComponent* Root);
+  /// Writes Root with its values compared against Ancestor's (nullptr: no ancestor).
+  void WriteDescendent(TComponent* Root, TComponent* AAncestor);
+  /// Writes one component: prefix, class and name, properties, children.
+  void WriteComponent(TComponent* Component);
+  /// Writes the stored published properties of Instance and then its defined properties.
+  void WriteProperties(TPersistent* Instance);
+  /// Writes the items of Collection as a vaCollection value.
+  void WriteCollection(TCollection* Collection);
+
+private:
+  friend class TWriterDetail;
+  void Reserve(size_t Count);
+  void WritePropName(const std::string& Name);
+  void WriteProperty(TPersistent* Instance, const TPropInfo* PropInfo);
+  void WriteData(TComponent* Instance);
+
+  std::string FPropPath;  // prefix of sub-object properties ("Font.")
+  int FExceptions = 0;    // exceptions in flight at construction
+};
+
+}  // namespace veneer
