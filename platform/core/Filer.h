@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/FilerTypes.h"
 #include "platform/core/Stream.h"
 #include "platform/core/Types.h"

@@ -209,7 +209,7 @@ private:
       WriteIndent();
     }
     size_t i = 0, k = 0;
-    auto plain = [&](size_t j) { return w[j] >= ' ' && w[j] != '\'' && w[j] <= 127; };
+    auto plain = [&](size_t j) { return w[j] >= ' ' && w[j] != '\'' && w[j] < 127; };
     while (i < L) {
       bool lineBreak = false;
       if (plain(i)) {
@@ -693,7 +693,10 @@ private:
     std::vector<Byte> data;
     int high = -1;
     for (;;) {
-      if (Pos >= Text.size()) Error("Invalid binary value");
+      if (Pos >= Text.size()) {
+        TokenLine = Line;
+        Error("Invalid binary value");
+      }
       const char c = Text[Pos++];
       if (c == '}') break;
       if (c == '\n') {
