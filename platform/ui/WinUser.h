@@ -1,0 +1,630 @@
+#pragma once
+// The window manager's public interface, in the platform's names and conventions: window
+// classes and windows, the message queue, painting, input state, timers, window regions,
+// system metrics and colours. Failures return 0/FALSE and set the last error (GetLastError).
+// Everything runs on the one GUI thread.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/WinTypes.h"
+#include "platform/ui/Messages.h"
+
+namespace veneer {
+
+// --- Handle values with a fixed meaning --------------------------------------------------
+
+/// Parent of message-only windows: never visible, never hit by the mouse, not enumerated.
+inline constexpr HWND HWND_MESSAGE = HWND(std::uintptr_t(-3));
+// SetWindowPos insert-after values.
+inline constexpr HWND HWND_TOP = HWND(std::uintptr_t(0));
+inline constexpr HWND HWND_BOTTOM = HWND(std::uintptr_t(1));
+inline constexpr HWND HWND_TOPMOST = HWND(std::uintptr_t(-1));
+inline constexpr HWND HWND_NOTOPMOST = HWND(std::uintptr_t(-2));
+
+// --- Styles ----------------------------------------------------------------------------------
+
+inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
+inline constexpr DWORD WS_POPUP = 0x80000000;
+inline constexpr DWORD WS_CHILD = 0x40000000;
+inline constexpr DWORD WS_MINIMIZE = 0x20000000;
+inline constexpr DWORD WS_VISIBLE = 0x10000000;
+inline constexpr DWORD WS_DISABLED = 0x08000000;
+inline constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
+inline constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+inline constexpr DWORD WS_MAXIMIZE = 0x01000000;
+inline constexpr DWORD WS_BORDER = 0x00800000;
+inline constexpr DWORD WS_DLGFRAME = 0x00400000;
+inline constexpr DWORD WS_CAPTION = 0x00C00000;  // WS_BORDER | WS_DLGFRAME
+inline constexpr DWORD WS_VSCROLL = 0x00200000;
+inline constexpr DWORD WS_HSCROLL = 0x00100000;
+inline constexpr DWORD WS_SYSMENU = 0x00080000;
+inline constexpr DWORD WS_THICKFRAME = 0x00040000;
+inline constexpr DWORD WS_GROUP = 0x00020000;
+inline constexpr DWORD WS_TABSTOP = 0x00010000;
+inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+inline constexpr DWORD WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+inline constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
+inline constexpr DWORD WS_CHILDWINDOW = WS_CHILD;
+
+inline constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
+inline constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
+inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+inline constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
+inline constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
+inline constexpr DWORD WS_EX_MDICHILD = 0x00000040;
+inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+inline constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
+inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
+inline constexpr DWORD WS_EX_CONTEXTHELP = 0x00000400;
+inline constexpr DWORD WS_EX_RIGHT = 0x00001000;
+inline constexpr DWORD WS_EX_RTLREADING = 0x00002000;
+inline constexpr DWORD WS_EX_LEFTSCROLLBAR = 0x00004000;
+inline constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
+inline constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
+inline constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+inline constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
+
+// Class styles.
+inline constexpr UINT CS_VREDRAW = 0x0001;
+inline constexpr UINT CS_HREDRAW = 0x0002;
+inline constexpr UINT CS_DBLCLKS = 0x0008;
+inline constexpr UINT CS_OWNDC = 0x0020;
+inline constexpr UINT CS_CLASSDC = 0x0040;
+inline constexpr UINT CS_PARENTDC = 0x0080;
+inline constexpr UINT CS_NOCLOSE = 0x0200;
+inline constexpr UINT CS_SAVEBITS = 0x0800;
+inline constexpr UINT CS_GLOBALCLASS = 0x4000;
+
+inline constexpr Integer CW_USEDEFAULT = Integer(0x80000000u);
+
+// --- Types -----------------------------------------------------------------------------------
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+using HINSTANCE = std::uintptr_t;
+using HMENU = std::uintptr_t;
+/// Cursors and icons are identifiers; the display maps the standard ones to its own shapes.
+using HCURSOR = std::uintptr_t;
+using HICON = std::uintptr_t;
+
+struct WNDCLASS {
+  UINT style = 0;
+  WNDPROC lpfnWndProc = nullptr;
+  Integer cbClsExtra = 0;
+  Integer cbWndExtra = 0;
+  HINSTANCE hInstance = 0;
+  HICON hIcon = 0;
+  HCURSOR hCursor = 0;
+  /// A brush, or a COLOR_ index + 1.
+  HBRUSH hbrBackground{};
+  const char* lpszMenuName = nullptr;
+  const char* lpszClassName = nullptr;
+};
+using WNDCLASSA = WNDCLASS;
+
+/// Handed to WM_NCCREATE and WM_CREATE in lParam.
+struct CREATESTRUCT {
+  void* lpCreateParams = nullptr;
+  HINSTANCE hInstance = 0;
+  HMENU hMenu = 0;
+  HWND hwndParent{};
+  Integer cy = 0;
+  Integer cx = 0;
+  Integer y = 0;
+  Integer x = 0;
+  LONG style = 0;
+  const char* lpszName = nullptr;
+  const char* lpszClass = nullptr;
+  DWORD dwExStyle = 0;
+};
+using CREATESTRUCTA = CREATESTRUCT;
+
+struct PAINTSTRUCT {
+  HDC hdc{};
+  BOOL fErase = 0;  // TRUE: the background still has to be erased (WM_ERASEBKGND returned 0)
+  RECT rcPaint{};   // bounds of the update region, client coordinates
+  BOOL fRestore = 0;
+  BOOL fIncUpdate = 0;
+  Byte rgbReserved[32] = {};
+};
+
+struct MSG {
+  HWND hwnd{};
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  DWORD time = 0;
+  POINT pt{};
+};
+
+/// WM_WINDOWPOSCHANGING / WM_WINDOWPOSCHANGED: lParam points at one.
+struct WINDOWPOS {
+  HWND hwnd{};
+  HWND hwndInsertAfter{};
+  Integer x = 0;
+  Integer y = 0;
+  Integer cx = 0;
+  Integer cy = 0;
+  UINT flags = 0;
+};
+
+// SetWindowPos flags.
+inline constexpr UINT SWP_NOSIZE = 0x0001;
+inline constexpr UINT SWP_NOMOVE = 0x0002;
+inline constexpr UINT SWP_NOZORDER = 0x0004;
+inline constexpr UINT SWP_NOREDRAW = 0x0008;
+inline constexpr UINT SWP_NOACTIVATE = 0x0010;
+inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
+inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
+inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
+inline constexpr UINT SWP_NOCOPYBITS = 0x0100;
+inline constexpr UINT SWP_NOOWNERZORDER = 0x0200;
+inline constexpr UINT SWP_NOSENDCHANGING = 0x0400;
+
+// ShowWindow commands.
+inline constexpr Integer SW_HIDE = 0;
+inline constexpr Integer SW_SHOWNORMAL = 1;
+inline constexpr Integer SW_NORMAL = 1;
+inline constexpr Integer SW_SHOWMINIMIZED = 2;
+inline constexpr Integer SW_SHOWMAXIMIZED = 3;
+inline constexpr Integer SW_MAXIMIZE = 3;
+inline constexpr Integer SW_SHOWNOACTIVATE = 4;
+inline constexpr Integer SW_SHOW = 5;
+inline constexpr Integer SW_MINIMIZE = 6;
+inline constexpr Integer SW_SHOWMINNOACTIVE = 7;
+inline constexpr Integer SW_SHOWNA = 8;
+inline constexpr Integer SW_RESTORE = 9;
+inline constexpr Integer SW_SHOWDEFAULT = 10;
+
+// Get/SetWindowLongPtr indexes.
+inline constexpr Integer GWLP_WNDPROC = -4;
+inline constexpr Integer GWLP_HINSTANCE = -6;
+inline constexpr Integer GWLP_HWNDPARENT = -8;
+inline constexpr Integer GWLP_ID = -12;
+inline constexpr Integer GWL_STYLE = -16;
+inline constexpr Integer GWL_EXSTYLE = -20;
+inline constexpr Integer GWLP_USERDATA = -21;
+inline constexpr Integer GWL_WNDPROC = GWLP_WNDPROC;
+inline constexpr Integer GWL_USERDATA = GWLP_USERDATA;
+inline constexpr Integer GWL_ID = GWLP_ID;
+
+// GetWindow relations.
+inline constexpr UINT GW_HWNDFIRST = 0;
+inline constexpr UINT GW_HWNDLAST = 1;
+inline constexpr UINT GW_HWNDNEXT = 2;
+inline constexpr UINT GW_HWNDPREV = 3;
+inline constexpr UINT GW_OWNER = 4;
+inline constexpr UINT GW_CHILD = 5;
+// GetAncestor.
+inline constexpr UINT GA_PARENT = 1;
+inline constexpr UINT GA_ROOT = 2;
+inline constexpr UINT GA_ROOTOWNER = 3;
+// ChildWindowFromPointEx.
+inline constexpr UINT CWP_ALL = 0x0000;
+inline constexpr UINT CWP_SKIPINVISIBLE = 0x0001;
+inline constexpr UINT CWP_SKIPDISABLED = 0x0002;
+inline constexpr UINT CWP_SKIPTRANSPARENT = 0x0004;
+
+// PeekMessage.
+inline constexpr UINT PM_NOREMOVE = 0x0000;
+inline constexpr UINT PM_REMOVE = 0x0001;
+inline constexpr UINT PM_NOYIELD = 0x0002;
+
+// RedrawWindow.
+inline constexpr UINT RDW_INVALIDATE = 0x0001;
+inline constexpr UINT RDW_INTERNALPAINT = 0x0002;
+inline constexpr UINT RDW_ERASE = 0x0004;
+inline constexpr UINT RDW_VALIDATE = 0x0008;
+inline constexpr UINT RDW_NOINTERNALPAINT = 0x0010;
+inline constexpr UINT RDW_NOERASE = 0x0020;
+inline constexpr UINT RDW_NOCHILDREN = 0x0040;
+inline constexpr UINT RDW_ALLCHILDREN = 0x0080;
+inline constexpr UINT RDW_UPDATENOW = 0x0100;
+inline constexpr UINT RDW_ERASENOW = 0x0200;
+inline constexpr UINT RDW_FRAME = 0x0400;
+inline constexpr UINT RDW_NOFRAME = 0x0800;
+
+/// Smallest timer period; shorter intervals are raised to it, like the platform does.
+inline constexpr UINT USER_TIMER_MINIMUM = 10;
+
+// Standard cursors (LoadCursor with hInstance 0).
+inline constexpr std::uintptr_t IDC_ARROW = 32512;
+inline constexpr std::uintptr_t IDC_IBEAM = 32513;
+inline constexpr std::uintptr_t IDC_WAIT = 32514;
+inline constexpr std::uintptr_t IDC_CROSS = 32515;
+inline constexpr std::uintptr_t IDC_UPARROW = 32516;
+inline constexpr std::uintptr_t IDC_SIZENWSE = 32642;
+inline constexpr std::uintptr_t IDC_SIZENESW = 32643;
+inline constexpr std::uintptr_t IDC_SIZEWE = 32644;
+inline constexpr std::uintptr_t IDC_SIZENS = 32645;
+inline constexpr std::uintptr_t IDC_SIZEALL = 32646;
+inline constexpr std::uintptr_t IDC_NO = 32648;
+inline constexpr std::uintptr_t IDC_HAND = 32649;
+
+// --- Virtual keys ------------------------------------------------------------------------------
+
+inline constexpr Word VK_LBUTTON = 0x01;
+inline constexpr Word VK_RBUTTON = 0x02;
+inline constexpr Word VK_CANCEL = 0x03;
+inline constexpr Word VK_MBUTTON = 0x04;
+inline constexpr Word VK_BACK = 0x08;
+inline constexpr Word VK_TAB = 0x09;
+inline constexpr Word VK_CLEAR = 0x0C;
+inline constexpr Word VK_RETURN = 0x0D;
+inline constexpr Word VK_SHIFT = 0x10;
+inline constexpr Word VK_CONTROL = 0x11;
+inline constexpr Word VK_MENU = 0x12;
+inline constexpr Word VK_PAUSE = 0x13;
+inline constexpr Word VK_CAPITAL = 0x14;
+inline constexpr Word VK_ESCAPE = 0x1B;
+inline constexpr Word VK_SPACE = 0x20;
+inline constexpr Word VK_PRIOR = 0x21;
+inline constexpr Word VK_NEXT = 0x22;
+inline constexpr Word VK_END = 0x23;
+inline constexpr Word VK_HOME = 0x24;
+inline constexpr Word VK_LEFT = 0x25;
+inline constexpr Word VK_UP = 0x26;
+inline constexpr Word VK_RIGHT = 0x27;
+inline constexpr Word VK_DOWN = 0x28;
+inline constexpr Word VK_SELECT = 0x29;
+inline constexpr Word VK_PRINT = 0x2A;
+inline constexpr Word VK_EXECUTE = 0x2B;
+inline constexpr Word VK_SNAPSHOT = 0x2C;
+inline constexpr Word VK_INSERT = 0x2D;
+inline constexpr Word VK_DELETE = 0x2E;
+inline constexpr Word VK_HELP = 0x2F;
+// '0'..'9' and 'A'..'Z' are their ASCII codes.
+inline constexpr Word VK_LWIN = 0x5B;
+inline constexpr Word VK_RWIN = 0x5C;
+inline constexpr Word VK_APPS = 0x5D;
+inline constexpr Word VK_NUMPAD0 = 0x60;
+inline constexpr Word VK_NUMPAD9 = 0x69;
+inline constexpr Word VK_MULTIPLY = 0x6A;
+inline constexpr Word VK_ADD = 0x6B;
+inline constexpr Word VK_SEPARATOR = 0x6C;
+inline constexpr Word VK_SUBTRACT = 0x6D;
+inline constexpr Word VK_DECIMAL = 0x6E;
+inline constexpr Word VK_DIVIDE = 0x6F;
+inline constexpr Word VK_F1 = 0x70;
+inline constexpr Word VK_F2 = 0x71;
+inline constexpr Word VK_F3 = 0x72;
+inline constexpr Word VK_F4 = 0x73;
+inline constexpr Word VK_F5 = 0x74;
+inline constexpr Word VK_F6 = 0x75;
+inline constexpr Word VK_F7 = 0x76;
+inline constexpr Word VK_F8 = 0x77;
+inline constexpr Word VK_F9 = 0x78;
+inline constexpr Word VK_F10 = 0x79;
+inline constexpr Word VK_F11 = 0x7A;
+inline constexpr Word VK_F12 = 0x7B;
+inline constexpr Word VK_NUMLOCK = 0x90;
+inline constexpr Word VK_SCROLL = 0x91;
+inline constexpr Word VK_LSHIFT = 0xA0;
+inline constexpr Word VK_RSHIFT = 0xA1;
+inline constexpr Word VK_LCONTROL = 0xA2;
+inline constexpr Word VK_RCONTROL = 0xA3;
+inline constexpr Word VK_LMENU = 0xA4;
+inline constexpr Word VK_RMENU = 0xA5;
+inline constexpr Word VK_OEM_1 = 0xBA;       // ;:
+inline constexpr Word VK_OEM_PLUS = 0xBB;    // =+
+inline constexpr Word VK_OEM_COMMA = 0xBC;   // ,<
+inline constexpr Word VK_OEM_MINUS = 0xBD;   // -_
+inline constexpr Word VK_OEM_PERIOD = 0xBE;  // .>
+inline constexpr Word VK_OEM_2 = 0xBF;       // /?
+inline constexpr Word VK_OEM_3 = 0xC0;       // `~
+inline constexpr Word VK_OEM_4 = 0xDB;       // [{
+inline constexpr Word VK_OEM_5 = 0xDC;       // \|
+inline constexpr Word VK_OEM_6 = 0xDD;       // ]}
+inline constexpr Word VK_OEM_7 = 0xDE;       // '"
+
+// --- System metrics and colours ----------------------------------------------------------------
+
+inline constexpr Integer SM_CXSCREEN = 0;
+inline constexpr Integer SM_CYSCREEN = 1;
+inline constexpr Integer SM_CXVSCROLL = 2;
+inline constexpr Integer SM_CYHSCROLL = 3;
+inline constexpr Integer SM_CYCAPTION = 4;
+inline constexpr Integer SM_CXBORDER = 5;
+inline constexpr Integer SM_CYBORDER = 6;
+inline constexpr Integer SM_CXDLGFRAME = 7;
+inline constexpr Integer SM_CYDLGFRAME = 8;
+inline constexpr Integer SM_CXFIXEDFRAME = 7;
+inline constexpr Integer SM_CYFIXEDFRAME = 8;
+inline constexpr Integer SM_CYVTHUMB = 9;
+inline constexpr Integer SM_CXHTHUMB = 10;
+inline constexpr Integer SM_CXICON = 11;
+inline constexpr Integer SM_CYICON = 12;
+inline constexpr Integer SM_CXCURSOR = 13;
+inline constexpr Integer SM_CYCURSOR = 14;
+inline constexpr Integer SM_CYMENU = 15;
+inline constexpr Integer SM_CXFULLSCREEN = 16;
+inline constexpr Integer SM_CYFULLSCREEN = 17;
+inline constexpr Integer SM_MOUSEPRESENT = 19;
+inline constexpr Integer SM_CYVSCROLL = 20;
+inline constexpr Integer SM_CXHSCROLL = 21;
+inline constexpr Integer SM_SWAPBUTTON = 23;
+inline constexpr Integer SM_CXMIN = 28;
+inline constexpr Integer SM_CYMIN = 29;
+inline constexpr Integer SM_CXSIZE = 30;
+inline constexpr Integer SM_CYSIZE = 31;
+inline constexpr Integer SM_CXFRAME = 32;
+inline constexpr Integer SM_CYFRAME = 33;
+inline constexpr Integer SM_CXSIZEFRAME = 32;
+inline constexpr Integer SM_CYSIZEFRAME = 33;
+inline constexpr Integer SM_CXMINTRACK = 34;
+inline constexpr Integer SM_CYMINTRACK = 35;
+inline constexpr Integer SM_CXDOUBLECLK = 36;
+inline constexpr Integer SM_CYDOUBLECLK = 37;
+inline constexpr Integer SM_CXICONSPACING = 38;
+inline constexpr Integer SM_CYICONSPACING = 39;
+inline constexpr Integer SM_CXEDGE = 45;
+inline constexpr Integer SM_CYEDGE = 46;
+inline constexpr Integer SM_CXSMICON = 49;
+inline constexpr Integer SM_CYSMICON = 50;
+inline constexpr Integer SM_CYSMCAPTION = 51;
+inline constexpr Integer SM_CXSMSIZE = 52;
+inline constexpr Integer SM_CYSMSIZE = 53;
+inline constexpr Integer SM_CXMENUSIZE = 54;
+inline constexpr Integer SM_CYMENUSIZE = 55;
+inline constexpr Integer SM_CXMAXIMIZED = 61;
+inline constexpr Integer SM_CYMAXIMIZED = 62;
+inline constexpr Integer SM_MOUSEWHEELPRESENT = 75;
+inline constexpr Integer SM_CXVIRTUALSCREEN = 78;
+inline constexpr Integer SM_CYVIRTUALSCREEN = 79;
+inline constexpr Integer SM_CMONITORS = 80;
+
+inline constexpr Integer COLOR_SCROLLBAR = 0;
+inline constexpr Integer COLOR_BACKGROUND = 1;
+inline constexpr Integer COLOR_DESKTOP = 1;
+inline constexpr Integer COLOR_ACTIVECAPTION = 2;
+inline constexpr Integer COLOR_INACTIVECAPTION = 3;
+inline constexpr Integer COLOR_MENU = 4;
+inline constexpr Integer COLOR_WINDOW = 5;
+inline constexpr Integer COLOR_WINDOWFRAME = 6;
+inline constexpr Integer COLOR_MENUTEXT = 7;
+inline constexpr Integer COLOR_WINDOWTEXT = 8;
+inline constexpr Integer COLOR_CAPTIONTEXT = 9;
+inline constexpr Integer COLOR_ACTIVEBORDER = 10;
+inline constexpr Integer COLOR_INACTIVEBORDER = 11;
+inline constexpr Integer COLOR_APPWORKSPACE = 12;
+inline constexpr Integer COLOR_HIGHLIGHT = 13;
+inline constexpr Integer COLOR_HIGHLIGHTTEXT = 14;
+inline constexpr Integer COLOR_BTNFACE = 15;
+inline constexpr Integer COLOR_3DFACE = 15;
+inline constexpr Integer COLOR_BTNSHADOW = 16;
+inline constexpr Integer COLOR_3DSHADOW = 16;
+inline constexpr Integer COLOR_GRAYTEXT = 17;
+inline constexpr Integer COLOR_BTNTEXT = 18;
+inline constexpr Integer COLOR_INACTIVECAPTIONTEXT = 19;
+inline constexpr Integer COLOR_BTNHIGHLIGHT = 20;
+inline constexpr Integer COLOR_BTNHILIGHT = 20;
+inline constexpr Integer COLOR_3DHIGHLIGHT = 20;
+inline constexpr Integer COLOR_3DHILIGHT = 20;
+inline constexpr Integer COLOR_3DDKSHADOW = 21;
+inline constexpr Integer COLOR_3DLIGHT = 22;
+inline constexpr Integer COLOR_INFOTEXT = 23;
+inline constexpr Integer COLOR_INFOBK = 24;
+inline constexpr Integer COLOR_HOTLIGHT = 26;
+inline constexpr Integer COLOR_GRADIENTACTIVECAPTION = 27;
+inline constexpr Integer COLOR_GRADIENTINACTIVECAPTION = 28;
+inline constexpr Integer COLOR_MENUHILIGHT = 29;
+inline constexpr Integer COLOR_MENUBAR = 30;
+
+// --- Window classes ----------------------------------------------------------------------------
+
+/// Registers a class by name (case-insensitive). Fails with ERROR_CLASS_ALREADY_EXISTS for a
+/// name in use, ERROR_INVALID_PARAMETER without a name or procedure.
+ATOM RegisterClass(const WNDCLASS* wc);
+BOOL UnregisterClass(const char* className, HINSTANCE instance);
+BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS* wc);
+Integer GetClassName(HWND hwnd, char* buffer, Integer maxCount);
+inline ATOM RegisterClassA(const WNDCLASS* wc) { return RegisterClass(wc); }
+inline BOOL UnregisterClassA(const char* n, HINSTANCE i) { return UnregisterClass(n, i); }
+inline BOOL GetClassInfoA(HINSTANCE i, const char* n, WNDCLASS* wc) { return GetClassInfo(i, n, wc); }
+
+// --- Windows -----------------------------------------------------------------------------------
+
+/// Creates a window. A parent of HWND_MESSAGE makes a message-only window; WS_CHILD needs a
+/// real parent. x/y/width/height of CW_USEDEFAULT pick a default place for top-level windows.
+/// Sends WM_NCCREATE (FALSE result aborts), WM_NCCALCSIZE, WM_CREATE (-1 aborts), then
+/// WM_SIZE and WM_MOVE, and shows the window when WS_VISIBLE is set.
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
+                    Integer x, Integer y, Integer width, Integer height, HWND parent, HMENU menu,
+                    HINSTANCE instance, void* param);
+inline HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName,
+                            DWORD style, Integer x, Integer y, Integer width, Integer height,
+                            HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+  return CreateWindowEx(exStyle, className, windowName, style, x, y, width, height, parent, menu,
+                        instance, param);
+}
+/// Destroys the window and its children (children first get WM_DESTROY after their parent,
+/// WM_NCDESTROY last), its timers and its region; focus, capture and activation move away.
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+BOOL IsChild(HWND parent, HWND hwnd);
+HWND GetParent(HWND hwnd);
+/// Re-parents a window (0 = top-level); returns the old parent.
+HWND SetParent(HWND hwnd, HWND newParent);
+HWND GetAncestor(HWND hwnd, UINT flags);
+HWND GetWindow(HWND hwnd, UINT relation);
+HWND GetTopWindow(HWND hwnd);
+HWND GetDesktopWindow();
+/// Finds a top-level window by class and/or title (nullptr matches any).
+HWND FindWindow(const char* className, const char* windowName);
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, Integer x, Integer y, Integer cx, Integer cy,
+                  UINT flags);
+BOOL MoveWindow(HWND hwnd, Integer x, Integer y, Integer width, Integer height, BOOL repaint);
+BOOL BringWindowToTop(HWND hwnd);
+/// Returns whether the window was visible before.
+BOOL ShowWindow(HWND hwnd, Integer cmdShow);
+BOOL IsWindowVisible(HWND hwnd);
+BOOL IsIconic(HWND hwnd);
+BOOL IsZoomed(HWND hwnd);
+/// Returns whether the window was disabled before. Disabling the focus window removes focus.
+BOOL EnableWindow(HWND hwnd, BOOL enable);
+BOOL IsWindowEnabled(HWND hwnd);
+
+/// Window rectangle in screen coordinates.
+BOOL GetWindowRect(HWND hwnd, RECT* rect);
+/// Client rectangle: (0, 0, client width, client height).
+BOOL GetClientRect(HWND hwnd, RECT* rect);
+BOOL ClientToScreen(HWND hwnd, POINT* pt);
+BOOL ScreenToClient(HWND hwnd, POINT* pt);
+/// Converts points between client coordinates of two windows (0 = screen); returns the offset
+/// packed as in the platform (low word dx, high word dy).
+Integer MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
+/// Window rectangle for a wanted client rectangle with the given styles.
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+inline BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
+  return AdjustWindowRectEx(rect, style, menu, 0);
+}
+/// The deepest visible, enabled-or-not window under a screen point that the point's hit test
+/// does not declare transparent; window regions are honoured. Message-only windows never.
+HWND WindowFromPoint(POINT pt);
+/// The child of parent (or parent itself) containing pt, in parent client coordinates.
+HWND ChildWindowFromPoint(HWND parent, POINT pt);
+HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags);
+
+BOOL SetWindowText(HWND hwnd, const char* text);
+Integer GetWindowText(HWND hwnd, char* buffer, Integer maxCount);
+Integer GetWindowTextLength(HWND hwnd);
+inline BOOL SetWindowTextA(HWND hwnd, const char* text) { return SetWindowText(hwnd, text); }
+inline Integer GetWindowTextA(HWND hwnd, char* b, Integer n) { return GetWindowText(hwnd, b, n); }
+
+LONG_PTR GetWindowLongPtr(HWND hwnd, Integer index);
+/// Returns the previous value. GWL_STYLE changes of WS_VISIBLE/WS_DISABLED only store bits, as
+/// on the platform; use ShowWindow/EnableWindow to act.
+LONG_PTR SetWindowLongPtr(HWND hwnd, Integer index, LONG_PTR value);
+inline LONG GetWindowLong(HWND hwnd, Integer index) { return LONG(GetWindowLongPtr(hwnd, index)); }
+inline LONG SetWindowLong(HWND hwnd, Integer index, LONG value) {
+  return LONG(SetWindowLongPtr(hwnd, index, value));
+}
+inline LONG_PTR GetWindowLongPtrA(HWND h, Integer i) { return GetWindowLongPtr(h, i); }
+inline LONG_PTR SetWindowLongPtrA(HWND h, Integer i, LONG_PTR v) { return SetWindowLongPtr(h, i, v); }
+
+/// Named properties of a window; removed when the window is destroyed.
+BOOL SetProp(HWND hwnd, const char* name, void* data);
+void* GetProp(HWND hwnd, const char* name);
+void* RemoveProp(HWND hwnd, const char* name);
+
+/// The window takes the region and owns it (deletes it when replaced or on destruction); the
+/// region is in window coordinates (origin at the window's top-left corner). 0 removes it.
+Integer SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
+/// Copies the window's region into `region`; ERROR when the window has none.
+Integer GetWindowRgn(HWND hwnd, HRGN region);
+
+// --- Messages ----------------------------------------------------------------------------------
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+/// Posts to the window's queue (0 = a thread message with no window).
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(Integer exitCode);
+/// Retrieval order: posted messages, input, WM_QUIT, WM_PAINT (generated lazily for windows
+/// with a non-empty update region), WM_TIMER (one pending tick per timer). hwnd 0 = any window
+/// and thread messages; HWND(-1) = thread messages only.
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+/// Waits for a message. Returns 0 for WM_QUIT, -1 on error: an invalid window, or a display
+/// that can never deliver another message (headless with nothing queued and no timer).
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
+/// Waits until a message is available; FALSE when none can ever come (see GetMessage).
+BOOL WaitMessage();
+LRESULT DispatchMessage(const MSG* msg);
+/// Posts WM_CHAR / WM_SYSCHAR for a key-down that produces a character; TRUE if it did.
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+inline LRESULT SendMessageA(HWND h, UINT m, WPARAM w, LPARAM l) { return SendMessage(h, m, w, l); }
+inline BOOL PostMessageA(HWND h, UINT m, WPARAM w, LPARAM l) { return PostMessage(h, m, w, l); }
+inline BOOL PeekMessageA(MSG* m, HWND h, UINT a, UINT b, UINT r) { return PeekMessage(m, h, a, b, r); }
+inline BOOL GetMessageA(MSG* m, HWND h, UINT a, UINT b) { return GetMessage(m, h, a, b); }
+inline LRESULT DispatchMessageA(const MSG* m) { return DispatchMessage(m); }
+inline LRESULT DefWindowProcA(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+inline LRESULT CallWindowProcA(WNDPROC p, HWND h, UINT m, WPARAM w, LPARAM l) {
+  return CallWindowProc(p, h, m, w, l);
+}
+/// Time and cursor position of the last message retrieved.
+LONG GetMessageTime();
+DWORD GetMessagePos();
+DWORD GetCurrentThreadId();
+
+// --- Painting ----------------------------------------------------------------------------------
+
+/// Adds a client rectangle (nullptr = the whole client area) to the update region. Ignored for
+/// hidden windows. hwnd 0 invalidates every top-level window.
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase);
+BOOL ValidateRect(HWND hwnd, const RECT* rect);
+BOOL ValidateRgn(HWND hwnd, HRGN region);
+/// Sends WM_PAINT at once when the update region is not empty.
+BOOL UpdateWindow(HWND hwnd);
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
+/// Bounds of the update region; erase TRUE sends a pending WM_ERASEBKGND first.
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
+Integer GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase);
+/// Sends WM_NCPAINT when the frame is pending and WM_ERASEBKGND when erasing is pending, returns
+/// a client DC clipped to the update region and validates it.
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+// GetDC and ReleaseDC are declared in platform/gdi/Gdi.h; for a window they give a DC on its
+// client area clipped to its visible part (GetDC(0): the screen).
+/// A DC on the whole window, frame included; release it with ReleaseDC.
+HDC GetWindowDC(HWND hwnd);
+/// The window a DC from GetDC/GetWindowDC/BeginPaint draws on.
+HWND WindowFromDC(HDC dc);
+
+// --- Focus, activation, capture ----------------------------------------------------------------
+
+/// Sends WM_KILLFOCUS to the old and WM_SETFOCUS to the new window, activating its top-level
+/// window first. Returns the previous focus window; 0 on failure.
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+HWND SetActiveWindow(HWND hwnd);
+HWND GetActiveWindow();
+BOOL SetForegroundWindow(HWND hwnd);
+HWND GetForegroundWindow();
+/// Mouse input goes to this window until released; WM_CAPTURECHANGED tells the loser.
+HWND SetCapture(HWND hwnd);
+BOOL ReleaseCapture();
+HWND GetCapture();
+
+// --- Input state -------------------------------------------------------------------------------
+
+BOOL GetCursorPos(POINT* pt);
+/// Moves the pointer: the windows under it see WM_MOUSEMOVE as for a real move.
+BOOL SetCursorPos(Integer x, Integer y);
+HCURSOR LoadCursor(HINSTANCE instance, std::uintptr_t name);
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+/// Key state as of the last message retrieved: bit 15 pressed, bit 0 toggled.
+SHORT GetKeyState(Integer vk);
+/// Key state as of now: bit 15 pressed.
+SHORT GetAsyncKeyState(Integer vk);
+BOOL GetKeyboardState(Byte* state256);
+BOOL SetKeyboardState(const Byte* state256);
+UINT GetDoubleClickTime();
+BOOL SetDoubleClickTime(UINT ms);
+
+// --- Timers and clock --------------------------------------------------------------------------
+
+/// Starts or restarts a timer; returns its identifier (hwnd 0: a new one), 0 when refused.
+/// WM_TIMER is posted at most once per timer until retrieved: slow handlers never pile ticks up.
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
+/// Milliseconds on the display's clock (virtual on the headless display).
+DWORD GetTickCount();
+
+// --- Metrics and colours -----------------------------------------------------------------------
+
+Integer GetSystemMetrics(Integer index);
+/// The classic colour scheme as COLORREF (0x00BBGGRR).
+DWORD GetSysColor(Integer index);
+/// A shared solid brush of a system colour; never delete it.
+HBRUSH GetSysColorBrush(Integer index);
+
+}  // namespace veneer
