@@ -1,0 +1,343 @@
+#pragma once
+// The device layer's internal contract, shared by the files of platform/gdi (text included) and
+// the window manager: the handle table and its object kinds, regions, pixel surfaces, the device
+// context object, and the hooks through which the window manager supplies window DCs and hears
+// about palette changes.
+//
+// Everything here runs on the GUI thread; the handle table alone takes a lock, so that a stray
+// second thread cannot corrupt it.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/gdi/WinTypes.h"
+
+namespace veneer::gdi {
+
+// --- Handle table ----------------------------------------------------------------------------
+
+enum class TObjectKind : Byte { None, DC, Bitmap, Palette, Region, Font, Brush, Pen, Window };
+
+/// Base of every object a handle names. Objects are shared: the table holds one reference and
+/// a DC holds one for each object selected into it, so deleting a selected object frees its
+/// handle at once and the object itself when the DC lets go of it.
+class TGdiObject {
+public:
+  explicit TGdiObject(TObjectKind kind) : FKind(kind) {}
+  virtual ~TGdiObject() = default;
+  TGdiObject(const TGdiObject&) = delete;
+  TGdiObject& operator=(const TGdiObject&) = delete;
+
+  [[nodiscard]] TObjectKind Kind() const { return FKind; }
+  /// Stock objects ignore DeleteObject (which still succeeds).
+  bool Stock = false;
+
+private:
+  TObjectKind FKind;
+};
+
+/// Enters an object into the table and returns its handle value, 0 (with
+/// ERROR_NOT_ENOUGH_MEMORY) when the table is full. A handle value is an index and a
+/// generation, so a freed handle never names a later object.
+std::uintptr_t RegisterObject(std::shared_ptr<TGdiObject> object);
+/// The object of a handle if it is live and of the kind; otherwise null with
+/// ERROR_INVALID_HANDLE as the last error. The pointer is valid until the handle is freed.
+TGdiObject* LookupObject(std::uintptr_t handle, TObjectKind kind);
+/// As LookupObject, sharing ownership.
+std::shared_ptr<TGdiObject> ShareObject(std::uintptr_t handle, TObjectKind kind);
+/// The kind of a live handle, None for anything else (sets no error).
+TObjectKind KindOfHandle(std::uintptr_t handle);
+/// Frees a handle of the kind; false (with ERROR_INVALID_HANDLE) when it names no such object.
+bool UnregisterObject(std::uintptr_t handle, TObjectKind kind);
+
+/// Typed lookup: T names its kind in T::ObjectKind; H is any handle type (HDC, HFONT, HWND...).
+template <class T, class H>
+T* Resolve(H handle) {
+  return static_cast<T*>(LookupObject(handle.Value, T::ObjectKind));
+}
+template <class T, class H>
+std::shared_ptr<T> Share(H handle) {
+  return std::static_pointer_cast<T>(ShareObject(handle.Value, T::ObjectKind));
+}
+
+// --- Regions ---------------------------------------------------------------------------------
+
+/// A set of pixels as y-banded rectangles: sorted by band (Top), then by Left; the rectangles
+/// of a band share Top and Bottom, do not touch or overlap, and no two adjacent bands with the
+/// same spans stay unmerged. The form is canonical, so equal sets have equal rectangle lists.
+class TRegion {
+public:
+  TRegion() = default;
+  /// The rectangle with its corners ordered; empty when it has no area.
+  explicit TRegion(const TRect& rect);
+  /// The union of the rectangles; empty ones (Right <= Left or Bottom <= Top) are skipped.
+  static TRegion FromRects(std::span<const TRect> rects);
+  /// RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF (A minus B) or RGN_COPY (A).
+  static TRegion Combine(const TRegion& a, const TRegion& b, int mode);
+
+  [[nodiscard]] const std::vector<TRect>& Rects() const { return FRects; }
+  [[nodiscard]] bool IsEmpty() const { return FRects.empty(); }
+  /// The bounding box, (0, 0, 0, 0) when empty.
+  [[nodiscard]] TRect Bounds() const;
+  /// NULLREGION, SIMPLEREGION or COMPLEXREGION.
+  [[nodiscard]] int Complexity() const;
+  [[nodiscard]] bool Contains(Integer x, Integer y) const;
+  [[nodiscard]] bool Intersects(const TRect& rect) const;
+  [[nodiscard]] TRegion Intersect(const TRect& rect) const;
+  void Offset(Integer dx, Integer dy);
+  friend bool operator==(const TRegion&, const TRegion&) = default;
+
+private:
+  std::vector<TRect> FRects;
+};
+
+// --- Pixel surfaces --------------------------------------------------------------------------
+
+/// Pixel memory a DC draws into. Coordinates are top-down: row y lies at
+/// Bits + (TopDown ? y : Height - 1 - y) * Stride. 32-bit pixels are blue, green, red, alpha
+/// (0xAARRGGBB as a little-endian value); 8-bit pixels are indexes into Colors.
+struct TSurfaceDesc {
+  Byte* Bits = nullptr;
+  Integer Width = 0;
+  Integer Height = 0;
+  /// Bytes from one row to the next in memory.
+  Integer Stride = 0;
+  /// 32 or 8.
+  Integer BitsPerPixel = 32;
+  bool TopDown = false;
+  /// 8 bits per pixel: the colour table (ColorCount entries, at most 256).
+  const RGBQUAD* Colors = nullptr;
+  Integer ColorCount = 0;
+  /// 8 bits per pixel: the indexes are into the screen's system palette (the framebuffer of an
+  /// 8-bit screen and its windows). CreateSurfaceDC then points Colors at SystemPaletteColors.
+  bool SystemPalette = false;
+
+  [[nodiscard]] Byte* Row(Integer y) const {
+    return Bits + std::ptrdiff_t(TopDown ? y : Height - 1 - y) * Stride;
+  }
+  [[nodiscard]] bool Valid() const {
+    return Bits && Width > 0 && Height > 0 && (BitsPerPixel == 32 || BitsPerPixel == 8) &&
+           Stride >= Width * (BitsPerPixel / 8);
+  }
+};
+
+/// The colour of pixel (x, y) of a surface as a COLORREF (alpha ignored); callers clip.
+COLORREF SurfacePixelColor(const TSurfaceDesc& surface, Integer x, Integer y);
+/// Stores a device value (see DeviceColor) at x0 .. x1 - 1 of row y; callers clip.
+void FillSpan(const TSurfaceDesc& surface, Integer y, Integer x0, Integer x1, Cardinal value);
+void PutPixel(const TSurfaceDesc& surface, Integer x, Integer y, Cardinal value);
+
+// --- Objects ---------------------------------------------------------------------------------
+
+class TDCObject;
+
+class TBitmapObject : public TGdiObject {
+public:
+  static constexpr TObjectKind ObjectKind = TObjectKind::Bitmap;
+  TBitmapObject() : TGdiObject(ObjectKind) {}
+  TSurfaceDesc Surface;
+  std::unique_ptr<Byte[]> Pixels;
+  /// The colour table of an 8-bit bitmap that does not index the system palette.
+  std::array<RGBQUAD, 256> ColorTable{};
+  bool DIBSection = false;
+  BITMAPINFOHEADER Header{};
+  /// The memory DC the bitmap is selected into (a bitmap lives in one DC at a time).
+  TDCObject* SelectedInto = nullptr;
+};
+
+class TBrushObject : public TGdiObject {
+public:
+  static constexpr TObjectKind ObjectKind = TObjectKind::Brush;
+  TBrushObject() : TGdiObject(ObjectKind) {}
+  UINT Style = BS_SOLID;
+  COLORREF Color = 0;
+  int Hatch = 0;
+  /// The stock DC_BRUSH: paints with the DC's brush colour.
+  bool DCColor = false;
+};
+
+class TPenObject : public TGdiObject {
+public:
+  static constexpr TObjectKind ObjectKind = TObjectKind::Pen;
+  TPenObject() : TGdiObject(ObjectKind) {}
+  int Style = PS_SOLID;
+  int Width = 1;
+  COLORREF Color = 0;
+  /// The stock DC_PEN: draws with the DC's pen colour.
+  bool DCColor = false;
+};
+
+class TPaletteObject : public TGdiObject {
+public:
+  static constexpr TObjectKind ObjectKind = TObjectKind::Palette;
+  TPaletteObject() : TGdiObject(ObjectKind) {}
+  std::vector<PALETTEENTRY> Entries;
+  /// System palette index of each entry after the last realisation; empty before it.
+  std::vector<Byte> Mapping;
+};
+
+class TRegionObject : public TGdiObject {
+public:
+  static constexpr TObjectKind ObjectKind = TObjectKind::Region;
+  TRegionObject() : TGdiObject(ObjectKind) {}
+  TRegion Region;
+};
+
+/// A logical font. The text files create these (CreateFontIndirectA registers one, or an object
+/// derived from it that keeps realised data; the virtual destructor frees that on DeleteObject).
+/// The stock fonts are plain TFontObjects made by GetStockObject.
+class TFontObject : public TGdiObject {
+public:
+  static constexpr TObjectKind ObjectKind = TObjectKind::Font;
+  TFontObject() : TGdiObject(ObjectKind) {}
+  explicit TFontObject(const LOGFONTA& font) : TGdiObject(ObjectKind), LogFont(font) {}
+  LOGFONTA LogFont{};
+};
+
+/// The stock object of a GetStockObject index, shared (null for an unknown index).
+std::shared_ptr<TGdiObject> StockObject(int index);
+/// The handle of a stock object (0 for an unknown index).
+HGDIOBJ StockHandle(int index);
+
+// --- Device contexts -------------------------------------------------------------------------
+
+enum class TDCKind : Byte {
+  Memory,   ///< CreateCompatibleDC: draws into its selected bitmap
+  Surface,  ///< CreateSurfaceDC: draws into an outside surface (window DCs, the screen)
+};
+
+/// The part of a DC's state that SaveDC keeps and RestoreDC brings back.
+struct TDCState {
+  TPoint WindowOrg;
+  TPoint ViewportOrg;
+  TPoint BrushOrg;
+  /// The application's clip region in device coordinates; none: no clipping of its own.
+  std::optional<TRegion> ClipRgn;
+  HBITMAP BitmapHandle;
+  std::shared_ptr<TBitmapObject> Bitmap;
+  HPEN PenHandle;
+  std::shared_ptr<TPenObject> Pen;
+  HBRUSH BrushHandle;
+  std::shared_ptr<TBrushObject> Brush;
+  HFONT FontHandle;
+  std::shared_ptr<TFontObject> Font;
+  HPALETTE PaletteHandle;
+  std::shared_ptr<TPaletteObject> Palette;
+  bool PaletteBackground = false;
+  COLORREF TextColor = RGB(0, 0, 0);
+  COLORREF BkColor = RGB(255, 255, 255);
+  int BkMode = OPAQUE;
+  UINT TextAlign = TA_LEFT | TA_TOP;
+  int Rop2 = R2_COPYPEN;
+  COLORREF DCBrushColor = RGB(255, 255, 255);
+  COLORREF DCPenColor = RGB(0, 0, 0);
+  TPoint CurrentPosition;
+};
+
+class TDCObject : public TGdiObject {
+public:
+  static constexpr TObjectKind ObjectKind = TObjectKind::DC;
+  explicit TDCObject(TDCKind kind) : TGdiObject(ObjectKind), DCKind(kind) {}
+  ~TDCObject() override;
+
+  TDCKind DCKind;
+  /// The pixels drawn into; for a memory DC those of the selected bitmap.
+  TSurfaceDesc Surface;
+  /// Where device point (0, 0) lies on the surface (a window DC: the window's client origin
+  /// in its framebuffer).
+  TPoint DeviceOrigin;
+  /// The visible region in device coordinates, set by the window manager; none: the whole
+  /// surface.
+  std::optional<TRegion> VisRgn;
+  /// Opaque to the layer: the window manager's window of a window DC. Passed to the palette
+  /// hook when this DC's realisation changes the system palette.
+  HWND Owner;
+  TDCState State;
+  std::vector<TDCState> SaveStack;
+
+  /// What may be drawn, in surface coordinates: the surface bounds, the visible region and the
+  /// application's clip region, the latter two moved by DeviceOrigin. Kept by UpdateClip.
+  [[nodiscard]] const TRegion& Clip() const { return FClip; }
+  /// Recomputes Clip; call after changing Surface, DeviceOrigin, VisRgn or State.ClipRgn.
+  void UpdateClip();
+
+  /// Logical to device coordinates.
+  [[nodiscard]] TPoint ToDevice(TPoint p) const {
+    return {p.X - State.WindowOrg.X + State.ViewportOrg.X, p.Y - State.WindowOrg.Y + State.ViewportOrg.Y};
+  }
+  /// Logical to surface coordinates.
+  [[nodiscard]] TPoint ToSurface(TPoint p) const {
+    TPoint d = ToDevice(p);
+    return {d.X + DeviceOrigin.X, d.Y + DeviceOrigin.Y};
+  }
+  /// A logical rectangle in surface coordinates (corners moved, not reordered).
+  [[nodiscard]] TRect ToSurface(const TRect& r) const {
+    TPoint a = ToSurface(TPoint{r.Left, r.Top});
+    return {a.X, a.Y, a.X + (r.Right - r.Left), a.Y + (r.Bottom - r.Top)};
+  }
+
+private:
+  TRegion FClip;
+};
+
+/// The value a pixel of the DC's surface takes for a colour: 0x00RRGGBB on 32-bit surfaces (GDI
+/// drawing leaves alpha 0); on 8-bit surfaces the index of the nearest colour: through the DC's
+/// selected palette and its realisation on system-palette surfaces, in the colour table
+/// otherwise. PALETTEINDEX and PALETTERGB colours refer to the DC's selected palette.
+Cardinal DeviceColor(const TDCObject& dc, COLORREF color);
+
+/// Calls fn(y, x0, x1) for every span of a surface-coordinate rectangle inside the DC's clip
+/// (x1 exclusive), band by band from the top; each pixel is visited once.
+template <class F>
+void ForEachClipSpan(const TDCObject& dc, const TRect& rect, F&& fn) {
+  for (const TRect& c : dc.Clip().Rects()) {
+    if (c.Top >= rect.Bottom) break;
+    if (c.Bottom <= rect.Top || c.Right <= rect.Left || c.Left >= rect.Right) continue;
+    const Integer x0 = c.Left > rect.Left ? c.Left : rect.Left;
+    const Integer x1 = c.Right < rect.Right ? c.Right : rect.Right;
+    const Integer y0 = c.Top > rect.Top ? c.Top : rect.Top;
+    const Integer y1 = c.Bottom < rect.Bottom ? c.Bottom : rect.Bottom;
+    for (Integer y = y0; y < y1; ++y) fn(y, x0, x1);
+  }
+}
+
+/// A DC drawing into an outside surface (a window's framebuffer, the screen). The window
+/// manager keeps the surface alive while the DC exists.
+HDC CreateSurfaceDC(const TSurfaceDesc& surface, HWND owner = {});
+/// Points a surface DC at new pixels (a resized framebuffer).
+BOOL SetDCSurface(HDC dc, const TSurfaceDesc& surface);
+BOOL SetDCDeviceOrigin(HDC dc, TPoint origin);
+/// The visible region in device coordinates; null: the whole surface.
+BOOL SetDCVisibleRegion(HDC dc, const TRegion* region);
+
+// --- Screen, system palette, window hooks ----------------------------------------------------
+
+/// The screen: its size and depth (32 or 8). Re-creates the screen framebuffer (zeroed) and,
+/// for 8 bits, resets the system palette to its 20 static colours. Until called the screen is
+/// 1280 x 1024 x 32. DCs made on the old screen keep drawing into the old framebuffer only if
+/// their owner re-points them; the window manager sets the screen before making any.
+void SetScreenDevice(Integer width, Integer height, Integer bitsPerPixel);
+/// The screen framebuffer (what GetDC(0) draws into and the display presents).
+const TSurfaceDesc& ScreenSurface();
+/// The 256 entries of the system palette as colours (blue, green, red, 0), the table that
+/// presentation of an 8-bit screen maps indexes through. Static entries: 0..9 and 246..255.
+const RGBQUAD* SystemPaletteColors();
+/// Whether a system palette entry is in use (static, or taken by a realised palette).
+bool SystemPaletteEntryInUse(Integer index);
+
+/// Called, with the DC's Owner, when realising a palette changed the system palette; the
+/// window manager answers with WM_PALETTECHANGED to its windows.
+void SetPaletteChangedHook(std::function<void(HWND owner)> hook);
+
+/// How GetDC and ReleaseDC reach the window manager for window handles other than 0.
+struct TWindowDCHooks {
+  std::function<HDC(HWND)> GetDC;
+  std::function<int(HWND, HDC)> ReleaseDC;
+};
+void SetWindowDCHooks(TWindowDCHooks hooks);
+
+}  // namespace veneer::gdi
