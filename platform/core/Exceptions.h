@@ -46,5 +46,7 @@ VENEER_EXCEPTION(EReadError, EFilerError);       // "Stream read error", "Invali
 VENEER_EXCEPTION(EWriteError, EFilerError);      // "Stream write error"
 VENEER_EXCEPTION(EClassNotFound, EFilerError);   // "Class TFoo not found"
 VENEER_EXCEPTION(EInvalidArgument, Exception);   // bad arguments from outside callers (CLI)
+VENEER_EXCEPTION(EPropertyError, Exception);     // "Property X does not exist"
+VENEER_EXCEPTION(EPropertyConvertError, Exception);  // "Invalid property value"
 
 }  // namespace veneer
