@@ -1,0 +1,241 @@
+#pragma once
+// Canvases and the graphics objects they draw with: TFont, TBrush and TPen describe a GDI object
+// and create its handle on demand; TCanvas selects them into a device context when a drawing call
+// needs them and puts the context's own objects back when it is unbound.
+
+#include <string>
+
+#include "platform/core/Events.h"
+#include "platform/core/Persistent.h"
+#include "platform/core/TypInfo.h"
+#include "platform/core/Types.h"
+#include "platform/gdi/WinTypes.h"
+#include "platform/ui/Colors.h"
+
+namespace veneer {
+
+enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+VENEER_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut);
+using TFontStyles = TSet<TFontStyle>;
+
+enum TFontPitch { fpDefault, fpVariable, fpFixed };
+VENEER_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed);
+
+using TFontCharset = Byte;
+
+enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+VENEER_ENUM(TBrushStyle, bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross,
+            bsDiagCross);
+
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+VENEER_ENUM(TPenStyle, psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame);
+
+enum TPenMode { pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
+                pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor };
+VENEER_ENUM(TPenMode, pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
+            pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor);
+
+/// Pixels per logical inch of the screen; font sizes in points convert through it.
+inline constexpr Integer ScreenPixelsPerInch = 96;
+
+/// Base of the graphics objects: an OnChange event fired after every change of a property.
+class TGraphicsObject : public TPersistent {
+  VENEER_CLASS(TGraphicsObject, TPersistent)
+public:
+  TGraphicsObject() = default;
+  TGraphicsObject(const TGraphicsObject&) = delete;
+  TGraphicsObject& operator=(const TGraphicsObject&) = delete;
+
+  TNotifyEvent OnChange;
+  /// Called after a property changed: releases the handle, then fires OnChange.
+  virtual void Changed();
+  /// True once the object holds a GDI handle of its own.
+  [[nodiscard]] virtual bool HandleAllocated() const = 0;
+};
+
+/// A logical font: face name, height in pixels (negative: character height), style, colour.
+class TFont : public TGraphicsObject {
+  VENEER_CLASS(TFont, TGraphicsObject)
+public:
+  TFont();
+  ~TFont() override;
+
+  void Assign(TPersistent* Source) override;
+
+  [[nodiscard]] TFontCharset Charset() const { return FCharset; }
+  void SetCharset(TFontCharset Value);
+  [[nodiscard]] TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  [[nodiscard]] Integer Height() const { return FHeight; }
+  void SetHeight(Integer Value);
+  [[nodiscard]] const std::string& Name() const { return FName; }
+  void SetName(const std::string& Value);
+  [[nodiscard]] TFontPitch Pitch() const { return FPitch; }
+  void SetPitch(TFontPitch Value);
+  /// Size in points: -MulDiv(Height, 72, PixelsPerInch).
+  [[nodiscard]] Integer Size() const;
+  void SetSize(Integer Value);
+  [[nodiscard]] TFontStyles Style() const { return FStyle; }
+  void SetStyle(TFontStyles Value);
+  [[nodiscard]] Integer PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(Integer Value) { FPixelsPerInch = Value; }
+
+  /// The font handle, created on first use and freed on the next change.
+  HFONT Handle();
+  [[nodiscard]] bool HandleAllocated() const override { return FHandle != HFONT{}; }
+  void Changed() override;
+
+private:
+  void FreeHandle();
+
+  TFontCharset FCharset = 1;  // DEFAULT_CHARSET
+  TColor FColor = clWindowText;
+  Integer FHeight = -11;
+  std::string FName = "MS Sans Serif";
+  TFontPitch FPitch = fpDefault;
+  TFontStyles FStyle{};
+  Integer FPixelsPerInch = ScreenPixelsPerInch;
+  HFONT FHandle{};
+};
+
+/// A brush: a colour and a fill style (solid, clear or hatched).
+class TBrush : public TGraphicsObject {
+  VENEER_CLASS(TBrush, TGraphicsObject)
+public:
+  TBrush() = default;
+  ~TBrush() override;
+
+  void Assign(TPersistent* Source) override;
+
+  [[nodiscard]] TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  [[nodiscard]] TBrushStyle Style() const { return FStyle; }
+  void SetStyle(TBrushStyle Value);
+
+  HBRUSH Handle();
+  [[nodiscard]] bool HandleAllocated() const override { return FHandle != HBRUSH{}; }
+  void Changed() override;
+
+private:
+  void FreeHandle();
+
+  TColor FColor = clWhite;
+  TBrushStyle FStyle = bsSolid;
+  HBRUSH FHandle{};
+};
+
+/// A pen: colour, width, line style and raster mode.
+class TPen : public TGraphicsObject {
+  VENEER_CLASS(TPen, TGraphicsObject)
+public:
+  TPen() = default;
+  ~TPen() override;
+
+  void Assign(TPersistent* Source) override;
+
+  [[nodiscard]] TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  [[nodiscard]] Integer Width() const { return FWidth; }
+  void SetWidth(Integer Value);
+  [[nodiscard]] TPenStyle Style() const { return FStyle; }
+  void SetStyle(TPenStyle Value);
+  [[nodiscard]] TPenMode Mode() const { return FMode; }
+  void SetMode(TPenMode Value);
+
+  HPEN Handle();
+  [[nodiscard]] bool HandleAllocated() const override { return FHandle != HPEN{}; }
+  void Changed() override;
+
+private:
+  void FreeHandle();
+
+  TColor FColor = clBlack;
+  Integer FWidth = 1;
+  TPenStyle FStyle = psSolid;
+  TPenMode FMode = pmCopy;
+  HPEN FHandle{};
+};
+
+/// A drawing surface over a device context. The canvas does not own the DC: it is bound with
+/// SetHandle (or by CreateHandle in descendants) and unbound with SetHandle(0), which puts the
+/// DC's own font, brush and pen back. Font, Brush and Pen are selected lazily, before the first
+/// drawing call that needs them after a change.
+class TCanvas : public TPersistent {
+  VENEER_CLASS(TCanvas, TPersistent)
+public:
+  TCanvas();
+  ~TCanvas() override;
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  /// The bound DC; asks CreateHandle for one when none is bound.
+  HDC Handle();
+  void SetHandle(HDC Value);
+  [[nodiscard]] bool HandleAllocated() const { return FHandle != HDC{}; }
+
+  /// Nested locking; the canvas is single-threaded, so this only counts.
+  void Lock() { ++FLockCount; }
+  void Unlock() { if (FLockCount > 0) --FLockCount; }
+  [[nodiscard]] bool TryLock() { ++FLockCount; return true; }
+  [[nodiscard]] Integer LockCount() const { return FLockCount; }
+
+  TFont* Font() { return &FFont; }
+  void SetFont(TFont* Value) { FFont.Assign(Value); }
+  TBrush* Brush() { return &FBrush; }
+  void SetBrush(TBrush* Value) { FBrush.Assign(Value); }
+  TPen* Pen() { return &FPen; }
+  void SetPen(TPen* Value) { FPen.Assign(Value); }
+  [[nodiscard]] TPoint PenPos();
+  void SetPenPos(TPoint Value) { MoveTo(Value.X, Value.Y); }
+
+  /// Fills the rectangle (right and bottom exclusive) with the brush.
+  void FillRect(const TRect& Rect);
+  /// A one-pixel frame inside the rectangle, drawn with the brush.
+  void FrameRect(const TRect& Rect);
+  /// Outline with the pen, inside filled with the brush.
+  void Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2);
+  void Rectangle(const TRect& Rect) { Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom); }
+  void MoveTo(Integer X, Integer Y);
+  /// Line with the pen from the pen position to (X, Y), which is not drawn.
+  void LineTo(Integer X, Integer Y);
+  [[nodiscard]] TColor Pixels(Integer X, Integer Y);
+  void SetPixels(Integer X, Integer Y, TColor Value);
+
+  /// Text in the font's colour; the background is filled with the brush unless it is clear.
+  void TextOut(Integer X, Integer Y, const std::string& Text);
+  /// Text clipped to Rect, which is filled with the brush first unless the brush is clear.
+  void TextRect(const TRect& Rect, Integer X, Integer Y, const std::string& Text);
+  [[nodiscard]] TSize TextExtent(const std::string& Text);
+  [[nodiscard]] Integer TextWidth(const std::string& Text) { return TextExtent(Text).cx; }
+  [[nodiscard]] Integer TextHeight(const std::string& Text) { return TextExtent(Text).cy; }
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnChanging;
+
+protected:
+  /// Supplies a DC when drawing starts on an unbound canvas. The base canvas has none and
+  /// raises EInvalidOperation.
+  virtual void CreateHandle();
+  virtual void Changing();
+  virtual void Changed();
+
+private:
+  enum TStateFlag : unsigned { csHandleValid = 1, csFontValid = 2, csPenValid = 4, csBrushValid = 8 };
+  void RequiredState(unsigned Required);
+  void SelectFont();
+  void SelectPen();
+  void SelectBrush();
+  void DeselectHandles();
+
+  HDC FHandle{};
+  unsigned FState = 0;
+  Integer FLockCount = 0;
+  TFont FFont;
+  TBrush FBrush;
+  TPen FPen;
+  HGDIOBJ FOldFont{};
+  HGDIOBJ FOldBrush{};
+  HGDIOBJ FOldPen{};
+};
+
+}  // namespace veneer
