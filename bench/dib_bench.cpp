@@ -1,0 +1,212 @@
+// Row combiners and resamplers on 1024 x 1024 and 608 x 486 surfaces, every kernel level, with
+// memcpy and pixman measured in the same run. Counters are pixels per second.
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dib/Combiners.h"
+#include "dib/Rotation.h"
+
+namespace veneer {
+namespace {
+
+struct TSize2 {
+  int W, H;
+};
+const TSize2 kSizes[] = {{1024, 1024}, {608, 486}};
+
+enum class Alpha { Random, Artwork };
+
+// Pixels with random colours; alpha random, or mostly 0 and 255 like antialiased artwork.
+std::vector<Cardinal> MakePixels(int w, int h, Alpha kind, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<Cardinal> v(size_t(w) * h);
+  for (auto& p : v) {
+    p = rng();
+    if (kind == Alpha::Artwork) {
+      const unsigned r = rng() % 16;
+      p = (p & 0x00FFFFFFu) | (r < 7 ? 0u : r < 15 ? 0xFF000000u : p & 0xFF000000u);
+    }
+  }
+  return v;
+}
+
+// Premultiplied copy for pixman, whose OVER expects premultiplied colour.
+std::vector<Cardinal> Premultiply(std::vector<Cardinal> v) {
+  for (auto& p : v) {
+    const Cardinal a = p >> 24;
+    Cardinal out = p & 0xFF000000u;
+    for (int s = 0; s < 24; s += 8) out |= ((((p >> s) & 0xFF) * a) / 255) << s;
+    p = out;
+  }
+  return v;
+}
+
+void SetRate(benchmark::State& state, double pixels) {
+  state.counters["pix/s"] = benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+using KernelField = TRowKernel TCombinerKernels::*;
+
+void CombinerBench(benchmark::State& state, const TCombinerKernels* k, KernelField kernel, TSize2 sz,
+                   Alpha kind, Byte opacity) {
+  auto src = MakePixels(sz.W, sz.H, kind, 1);
+  auto dst = MakePixels(sz.W, sz.H, Alpha::Random, 2);
+  const Integer step = sz.W * 4 * 2;
+  const Byte* s = reinterpret_cast<const Byte*>(src.data() + size_t(sz.H - 1) * sz.W);
+  Byte* d = reinterpret_cast<Byte*>(dst.data() + size_t(sz.H - 1) * sz.W);
+  for (auto _ : state) {
+    RunRows(k->*kernel, s, d, step, step, sz.W, sz.H, opacity, 0x00123456u);
+    benchmark::ClobberMemory();
+  }
+  SetRate(state, double(sz.W) * sz.H);
+}
+
+void MemcpyBench(benchmark::State& state, TSize2 sz) {
+  auto src = MakePixels(sz.W, sz.H, Alpha::Random, 1);
+  auto dst = MakePixels(sz.W, sz.H, Alpha::Random, 2);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), src.size() * 4);
+    benchmark::ClobberMemory();
+  }
+  SetRate(state, double(sz.W) * sz.H);
+}
+
+struct PixmanImages {
+  std::vector<Cardinal> Src, Dst;
+  pixman_image_t* S = nullptr;
+  pixman_image_t* D = nullptr;
+  PixmanImages(TSize2 sz, Alpha kind) : Src(Premultiply(MakePixels(sz.W, sz.H, kind, 1))),
+                                        Dst(Premultiply(MakePixels(sz.W, sz.H, Alpha::Random, 2))) {
+    S = pixman_image_create_bits(PIXMAN_a8r8g8b8, sz.W, sz.H, Src.data(), sz.W * 4);
+    D = pixman_image_create_bits(PIXMAN_a8r8g8b8, sz.W, sz.H, Dst.data(), sz.W * 4);
+  }
+  ~PixmanImages() {
+    pixman_image_unref(S);
+    pixman_image_unref(D);
+  }
+};
+
+// pixman's OVER, optionally through a constant a8 mask (its form of a global opacity).
+void PixmanOverBench(benchmark::State& state, TSize2 sz, Alpha kind, bool masked) {
+  PixmanImages im(sz, kind);
+  std::vector<Byte> maskBits(4, 200);
+  pixman_image_t* mask = nullptr;
+  if (masked) {
+    mask = pixman_image_create_bits(PIXMAN_a8, 1, 1, reinterpret_cast<uint32_t*>(maskBits.data()), 4);
+    pixman_image_set_repeat(mask, PIXMAN_REPEAT_NORMAL);
+  }
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_OVER, im.S, mask, im.D, 0, 0, 0, 0, 0, 0, sz.W, sz.H);
+    benchmark::ClobberMemory();
+  }
+  if (mask) pixman_image_unref(mask);
+  SetRate(state, double(sz.W) * sz.H);
+}
+
+// Rotation by 30 degrees and 200 % about the centres, nearest neighbour, into a target of the
+// source's size.
+void PixmanRotateBench(benchmark::State& state, TSize2 sz) {
+  PixmanImages im(sz, Alpha::Random);
+  pixman_f_transform f;
+  pixman_f_transform_init_translate(&f, -sz.W / 2.0, -sz.H / 2.0);
+  pixman_f_transform_scale(&f, nullptr, 0.5, 0.5);
+  const double a = 30.0 * std::numbers::pi / 180.0;
+  pixman_f_transform_rotate(&f, nullptr, std::cos(-a), std::sin(-a));
+  pixman_f_transform_translate(&f, nullptr, sz.W / 2.0, sz.H / 2.0);
+  pixman_transform t;
+  pixman_transform_from_pixman_f_transform(&t, &f);
+  pixman_image_set_transform(im.S, &t);
+  pixman_image_set_filter(im.S, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_SRC, im.S, nullptr, im.D, 0, 0, 0, 0, 0, 0, sz.W, sz.H);
+    benchmark::ClobberMemory();
+  }
+  SetRate(state, double(sz.W) * sz.H);
+}
+
+void RotateBench(benchmark::State& state, const TCombinerKernels* k, TSize2 sz) {
+  auto src = MakePixels(sz.W, sz.H, Alpha::Random, 1);
+  std::vector<Cardinal> dst(src.size());
+  const TRotateSteps st = ComputeRotateSteps(sz.W, sz.H, 30, 200.0, 200.0);
+  for (auto _ : state) {
+    k->RotateScale({reinterpret_cast<const Byte*>(src.data()), sz.W, sz.H},
+                   reinterpret_cast<Byte*>(dst.data()), sz.W, sz.H, st, 0);
+    benchmark::ClobberMemory();
+  }
+  SetRate(state, double(sz.W) * sz.H);
+}
+
+void StretchBench(benchmark::State& state, const TCombinerKernels* k, TSize2 sz, int dw, int dh) {
+  auto src = MakePixels(sz.W, sz.H, Alpha::Random, 1);
+  std::vector<Cardinal> dst(size_t(dw) * dh);
+  for (auto _ : state) {
+    k->Stretch({reinterpret_cast<const Byte*>(src.data()), sz.W, sz.H}, reinterpret_cast<Byte*>(dst.data()),
+               dw, dh);
+    benchmark::ClobberMemory();
+  }
+  SetRate(state, double(dw) * dh);
+}
+
+struct CombinerCase {
+  const char* Name;
+  KernelField Kernel;
+  Byte Opacity;
+  bool PixmanMasked;
+};
+
+int RegisterAll() {
+  const CombinerCase cases[] = {
+      {"CombineAlpha", &TCombinerKernels::Alpha, 255, false},
+      {"CombineAlphaOpacity", &TCombinerKernels::AlphaOpacity, 200, true},
+      {"CombineOpacity", &TCombinerKernels::Opacity, 200, true},
+      {"CombineKey", &TCombinerKernels::Key, 255, false},
+      {"CombineKeyOpacity", &TCombinerKernels::KeyOpacity, 200, false},
+      {"CombineAlphaOnly", &TCombinerKernels::AlphaOnly, 255, false},
+  };
+  std::vector<const TCombinerKernels*> levels;
+  for (const char* l : {"scalar", "sse2", "avx2"})
+    if (const TCombinerKernels* k = KernelsForLevel(l)) levels.push_back(k);
+  for (const TSize2 sz : kSizes) {
+    const std::string size = "/" + std::to_string(sz.W) + "x" + std::to_string(sz.H);
+    benchmark::RegisterBenchmark(("memcpy" + size).c_str(), MemcpyBench, sz);
+    for (const auto* k : levels)
+      benchmark::RegisterBenchmark(("CombineCopy/" + std::string(k->Level) + size).c_str(), CombinerBench, k,
+                                   &TCombinerKernels::Copy, sz, Alpha::Random, Byte(255));
+    benchmark::RegisterBenchmark(("pixman_over/random" + size).c_str(), PixmanOverBench, sz, Alpha::Random, false);
+    benchmark::RegisterBenchmark(("pixman_over/artwork" + size).c_str(), PixmanOverBench, sz, Alpha::Artwork, false);
+    benchmark::RegisterBenchmark(("pixman_over_mask/random" + size).c_str(), PixmanOverBench, sz, Alpha::Random,
+                                 true);
+    for (const auto& c : cases)
+      for (const auto* k : levels) {
+        benchmark::RegisterBenchmark((std::string(c.Name) + "/" + k->Level + "/random" + size).c_str(),
+                                     CombinerBench, k, c.Kernel, sz, Alpha::Random, c.Opacity);
+        if (c.Kernel == &TCombinerKernels::Alpha)
+          benchmark::RegisterBenchmark((std::string(c.Name) + "/" + k->Level + "/artwork" + size).c_str(),
+                                       CombinerBench, k, c.Kernel, sz, Alpha::Artwork, c.Opacity);
+      }
+    benchmark::RegisterBenchmark(("pixman_rotate_nearest/30deg_200pct" + size).c_str(), PixmanRotateBench, sz);
+    for (const auto* k : levels)
+      benchmark::RegisterBenchmark(("RotateScaleTo/" + std::string(k->Level) + "/30deg_200pct" + size).c_str(),
+                                   RotateBench, k, sz);
+  }
+  for (const auto* k : levels) {
+    benchmark::RegisterBenchmark(("StretchFrom/" + std::string(k->Level) + "/1024_to_1536").c_str(), StretchBench,
+                                 k, TSize2{1024, 1024}, 1536, 1536);
+    benchmark::RegisterBenchmark(("StretchFrom/" + std::string(k->Level) + "/1024_to_512").c_str(), StretchBench,
+                                 k, TSize2{1024, 1024}, 512, 512);
+  }
+  return 0;
+}
+
+[[maybe_unused]] const int gRegistered = RegisterAll();
+
+}  // namespace
+}  // namespace veneer

@@ -1,0 +1,52 @@
+// Heap-backed surfaces.
+
+#include "dib/MemoryDIB.h"
+
+#include <new>
+
+#include "platform/core/TypInfo.h"
+
+namespace veneer {
+
+TCustomMemoryDIB::TCustomMemoryDIB() = default;
+
+TCustomMemoryDIB::TCustomMemoryDIB(Word AWidth, Word AHeight) {
+  Resize(AWidth, AHeight);
+  ClipToSize(AWidth, AHeight);
+}
+
+TCustomMemoryDIB::TCustomMemoryDIB(TAbstractSuperDIB* Source) {
+  // A view takes every setting from Source; only what ShareBits leaves alone keeps the empty
+  // surface's values (clip rectangle all zero, no OnChange).
+  if (!Source) throw EDIBError("Cannot share the pixels of a nil surface");
+  ShareBits(*Source);
+}
+
+TCustomMemoryDIB::~TCustomMemoryDIB() { ReleaseBits(); }
+
+void TCustomMemoryDIB::AllocBits() {
+  FBits = new (std::nothrow) Byte[std::size_t(FWidth) * FHeight * 4];
+  if (!FBits) throw EOutOfMemory("Out of memory");
+}
+
+void TCustomMemoryDIB::FreeBits() {
+  delete[] FBits;
+  FBits = nullptr;
+}
+
+// Every published property of a surface is always stored: none declares a default.
+VENEER_BEGIN_PROPERTIES(TMemoryDIB)
+  .Property("Angle", &TMemoryDIB::Angle, &TMemoryDIB::SetAngle)
+  .Property("AutoSize", &TMemoryDIB::AutoSize, &TMemoryDIB::SetAutoSize)
+  .Property("Height", &TMemoryDIB::Height, &TMemoryDIB::SetHeight)
+  .Property("Masked", &TMemoryDIB::Masked, &TMemoryDIB::SetMasked)
+  .Property("Opacity", &TMemoryDIB::Opacity, &TMemoryDIB::SetOpacity)
+  .Property("Scale", &TMemoryDIB::Scale, &TMemoryDIB::SetScale)
+  .Property("Transparent", &TMemoryDIB::Transparent, &TMemoryDIB::SetTransparent)
+  .Property("TransparentColor", &TMemoryDIB::GetTransparentColor, &TMemoryDIB::SetTransparentColor)
+  .TypeName("TColor")
+  .Property("TransparentMode", &TMemoryDIB::TransparentMode, &TMemoryDIB::SetTransparentMode)
+  .Property("Width", &TMemoryDIB::Width, &TMemoryDIB::SetWidth)
+VENEER_END_PROPERTIES
+
+}  // namespace veneer

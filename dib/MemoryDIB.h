@@ -1,0 +1,34 @@
+#pragma once
+// Surfaces whose pixels live on the heap: stored images, views on them, and the temporaries that
+// controls make while painting.
+
+#include "dib/SuperDIB.h"
+
+namespace veneer {
+
+/// A surface with heap pixels. Its three constructors are the toolkit's Create (empty),
+/// CreateSized and CreateShared (a view on *Source, with Source's settings; the source must
+/// outlive the view).
+class TCustomMemoryDIB : public TAbstractSuperDIB {
+  VENEER_CLASS(TCustomMemoryDIB, TAbstractSuperDIB)
+
+public:
+  TCustomMemoryDIB();
+  TCustomMemoryDIB(Word AWidth, Word AHeight);
+  explicit TCustomMemoryDIB(TAbstractSuperDIB* Source);
+  ~TCustomMemoryDIB() override;
+
+  /// A new heap block of Width * Height * 4 bytes, not cleared; EOutOfMemory when it fails.
+  void AllocBits() override;
+  void FreeBits() override;
+};
+
+/// The published memory surface.
+class TMemoryDIB : public TCustomMemoryDIB {
+  VENEER_CLASS(TMemoryDIB, TCustomMemoryDIB)
+
+public:
+  using TCustomMemoryDIB::TCustomMemoryDIB;
+};
+
+}  // namespace veneer
