@@ -49,7 +49,7 @@ inline __m256i Lanes(char a, char b) {
 // and turns each pair into (w, 255 - w).
 template <int First>
 inline void PairWeights(__m256i v, __m256i& lo, __m256i& hi) {
-  const __m256i flip = _mm256_set1_epi16(Integer(0xFF00));
+  const __m256i flip = _mm256_set1_epi16(short(0xFF00));
   lo = _mm256_xor_si256(_mm256_shuffle_epi8(v, Lanes(First, First + 4)), flip);
   hi = _mm256_xor_si256(_mm256_shuffle_epi8(v, Lanes(First + 8, First + 12)), flip);
 }

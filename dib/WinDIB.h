@@ -1,0 +1,53 @@
+#pragma once
+// Device-backed surfaces: pixels inside a DIB section selected into a memory DC of their own, so
+// that GDI drawing (text, the toolkit's Canvas) and the engine work on the same pixels.
+
+#include <memory>
+
+#include "dib/SuperDIB.h"
+#include "platform/gdi/WinTypes.h"
+#include "platform/ui/Graphics.h"
+
+namespace veneer {
+
+/// A surface whose pixels are a 32-bit bottom-up DIB section. While it has pixels, Handle is a
+/// memory DC with the section selected and Canvas is bound to it. Creating the section can fail;
+/// Resize then raises Exception with the Windows error message (the new size is stored, Bits is
+/// nil, the clip rectangle is not reset).
+class TCustomWinDIB : public TAbstractSuperDIB {
+  VENEER_CLASS(TCustomWinDIB, TAbstractSuperDIB)
+
+public:
+  /// Create: an empty surface with its canvas.
+  TCustomWinDIB();
+  /// CreateSized: the section starts with all pixels zero.
+  TCustomWinDIB(Word AWidth, Word AHeight);
+  /// CreateShared: a view on *Source; a view has neither DC nor canvas of its own.
+  explicit TCustomWinDIB(TAbstractSuperDIB* Source);
+  ~TCustomWinDIB() override;
+
+  void AllocBits() override;
+  void FreeBits() override;
+
+  [[nodiscard]] HDC Handle() const { return FHandle; }
+  [[nodiscard]] HBITMAP Bitmap() const { return FBitmap; }
+  [[nodiscard]] HGDIOBJ OldBitmap() const { return FOldBitmap; }
+  /// The canvas bound to Handle (nullptr for a view).
+  [[nodiscard]] TCanvas* Canvas() const { return FCanvas.get(); }
+
+private:
+  HDC FHandle{};
+  HBITMAP FBitmap{};
+  HGDIOBJ FOldBitmap{};
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+/// The published device-backed surface.
+class TWinDIB : public TCustomWinDIB {
+  VENEER_CLASS(TWinDIB, TCustomWinDIB)
+
+public:
+  using TCustomWinDIB::TCustomWinDIB;
+};
+
+}  // namespace veneer
