@@ -181,7 +181,8 @@ public:
   void ReadPropValue(TPersistent* Instance, const TPropInfo* PropInfo);
   /// Reads a vaCollection value into Collection (cleared first).
   void ReadCollection(TCollection* Collection);
-  /// Reads the properties and children of Instance up to the end of their lists.
+  /// Reads the properties and children of Instance up to the end of their lists
+  /// (TComponent::ReadState calls it). The outermost call resolves the component references.
   void ReadData(TComponent* Instance);
 
   TComponent* Owner() const { return FOwner; }
@@ -200,7 +201,6 @@ private:
     const TPropInfo* PropInfo;
     std::string Name;
   };
-  friend class TReaderDetail;
 
   void Fill();
   Byte ReadByte();
@@ -210,10 +210,12 @@ private:
   void SkipSetBody();
   void SkipValue(int Depth);
   void ReadPropertyInner(TPersistent* Instance, const std::string& Path);
-  void PropertyError(const std::string& Name);
+  [[noreturn]] void PropertyError(const std::string& Name);
   void ReadDataInner(TComponent* Instance);
   void DoFixups();
-  void FreeCreated();
+  TComponent* ResolveReference(const std::string& Name) const;
+  void FreeCreatedFrom(size_t Mark);
+  void RunLoaded();
 
   TComponent* FOwner = nullptr;
   TComponent* FParent = nullptr;
@@ -222,8 +224,8 @@ private:
   std::vector<TComponent*> FCreated;  // components created by this reader, freed on failure
   // DefineProperty/DefineBinaryProperty match against the property being read.
   std::string FPropName;
-  bool FCanHandleExcepts = false;
-  int FDepth = 0;
+  int FDataDepth = 0;  // nesting of ReadData; the outermost one runs the fix-ups
+  int FDepth = 0;      // nesting of components and values, bounded against damaged input
 };
 
 /// Writes a component stream. Values go into the buffer; FlushBuffer (also run by the
@@ -286,16 +288,22 @@ public:
   void WriteProperties(TPersistent* Instance);
   /// Writes the items of Collection as a vaCollection value.
   void WriteCollection(TCollection* Collection);
+  /// Writes Instance's prefix, class and name, properties and children (TComponent::WriteState
+  /// calls it).
+  void WriteData(TComponent* Instance);
+  /// The name under which a reference to Component is stored: its name when the lookup root
+  /// owns it or is it, "Owner.Name" otherwise.
+  std::string ReferenceName(TComponent* Component) const;
 
 private:
-  friend class TWriterDetail;
-  void Reserve(size_t Count);
   void WritePropName(const std::string& Name);
   void WriteProperty(TPersistent* Instance, const TPropInfo* PropInfo);
-  void WriteData(TComponent* Instance);
+  bool CollectionsEqual(TCollection* A, TCollection* B);
 
+  TComponent* FRootAncestor = nullptr;
   std::string FPropPath;  // prefix of sub-object properties ("Font.")
   int FExceptions = 0;    // exceptions in flight at construction
+  int FDepth = 0;
 };
 
 }  // namespace veneer
