@@ -184,24 +184,22 @@ bool TFontCache::Open(const TFaceMatch& match, FT_Face& face) {
 std::shared_ptr<TFontInstance> TFontCache::Realise(const TFontRequest& request) {
   std::lock_guard lock(FMutex);
   TFaceMatch match = MatchLocked(request.FaceName, request.Weight, request.Italic);
-  FT_Face face = nullptr;
-  if (!Open(match, face)) {
-    match = FFontconfigReady ? FontconfigMatch(kFallbackFamily, request.Weight >= 600 ? 700 : 400,
-                                               request.Italic)
-                             : TFaceMatch{};
-    if (!Open(match, face)) return nullptr;
-  }
   const Word codePage = CodePageOfCharSet(request.CharSet);
-  const Integer height = std::clamp(request.Height, -kMaxPixelSize, kMaxPixelSize);
+  const Integer height =
+      request.Height == 0 ? -kDefaultEm : std::clamp(request.Height, -kMaxPixelSize, kMaxPixelSize);
   const Integer weight = request.Weight <= 0 ? 400 : std::min(request.Weight, 1000);
   const auto key = std::make_tuple(match.File + "#" + std::to_string(match.Index), height, weight,
                                    Integer(match.Bold) * 2 + Integer(match.Italic),
                                    request.Italic, codePage, request.Antialiased);
-  if (auto it = FInstances.find(key); it != FInstances.end()) {
-    FT_Done_Face(face);
-    return it->second;
-  }
+  if (auto it = FInstances.find(key); it != FInstances.end()) return it->second;
 
+  FT_Face face = nullptr;
+  if (!Open(match, face)) {
+    match = FFontconfigReady ? FontconfigMatch(kFallbackFamily, weight >= 600 ? 700 : 400,
+                                               request.Italic)
+                             : TFaceMatch{};
+    if (!Open(match, face)) return nullptr;
+  }
   auto impl = std::make_unique<TFontInstance::TImpl>();
   impl->FreeType = FFreeType;
   impl->Face = face;
