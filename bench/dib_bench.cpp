@@ -9,6 +9,8 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <string_view>
+#include <initializer_list>
 #include <vector>
 
 #include "dib/Combiners.h"
@@ -162,6 +164,14 @@ struct CombinerCase {
   bool PixmanMasked;
 };
 
+// Benchmark names from parts (appending, which also keeps g++ 12's -Wrestrict false positive
+// on string concatenation away).
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s.append(p);
+  return s;
+}
+
 int RegisterAll() {
   const CombinerCase cases[] = {
       {"CombineAlpha", &TCombinerKernels::Alpha, 255, false},
@@ -175,32 +185,32 @@ int RegisterAll() {
   for (const char* l : {"scalar", "sse2", "avx2"})
     if (const TCombinerKernels* k = KernelsForLevel(l)) levels.push_back(k);
   for (const TSize2 sz : kSizes) {
-    const std::string size = "/" + std::to_string(sz.W) + "x" + std::to_string(sz.H);
-    benchmark::RegisterBenchmark(("memcpy" + size).c_str(), MemcpyBench, sz);
+    const std::string size = Join({"/", std::to_string(sz.W), "x", std::to_string(sz.H)});
+    benchmark::RegisterBenchmark(Join({"memcpy", size}).c_str(), MemcpyBench, sz);
     for (const auto* k : levels)
-      benchmark::RegisterBenchmark(("CombineCopy/" + std::string(k->Level) + size).c_str(), CombinerBench, k,
+      benchmark::RegisterBenchmark(Join({"CombineCopy/", k->Level, size}).c_str(), CombinerBench, k,
                                    &TCombinerKernels::Copy, sz, Alpha::Random, Byte(255));
-    benchmark::RegisterBenchmark(("pixman_over/random" + size).c_str(), PixmanOverBench, sz, Alpha::Random, false);
-    benchmark::RegisterBenchmark(("pixman_over/artwork" + size).c_str(), PixmanOverBench, sz, Alpha::Artwork, false);
-    benchmark::RegisterBenchmark(("pixman_over_mask/random" + size).c_str(), PixmanOverBench, sz, Alpha::Random,
+    benchmark::RegisterBenchmark(Join({"pixman_over/random", size}).c_str(), PixmanOverBench, sz, Alpha::Random, false);
+    benchmark::RegisterBenchmark(Join({"pixman_over/artwork", size}).c_str(), PixmanOverBench, sz, Alpha::Artwork, false);
+    benchmark::RegisterBenchmark(Join({"pixman_over_mask/random", size}).c_str(), PixmanOverBench, sz, Alpha::Random,
                                  true);
     for (const auto& c : cases)
       for (const auto* k : levels) {
-        benchmark::RegisterBenchmark((std::string(c.Name) + "/" + k->Level + "/random" + size).c_str(),
+        benchmark::RegisterBenchmark(Join({c.Name, "/", k->Level, "/random", size}).c_str(),
                                      CombinerBench, k, c.Kernel, sz, Alpha::Random, c.Opacity);
         if (c.Kernel == &TCombinerKernels::Alpha)
-          benchmark::RegisterBenchmark((std::string(c.Name) + "/" + k->Level + "/artwork" + size).c_str(),
+          benchmark::RegisterBenchmark(Join({c.Name, "/", k->Level, "/artwork", size}).c_str(),
                                        CombinerBench, k, c.Kernel, sz, Alpha::Artwork, c.Opacity);
       }
-    benchmark::RegisterBenchmark(("pixman_rotate_nearest/30deg_200pct" + size).c_str(), PixmanRotateBench, sz);
+    benchmark::RegisterBenchmark(Join({"pixman_rotate_nearest/30deg_200pct", size}).c_str(), PixmanRotateBench, sz);
     for (const auto* k : levels)
-      benchmark::RegisterBenchmark(("RotateScaleTo/" + std::string(k->Level) + "/30deg_200pct" + size).c_str(),
+      benchmark::RegisterBenchmark(Join({"RotateScaleTo/", k->Level, "/30deg_200pct", size}).c_str(),
                                    RotateBench, k, sz);
   }
   for (const auto* k : levels) {
-    benchmark::RegisterBenchmark(("StretchFrom/" + std::string(k->Level) + "/1024_to_1536").c_str(), StretchBench,
+    benchmark::RegisterBenchmark(Join({"StretchFrom/", k->Level, "/1024_to_1536"}).c_str(), StretchBench,
                                  k, TSize2{1024, 1024}, 1536, 1536);
-    benchmark::RegisterBenchmark(("StretchFrom/" + std::string(k->Level) + "/1024_to_512").c_str(), StretchBench,
+    benchmark::RegisterBenchmark(Join({"StretchFrom/", k->Level, "/1024_to_512"}).c_str(), StretchBench,
                                  k, TSize2{1024, 1024}, 512, 512);
   }
   return 0;
