@@ -52,9 +52,11 @@ using TGetChildProc = std::function<void(TComponent* Child)>;
 /// TComponent part is built or destroyed, the derived parts do not exist. The owner's
 /// Notification(opInsert) for a new component therefore runs while only its TComponent part is
 /// built (receivers see its address and owner; class tests on it fail), and the destructor's
-/// notifications run after the derived parts are gone. Classes whose owned components use the
-/// owner's derived part while they are destroyed call Destroying() and DestroyComponents() at
-/// the start of their own destructor.
+/// notifications run after the derived parts are gone. So:
+///  - a destructor body that must see csDestroying calls Destroying() first (the owner sets it
+///    on its components before freeing them, but a component deleted directly sets it itself);
+///  - classes whose owned components use the owner's derived part while they are destroyed call
+///    Destroying() and DestroyComponents() at the start of their own destructor.
 class TComponent : public TPersistent {
   VENEER_CLASS(TComponent, TPersistent)
 

@@ -1,7 +1,11 @@
 #include "platform/core/Stream.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,6 +42,7 @@ void TStream::WriteBuffer(const void* buffer, Int64 count) {
 }
 
 Int64 TStream::CopyFrom(TStream& source, Int64 count) {
+  if (count < 0) throw EReadError("Stream read error");
   if (count == 0) {
     source.SetPosition(0);
     count = source.Size();
@@ -69,6 +74,7 @@ Int64 TMemoryStream::Read(void* buffer, Int64 count) {
 
 Int64 TMemoryStream::Write(const void* buffer, Int64 count) {
   if (count <= 0) return 0;
+  if (count > INT64_MAX - FPosition) throw EOutOfMemory("Out of memory");
   const Int64 end = FPosition + count;
   if (end > FSize) {
     Reserve(end);
@@ -87,18 +93,23 @@ Int64 TMemoryStream::Seek(Int64 offset, TSeekOrigin origin) {
     case soCurrent: base = FPosition; break;
     case soEnd: base = FSize; break;
   }
-  if (base + offset < 0) throw EStreamError("Stream seek error");
+  // Positions stay within 0 .. INT64_MAX; an overflowing offset is a seek error.
+  if (offset < 0 ? base + offset < 0 : base > INT64_MAX - offset) throw EStreamError("Stream seek error");
   FPosition = base + offset;
   return FPosition;
 }
 
 void TMemoryStream::Reserve(Int64 capacity) {
   if (capacity <= Int64(FData.size())) return;
+  // Sizes beyond what a vector can hold fail like an exhausted heap.
+  if (capacity > Int64(FData.max_size()) - 0x2000) throw EOutOfMemory("Out of memory");
   Int64 grown = std::max<Int64>(capacity, Int64(FData.size()) + Int64(FData.size()) / 2);
   grown = (grown + 0x1FFF) & ~Int64(0x1FFF);
   try {
     FData.resize(size_t(grown));
   } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Out of memory");
+  } catch (const std::length_error&) {
     throw EOutOfMemory("Out of memory");
   }
 }

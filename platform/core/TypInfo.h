@@ -423,6 +423,16 @@ public:
   /// A published method of T (or an ancestor), bound by name to events of its signature.
   template <class C, class R, class... A>
   TPropertyBuilder& Method(std::string Name, R (C::*M)(A...)) {
+    return AddMethod<C, R, A...>(std::move(Name), M);
+  }
+  template <class C, class R, class... A>
+  TPropertyBuilder& Method(std::string Name, R (C::*M)(A...) const) {
+    return AddMethod<C, R, A...>(std::move(Name), M);
+  }
+
+private:
+  template <class C, class R, class... A, class MP>
+  TPropertyBuilder& AddMethod(std::string Name, MP M) {
     static_assert(std::is_base_of_v<C, T>, "the method belongs to the class or an ancestor");
     using F = std::function<R(A...)>;
     auto m = std::make_unique<TMethodInfo>();
@@ -437,7 +447,6 @@ public:
     return *this;
   }
 
-private:
   TPropInfo& Current() {
     if (FCurrent == nullptr) throw EPropertyError("No property to qualify");
     return *FCurrent;
