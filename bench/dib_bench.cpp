@@ -26,15 +26,21 @@ const TSize2 kSizes[] = {{1024, 1024}, {608, 486}};
 
 enum class Alpha { Random, Artwork };
 
-// Pixels with random colours; alpha random, or mostly 0 and 255 like antialiased artwork.
+// Pixels with random colours; alpha random, or like artwork: runs of 16 to 128 transparent or
+// opaque pixels with one semi-transparent edge pixel between runs.
 std::vector<Cardinal> MakePixels(int w, int h, Alpha kind, unsigned seed) {
   std::mt19937 rng(seed);
   std::vector<Cardinal> v(size_t(w) * h);
-  for (auto& p : v) {
-    p = rng();
-    if (kind == Alpha::Artwork) {
-      const unsigned r = rng() % 16;
-      p = (p & 0x00FFFFFFu) | (r < 7 ? 0u : r < 15 ? 0xFF000000u : p & 0xFF000000u);
+  for (auto& p : v) p = rng();
+  if (kind == Alpha::Artwork) {
+    size_t i = 0;
+    bool opaque = false;
+    while (i < v.size()) {
+      const size_t run = 16 + rng() % 113;
+      for (size_t k = 0; k < run && i < v.size(); ++k, ++i)
+        v[i] = (v[i] & 0x00FFFFFFu) | (opaque ? 0xFF000000u : 0u);
+      if (i < v.size()) ++i;  // the edge pixel keeps its random alpha
+      opaque = !opaque;
     }
   }
   return v;

@@ -85,6 +85,15 @@ const TCombinerKernels* Sse2Kernels() noexcept;
 const TCombinerKernels* Avx2Kernels() noexcept;
 bool CpuHasSse2() noexcept;
 bool CpuHasAvx2() noexcept;
+// The covered columns First..Last of destination row j of a rotation, with the positions P and
+// Q at column First (empty when First > Last). Valid when RotateIsSafe holds.
+struct TRotateRow {
+  Integer First = 0, Last = -1;
+  Integer P = 0, Q = 0;
+};
+TRotateRow RotateRow(TPixelPlane Src, const TRotateSteps& Steps, Integer Row, Integer DstWidth) noexcept;
+// True when no position of the walk leaves the 32-bit range.
+bool RotateIsSafe(const TRotateSteps& Steps, Integer DstWidth, Integer DstHeight) noexcept;
 // The optimised portable resamplers, shared by the SIMD levels.
 void RotateScaleFast(TPixelPlane Src, Byte* Dst, Integer DstWidth, Integer DstHeight,
                      const TRotateSteps& Steps, Cardinal Background) noexcept;

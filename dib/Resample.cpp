@@ -52,45 +52,57 @@ inline void FillPixels(Byte* p, Int64 n, Cardinal v) {
 
 }  // namespace
 
+bool RotateIsSafe(const TRotateSteps& st, Integer dw, Integer dh) noexcept {
+  constexpr Int64 kLimit = Int64(1) << 31;
+  return Reach(st.P0, st.C1, dw, st.C3, dh) < kLimit && Reach(st.Q0, st.C2, dw, st.C4, dh) < kLimit;
+}
+
 // A source pixel is taken when -hh < q / 256 < hh and -hw < p / 256 < hw with truncating
 // division; that is exactly -256 * hh < q < 256 * hh (likewise p), so each row's covered columns
-// form one range that follows from the start values and the steps. Where the 32-bit positions
-// could wrap (absurd scales), the reference walk is used instead.
+// form one range that follows from the start values and the steps.
+TRotateRow RotateRow(TPixelPlane src, const TRotateSteps& st, Integer j, Integer dw) noexcept {
+  const Int64 limitP = Int64(src.Width / 2) * 256, limitQ = Int64(src.Height / 2) * 256;
+  const Int64 p0 = Int64(st.P0) + Int64(j) * st.C3;
+  const Int64 q0 = Int64(st.Q0) + Int64(j) * st.C4;
+  Int64 loP, hiP, loQ, hiQ;
+  OpenRange(p0, st.C1, limitP, dw, loP, hiP);
+  OpenRange(q0, st.C2, limitQ, dw, loQ, hiQ);
+  TRotateRow row;
+  row.First = Integer(loP > loQ ? loP : loQ);
+  row.Last = Integer(hiP < hiQ ? hiP : hiQ);
+  if (row.First <= row.Last) {
+    row.P = Integer(p0 + Int64(row.First) * st.C1);
+    row.Q = Integer(q0 + Int64(row.First) * st.C2);
+  }
+  return row;
+}
+
+// Where the 32-bit positions could wrap (absurd scales), the reference walk is used instead.
 void RotateScaleFast(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const TRotateSteps& st,
                      Cardinal bg) noexcept {
-  constexpr Int64 kLimit = Int64(1) << 31;
-  if (Reach(st.P0, st.C1, dw, st.C3, dh) >= kLimit || Reach(st.Q0, st.C2, dw, st.C4, dh) >= kLimit) {
+  if (!RotateIsSafe(st, dw, dh)) {
     ScalarKernels().RotateScale(src, dst, dw, dh, st, bg);
     return;
   }
-  const Integer hw = src.Width / 2, hh = src.Height / 2;
-  const Int64 limitP = Int64(hw) * 256, limitQ = Int64(hh) * 256;
   const std::ptrdiff_t stride = src.Width;
-  const Byte* centre = src.Bits + (std::ptrdiff_t(hh) * stride + hw) * 4;
+  const Byte* centre = src.Bits + (std::ptrdiff_t(src.Height / 2) * stride + src.Width / 2) * 4;
   for (Integer j = 0; j < dh; ++j) {
     Byte* row = dst + std::ptrdiff_t(j) * dw * 4;
-    const Int64 p0 = Int64(st.P0) + Int64(j) * st.C3;
-    const Int64 q0 = Int64(st.Q0) + Int64(j) * st.C4;
-    Int64 loP, hiP, loQ, hiQ;
-    OpenRange(p0, st.C1, limitP, dw, loP, hiP);
-    OpenRange(q0, st.C2, limitQ, dw, loQ, hiQ);
-    const Int64 lo = loP > loQ ? loP : loQ;
-    const Int64 hi = hiP < hiQ ? hiP : hiQ;
-    if (lo > hi) {
+    const TRotateRow span = RotateRow(src, st, j, dw);
+    if (span.First > span.Last) {
       FillPixels(row, dw, bg);
       continue;
     }
-    FillPixels(row, lo, bg);
-    Integer p = Integer(p0 + lo * st.C1);
-    Integer q = Integer(q0 + lo * st.C2);
-    for (Int64 i = lo; i <= hi; ++i) {
+    FillPixels(row, span.First, bg);
+    Integer p = span.P, q = span.Q;
+    for (Integer i = span.First; i <= span.Last; ++i) {
       const Integer r = (q + ((q >> 31) & 255)) >> 8;  // truncating q / 256
       const Integer c = (p + ((p >> 31) & 255)) >> 8;
-      Store(row + i * 4, Load(centre + (std::ptrdiff_t(r) * stride + c) * 4));
+      Store(row + std::ptrdiff_t(i) * 4, Load(centre + (std::ptrdiff_t(r) * stride + c) * 4));
       p += st.C1;
       q += st.C2;
     }
-    FillPixels(row + (hi + 1) * 4, dw - 1 - hi, bg);
+    FillPixels(row + std::ptrdiff_t(span.Last + 1) * 4, dw - 1 - span.Last, bg);
   }
 }
 

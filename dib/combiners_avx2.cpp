@@ -136,10 +136,66 @@ void KeyRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal ke
       });
 }
 
+// Rotation: each row's covered span (found once per row) is sampled eight pixels at a time with
+// a gather; the truncating division by 256 is a shift after adding 255 to negative positions.
+void RotateScale(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const TRotateSteps& st,
+                 Cardinal bg) noexcept {
+  if (!RotateIsSafe(st, dw, dh)) {
+    ScalarKernels().RotateScale(src, dst, dw, dh, st, bg);
+    return;
+  }
+  const Integer stride = src.Width;
+  const Byte* centre = src.Bits + (std::ptrdiff_t(src.Height / 2) * stride + src.Width / 2) * 4;
+  const int* centreWords = reinterpret_cast<const int*>(centre);  // only for the gather
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i stepP = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(st.C1));
+  const __m256i stepQ = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(st.C2));
+  const __m256i advP = _mm256_set1_epi32(Integer(Cardinal(st.C1) * 8u));
+  const __m256i advQ = _mm256_set1_epi32(Integer(Cardinal(st.C2) * 8u));
+  const __m256i strideV = _mm256_set1_epi32(stride);
+  const __m256i round = _mm256_set1_epi32(255);
+  const __m256i bgV = _mm256_set1_epi32(Integer(bg));
+  auto fill = [&](Byte* p, Integer n) {
+    Integer k = 0;
+    for (; k + 8 <= n; k += 8) StoreU(p + k * 4, bgV);
+    for (; k < n; ++k) Store(p + k * 4, bg);
+  };
+  for (Integer j = 0; j < dh; ++j) {
+    Byte* row = dst + std::ptrdiff_t(j) * dw * 4;
+    const TRotateRow span = RotateRow(src, st, j, dw);
+    if (span.First > span.Last) {
+      fill(row, dw);
+      continue;
+    }
+    fill(row, span.First);
+    Integer i = span.First;
+    __m256i p = _mm256_add_epi32(_mm256_set1_epi32(span.P), stepP);
+    __m256i q = _mm256_add_epi32(_mm256_set1_epi32(span.Q), stepQ);
+    for (; i + 8 <= span.Last + 1; i += 8) {
+      const __m256i r = _mm256_srai_epi32(_mm256_add_epi32(q, _mm256_and_si256(_mm256_srai_epi32(q, 31), round)), 8);
+      const __m256i c = _mm256_srai_epi32(_mm256_add_epi32(p, _mm256_and_si256(_mm256_srai_epi32(p, 31), round)), 8);
+      const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(r, strideV), c);
+      StoreU(row + std::ptrdiff_t(i) * 4, _mm256_i32gather_epi32(centreWords, index, 4));
+      p = _mm256_add_epi32(p, advP);
+      q = _mm256_add_epi32(q, advQ);
+    }
+    Integer ps = Integer(Cardinal(span.P) + Cardinal(i - span.First) * Cardinal(st.C1));
+    Integer qs = Integer(Cardinal(span.Q) + Cardinal(i - span.First) * Cardinal(st.C2));
+    for (; i <= span.Last; ++i) {
+      const Integer r = (qs + ((qs >> 31) & 255)) >> 8;
+      const Integer c = (ps + ((ps >> 31) & 255)) >> 8;
+      Store(row + std::ptrdiff_t(i) * 4, Load(centre + (std::ptrdiff_t(r) * stride + c) * 4));
+      ps += st.C1;
+      qs += st.C2;
+    }
+    fill(row + std::ptrdiff_t(span.Last + 1) * 4, dw - 1 - span.Last);
+  }
+}
+
 constexpr TCombinerKernels kAvx2{
     "avx2",          AlphaOnlyRow,      CopyRow,        BlendRow<false, true>,
     BlendRow<true, false>, BlendRow<true, true>, KeyRow<false>, KeyRow<true>,
-    RotateScaleFast, StretchFast,
+    RotateScale,     StretchFast,
 };
 
 }  // namespace
