@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Filer.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 
@@ -207,15 +208,33 @@ void TComponent::RemoveNotification(TComponent* AComponent) {
 
 void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
 
-void TComponent::ReadState(TReader*) {
-  throw EFilerError("No form reader is linked");
-}
+void TComponent::ReadState(TReader* Reader) { Reader->ReadData(this); }
 
-void TComponent::WriteState(TWriter*) {
-  throw EFilerError("No form writer is linked");
-}
+void TComponent::WriteState(TWriter* Writer) { Writer->WriteData(this); }
 
-void TComponent::DefineProperties(TFiler* Filer) { inherited::DefineProperties(Filer); }
+void TComponent::DefineProperties(TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  // The designed position of a non-visual component: Left in the low word, Top in the high
+  // word, each stored as an unsigned 16-bit value when it differs from the ancestor's.
+  Integer ancestorInfo = 0;
+  if (auto* ancestor = dynamic_cast<TComponent*>(Filer->Ancestor())) ancestorInfo = ancestor->FDesignInfo;
+  const auto lo = [](Integer info) { return Word(Cardinal(info) & 0xFFFF); };
+  const auto hi = [](Integer info) { return Word(Cardinal(info) >> 16); };
+  Filer->DefineProperty(
+      "Left",
+      [this, hi](TReader& Reader) {
+        FDesignInfo = Integer((Cardinal(hi(FDesignInfo)) << 16) | Word(Reader.ReadInteger()));
+      },
+      [this, lo](TWriter& Writer) { Writer.WriteInteger(Integer(lo(FDesignInfo))); },
+      lo(FDesignInfo) != lo(ancestorInfo));
+  Filer->DefineProperty(
+      "Top",
+      [this, lo](TReader& Reader) {
+        FDesignInfo = Integer((Cardinal(Word(Reader.ReadInteger())) << 16) | lo(FDesignInfo));
+      },
+      [this, hi](TWriter& Writer) { Writer.WriteInteger(Integer(hi(FDesignInfo))); },
+      hi(FDesignInfo) != hi(ancestorInfo));
+}
 
 void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/core/Component.h"
+#include "platform/core/Filer.h"
 #include "platform/core/TypInfo.h"
 
 namespace veneer {
@@ -288,6 +291,68 @@ TEST(StreamingHooks, DefaultsOfTheBase) {
   child->SetSubComponent(true);
   EXPECT_TRUE(child->ComponentStyle().Contains(csSubComponent));
   EXPECT_TRUE(child->ComponentStyle().Contains(csInheritable));
+}
+
+// Collects the properties a component defines, with their handlers.
+class TRecordingFiler : public TFiler {
+public:
+  struct Entry {
+    TReaderProc Read;
+    TWriterProc Write;
+    bool HasData;
+  };
+  explicit TRecordingFiler(TStream& s) : TFiler(s, 4096) {}
+  void DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc WriteData,
+                      bool HasData) override {
+    Defined[Name] = {std::move(ReadData), std::move(WriteData), HasData};
+  }
+  void DefineBinaryProperty(const std::string&, TStreamProc, TStreamProc, bool) override {}
+  std::map<std::string, Entry> Defined;
+};
+
+TEST(StreamingHooks, DesignPositionIsStoredAsLeftAndTop) {
+  TMemoryStream scratch;
+  TComponent c(nullptr);
+  {
+    TRecordingFiler filer(scratch);
+    c.DefineProperties(&filer);
+    ASSERT_EQ(filer.Defined.size(), 2u);
+    EXPECT_FALSE(filer.Defined["Left"].HasData);  // both 0: nothing to store
+    EXPECT_FALSE(filer.Defined["Top"].HasData);
+  }
+  c.SetDesignInfo(Integer((Cardinal(8) << 16) | 400));  // Left 400, Top 8
+  TRecordingFiler filer(scratch);
+  c.DefineProperties(&filer);
+  EXPECT_TRUE(filer.Defined["Left"].HasData);
+  EXPECT_TRUE(filer.Defined["Top"].HasData);
+
+  TMemoryStream out;
+  {
+    TWriter writer(out, 4096);
+    filer.Defined["Left"].Write(writer);
+    filer.Defined["Top"].Write(writer);
+  }
+  // The smallest integer tags: 400 as Int16, 8 as Int8.
+  EXPECT_EQ(std::vector<Byte>(out.Bytes().begin(), out.Bytes().end()),
+            (std::vector<Byte>{0x03, 0x90, 0x01, 0x02, 0x08}));
+
+  TComponent back(nullptr);
+  TRecordingFiler backFiler(scratch);
+  back.DefineProperties(&backFiler);
+  out.SetPosition(0);
+  TReader reader(out, 4096);
+  backFiler.Defined["Left"].Read(reader);
+  backFiler.Defined["Top"].Read(reader);
+  EXPECT_EQ(back.DesignInfo(), c.DesignInfo());
+
+  // Against an ancestor with the same position nothing is stored.
+  TRecordingFiler againstAncestor(scratch);
+  TComponent ancestor(nullptr);
+  ancestor.SetDesignInfo(c.DesignInfo());
+  againstAncestor.SetAncestor(&ancestor);
+  c.DefineProperties(&againstAncestor);
+  EXPECT_FALSE(againstAncestor.Defined["Left"].HasData);
+  EXPECT_FALSE(againstAncestor.Defined["Top"].HasData);
 }
 
 }  // namespace
