@@ -8,7 +8,10 @@
 #include <exception>
 #include <limits>
 
+#include "platform/core/Collection.h"
+#include "platform/core/Component.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/TypInfo.h"
 
 namespace veneer {
 
@@ -833,5 +836,604 @@ void TWriter::DefineBinaryProperty(const std::string& Name, TStreamProc, TStream
 }
 
 void TWriter::WritePropName(const std::string& Name) { WriteStr(FPropPath + Name); }
+
+}  // namespace veneer
+
+// ---------------------------------------------------------------------------------------------
+// Components: reading
+
+namespace veneer {
+
+namespace {
+
+bool IsIntTag(TValueType t) { return t == vaInt8 || t == vaInt16 || t == vaInt32 || t == vaInt64; }
+
+// Bounds the recursion of components and nested values.
+class TDepthGuard {
+public:
+  TDepthGuard(int& depth, bool reading) : FDepth(depth) {
+    if (++FDepth > kMaxDepth) {
+      --FDepth;
+      if (reading) throw EReadError("Invalid stream format");
+      throw EWriteError("Components nested too deeply");
+    }
+  }
+  ~TDepthGuard() { --FDepth; }
+  TDepthGuard(const TDepthGuard&) = delete;
+  TDepthGuard& operator=(const TDepthGuard&) = delete;
+
+private:
+  int& FDepth;
+};
+
+// Puts a reader's or writer's context back when a nested part is done.
+template <class T>
+class TRestore {
+public:
+  explicit TRestore(T& ref) : FRef(ref), FSaved(ref) {}
+  ~TRestore() { FRef = FSaved; }
+  TRestore(const TRestore&) = delete;
+  TRestore& operator=(const TRestore&) = delete;
+
+private:
+  T& FRef;
+  T FSaved;
+};
+
+// FIXME: TComponent::ReadState / WriteState do not call the reader and writer yet; until they
+// do, components are read and written through ReadData / WriteData directly, which is what the
+// base ReadState / WriteState amount to (overrides of them are not called).
+void ReadStateOf(TComponent* Component, TReader& Reader) { Reader.ReadData(Component); }
+void WriteStateOf(TComponent* Component, TWriter& Writer) { Writer.WriteData(Component); }
+
+}  // namespace
+
+TComponent* TReader::ReadRootComponent(TComponent* Root) {
+  ReadSignature();
+  TFilerFlags flags = 0;
+  Integer childPos = 0;
+  ReadPrefix(flags, childPos);
+  const std::string className = ReadStr();
+  std::unique_ptr<TComponent> created;
+  if (Root == nullptr) created.reset(CreateComponent(FindClass(className), nullptr));
+  TComponent* result = Root ? Root : created.get();
+
+  FRoot = result;
+  FLookupRoot = result;
+  FOwner = result;
+  FLoaded.clear();
+  FCreated.clear();
+  FFixups.clear();
+  try {
+    result->SetState(TComponentState{csLoading, csReading}, true);
+    std::string name = ReadStr();
+    if (OnSetName) OnSetName(*this, result, name);
+    result->SetName(name);
+    FLoaded.push_back(result);
+    ReadStateOf(result, *this);
+    result->SetState(TComponentState{csReading}, false);
+    RunLoaded();
+  } catch (...) {
+    FreeCreatedFrom(0);
+    FLoaded.clear();
+    FFixups.clear();
+    if (!created) result->SetState(TComponentState{csLoading, csReading}, false);
+    throw;
+  }
+  FCreated.clear();
+  return created ? created.release() : result;
+}
+
+void TReader::RunLoaded() {
+  // Loaded runs once everything is read and every reference is in place, in reading order.
+  std::vector<TComponent*> loaded = std::move(FLoaded);
+  FLoaded.clear();
+  for (TComponent* c : loaded) c->Loaded();
+}
+
+void TReader::FreeCreatedFrom(size_t Mark) {
+  // Later components first: a component created while another was read may be owned by it.
+  while (FCreated.size() > Mark) {
+    TComponent* c = FCreated.back();
+    FCreated.pop_back();
+    std::erase(FLoaded, c);
+    delete c;
+  }
+}
+
+void TReader::ReadComponents(TComponent* AOwner, TComponent* AParent,
+                             const std::function<void(TComponent*)>& Proc) {
+  FRoot = AOwner;
+  FLookupRoot = AOwner;
+  FOwner = AOwner;
+  FParent = AParent;
+  FLoaded.clear();
+  FCreated.clear();
+  FFixups.clear();
+  ++FDataDepth;
+  try {
+    while (!EndOfList()) {
+      ReadSignature();
+      TComponent* c = ReadComponent(nullptr);
+      if (Proc) Proc(c);
+    }
+    ReadListEnd();
+    --FDataDepth;
+    DoFixups();
+    RunLoaded();
+  } catch (...) {
+    if (FDataDepth > 0) --FDataDepth;
+    FreeCreatedFrom(0);
+    FLoaded.clear();
+    FFixups.clear();
+    throw;
+  }
+  FCreated.clear();
+}
+
+TComponent* TReader::ReadComponent(TComponent* Component) {
+  TDepthGuard depth(FDepth, true);
+  TFilerFlags flags = 0;
+  Integer childPos = 0;
+  ReadPrefix(flags, childPos);
+  const std::string className = ReadStr();
+  std::string name = ReadStr();
+  const size_t mark = FCreated.size();
+  TComponent* result = Component;
+  if (result == nullptr) {
+    if (flags & ffInherited) {
+      result = FOwner ? FOwner->FindComponent(name) : nullptr;
+      if (result == nullptr) throw EReadError("Ancestor for '" + name + "' not found");
+    } else {
+      result = CreateComponent(FindClass(className), FOwner);
+      FCreated.push_back(result);
+    }
+  }
+  try {
+    result->SetState(TComponentState{csLoading}, true);
+    if (!(flags & ffInherited)) {
+      if (OnSetName) OnSetName(*this, result, name);
+      result->SetName(name);
+    }
+    if (flags & ffInline) result->SetInline(true);
+    if (FParent != nullptr) result->SetParentComponent(FParent);
+    // A container comes before the components read inside it, so its Loaded runs first.
+    if (std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) FLoaded.push_back(result);
+    result->SetState(TComponentState{csReading}, true);
+    ReadStateOf(result, *this);
+    result->SetState(TComponentState{csReading}, false);
+    if ((flags & ffChildPos) && FParent != nullptr) FParent->SetChildOrder(result, childPos);
+  } catch (...) {
+    if (FCreated.size() == mark) result->SetState(TComponentState{csLoading, csReading}, false);
+    FreeCreatedFrom(mark);
+    throw;
+  }
+  return result;
+}
+
+void TReader::ReadData(TComponent* Instance) {
+  const bool outer = FDataDepth == 0;
+  ++FDataDepth;
+  try {
+    ReadDataInner(Instance);
+  } catch (...) {
+    --FDataDepth;
+    if (outer) FFixups.clear();
+    throw;
+  }
+  --FDataDepth;
+  if (outer) DoFixups();
+}
+
+void TReader::ReadDataInner(TComponent* Instance) {
+  while (!EndOfList()) ReadProperty(Instance);
+  ReadListEnd();
+  TRestore<TComponent*> owner(FOwner), parent(FParent);
+  FParent = Instance->GetChildParent();
+  FOwner = Instance->GetChildOwner();
+  if (FOwner == nullptr) FOwner = FRoot;
+  while (!EndOfList()) ReadComponent(nullptr);
+  ReadListEnd();
+}
+
+void TReader::ReadProperty(TPersistent* Instance) {
+  const std::string path = ReadStr();
+  try {
+    ReadPropertyInner(Instance, path);
+  } catch (const Exception& e) {
+    bool handled = false;
+    if (OnError) OnError(*this, e.Message(), handled);
+    if (!handled) throw;
+  }
+}
+
+void TReader::PropertyError(const std::string& Name) {
+  // The value is skipped first, so that an OnError handler can go on with the next property.
+  SkipValue();
+  throw EReadError("Property " + Name + " does not exist");
+}
+
+void TReader::ReadPropertyInner(TPersistent* Instance, const std::string& Path) {
+  TPersistent* target = Instance;
+  size_t start = 0;
+  for (size_t dot; (dot = Path.find('.', start)) != std::string::npos; start = dot + 1) {
+    const TPropInfo* info = FindPropInfo(target, std::string_view(Path).substr(start, dot - start));
+    if (info == nullptr || (info->Kind != pkClass && info->Kind != pkComponent)) PropertyError(Path);
+    TObject* sub = GetObjectProp(target, info);
+    auto* next = dynamic_cast<TPersistent*>(sub);
+    // A referenced component is no part of this object unless it is a sub-component.
+    if (auto* c = dynamic_cast<TComponent*>(sub); c && !c->ComponentStyle().Contains(csSubComponent))
+      next = nullptr;
+    if (next == nullptr) PropertyError(Path);
+    target = next;
+  }
+  const std::string name = Path.substr(start);
+  if (const TPropInfo* info = FindPropInfo(target, name)) {
+    ReadPropValue(target, info);
+    return;
+  }
+  FPropName = name;
+  try {
+    target->DefineProperties(this);
+  } catch (...) {
+    FPropName.clear();
+    throw;
+  }
+  if (!FPropName.empty()) {
+    FPropName.clear();
+    PropertyError(Path);
+  }
+}
+
+void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* PropInfo) {
+  TDepthGuard depth(FDepth, true);
+  switch (PropInfo->Kind) {
+    case pkOrdinal: {
+      if (NextValue() == vaIdent) {
+        const std::string ident = ReadIdent();
+        const TIntegerConsts* consts = PropInfo->IntegerConsts();
+        Integer value = 0;
+        if (consts == nullptr || !consts->IdentToInt || !consts->IdentToInt(ident, value)) PropValueError();
+        SetOrdProp(Instance, PropInfo, value);
+      } else {
+        SetOrdProp(Instance, PropInfo, ReadInt64());
+      }
+      break;
+    }
+    case pkBoolean: SetOrdProp(Instance, PropInfo, ReadBoolean() ? 1 : 0); break;
+    case pkEnum: {
+      const Integer value = PropInfo->EnumType ? PropInfo->EnumType->ValueOf(ReadIdent()) : -1;
+      if (value < 0) PropValueError();
+      SetOrdProp(Instance, PropInfo, value);
+      break;
+    }
+    case pkSet: {
+      if (PropInfo->EnumType == nullptr) PropValueError();
+      const std::vector<std::string> names = ReadSetNames();
+      SetOrdProp(Instance, PropInfo, NamesToSet(*PropInfo->EnumType, names));
+      break;
+    }
+    case pkChar:
+      SetOrdProp(Instance, PropInfo, IsIntTag(NextValue()) ? (ReadInteger() & 0xFF) : Byte(ReadChar()));
+      break;
+    case pkFloat: SetFloatProp(Instance, PropInfo, ReadFloat()); break;
+    case pkInt64: SetInt64Prop(Instance, PropInfo, ReadInt64()); break;
+    case pkString: SetStrProp(Instance, PropInfo, ReadString()); break;
+    case pkClass:
+      if (NextValue() == vaCollection) {
+        auto* collection = dynamic_cast<TCollection*>(GetObjectProp(Instance, PropInfo));
+        if (collection == nullptr) PropValueError();
+        ReadCollection(collection);
+      } else if (NextValue() == vaNil) {
+        ReadValue();
+        if (PropInfo->IsWritable()) SetObjectProp(Instance, PropInfo, nullptr);
+      } else {
+        PropValueError();
+      }
+      break;
+    case pkComponent:
+      if (NextValue() == vaNil) {
+        ReadValue();
+        SetObjectProp(Instance, PropInfo, nullptr);
+      } else if (NextValue() == vaIdent) {
+        // Resolved by name once the whole stream is read, so forward references work.
+        FFixups.push_back({Instance, PropInfo, ReadIdent()});
+      } else {
+        PropValueError();
+      }
+      break;
+    case pkMethod:
+      if (NextValue() == vaNil) {
+        ReadValue();
+        SetMethodProp(Instance, PropInfo, TMethod{});
+      } else {
+        const std::string methodName = ReadIdent();
+        TMethod method = FRoot ? MethodByName(FRoot, methodName) : TMethod{};
+        if (!method.Assigned()) {
+          bool error = true;
+          if (OnFindMethod) OnFindMethod(*this, methodName, error);
+          if (error) PropValueError();
+          break;
+        }
+        SetMethodProp(Instance, PropInfo, method);
+      }
+      break;
+  }
+}
+
+void TReader::ReadCollection(TCollection* Collection) {
+  CheckValue(vaCollection);
+  Collection->BeginUpdate();
+  try {
+    if (!EndOfList()) Collection->Clear();
+    while (!EndOfList()) {
+      if (IsIntTag(NextValue())) ReadInteger();  // the item's order value
+      TCollectionItem* item = Collection->Add();
+      ReadListBegin();
+      while (!EndOfList()) ReadProperty(item);
+      ReadListEnd();
+    }
+    ReadListEnd();
+  } catch (...) {
+    try {
+      Collection->EndUpdate();
+    } catch (...) {
+      // The read error is the one to report.
+    }
+    throw;
+  }
+  Collection->EndUpdate();
+}
+
+TComponent* TReader::ResolveReference(const std::string& Name) const {
+  if (FLookupRoot == nullptr || Name.empty()) return nullptr;
+  TComponent* c = nullptr;
+  size_t start = 0;
+  for (;;) {
+    const size_t dot = Name.find('.', start);
+    const std::string_view part = std::string_view(Name).substr(start, dot == std::string::npos ? std::string_view::npos : dot - start);
+    if (c == nullptr) {
+      // The first part names a component of the root, or the root itself.
+      c = FLookupRoot->FindComponent(part);
+      if (c == nullptr && (SameAsciiText(part, FLookupRoot->Name()) || SameAsciiText(part, "Owner")))
+        c = FLookupRoot;
+    } else {
+      c = c->FindComponent(part);
+    }
+    if (c == nullptr || dot == std::string::npos) return c;
+    start = dot + 1;
+  }
+}
+
+void TReader::DoFixups() {
+  // References to components outside this stream (other forms) stay unassigned.
+  std::vector<TFixup> fixups = std::move(FFixups);
+  FFixups.clear();
+  for (const TFixup& f : fixups) {
+    if (TComponent* c = ResolveReference(f.Name)) SetObjectProp(f.Instance, f.PropInfo, c);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Components: writing
+
+void TWriter::WriteRootComponent(TComponent* Root) { WriteDescendent(Root, nullptr); }
+
+void TWriter::WriteDescendent(TComponent* Root, TComponent* AAncestor) {
+  FRootAncestor = AAncestor;
+  FAncestor = AAncestor;
+  FRoot = Root;
+  FLookupRoot = Root;
+  WriteSignature();
+  WriteComponent(Root);
+}
+
+void TWriter::WriteComponent(TComponent* Component) {
+  TDepthGuard depth(FDepth, false);
+  TRestore<TPersistent*> ancestor(FAncestor);
+  if (Component != FRoot) {
+    // A child is inherited when the ancestor form has a component of its name.
+    FAncestor = FRootAncestor && !Component->Name().empty() ? FRootAncestor->FindComponent(Component->Name()) : nullptr;
+  }
+  Component->SetState(TComponentState{csWriting}, true);
+  try {
+    WriteStateOf(Component, *this);
+  } catch (...) {
+    Component->SetState(TComponentState{csWriting}, false);
+    throw;
+  }
+  Component->SetState(TComponentState{csWriting}, false);
+}
+
+void TWriter::WriteData(TComponent* Instance) {
+  TFilerFlags flags = 0;
+  if (FAncestor != nullptr) flags |= ffInherited;
+  if (Instance->ComponentState().Contains(csInline)) flags |= ffInline;
+  WritePrefix(flags, 0);
+  WriteStr(Instance->ClassName());
+  WriteStr(Instance->Name());
+  WriteProperties(Instance);
+  WriteListEnd();
+  if (!FIgnoreChildren) {
+    TRestore<TComponent*> lookup(FLookupRoot);
+    // Names inside an inlined frame are relative to the frame.
+    if (Instance->ComponentState().Contains(csInline)) FLookupRoot = Instance;
+    Instance->GetChildren([this](TComponent* child) { WriteComponent(child); }, FRoot);
+  }
+  WriteListEnd();
+}
+
+void TWriter::WriteProperties(TPersistent* Instance) {
+  for (const TPropInfo* info : GetPropList(Instance)) {
+    if (!IsStoredProp(Instance, info)) continue;
+    if (!info->IsWritable() && info->Kind != pkClass) continue;
+    WriteProperty(Instance, info);
+  }
+  Instance->DefineProperties(this);
+}
+
+std::string TWriter::ReferenceName(TComponent* Component) const {
+  if (Component == FLookupRoot || Component->Owner() == FLookupRoot) return Component->Name();
+  if (Component->Owner() != nullptr && !Component->Owner()->Name().empty() && !Component->Name().empty())
+    return Component->Owner()->Name() + "." + Component->Name();
+  return Component->Name();
+}
+
+bool TWriter::CollectionsEqual(TCollection* A, TCollection* B) {
+  if (A->Count() != B->Count()) return false;
+  // Each collection is written as its own form would store it, references by their names there.
+  auto bytes = [](TCollection* c, TComponent* root) {
+    TMemoryStream m;
+    {
+      TWriter w(m, 4096);
+      w.FRoot = root;
+      w.FLookupRoot = root;
+      w.WriteCollection(c);
+    }
+    return std::vector<Byte>(m.Bytes().begin(), m.Bytes().end());
+  };
+  return bytes(A, FLookupRoot) == bytes(B, FRootAncestor ? FRootAncestor : FLookupRoot);
+}
+
+void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* PropInfo) {
+  TPersistent* ancestor = FAncestor;
+  const TPropInfo* ancestorInfo = ancestor ? FindPropInfo(ancestor, PropInfo->Name) : nullptr;
+  if (ancestorInfo != nullptr && ancestorInfo->Kind != PropInfo->Kind) ancestorInfo = nullptr;
+  const std::string& name = PropInfo->Name;
+
+  switch (PropInfo->Kind) {
+    case pkOrdinal: case pkBoolean: case pkEnum: case pkSet: case pkChar: {
+      const Int64 value = GetOrdProp(Instance, PropInfo);
+      if (ancestorInfo ? GetOrdProp(ancestor, ancestorInfo) == value : IsDefaultPropValue(Instance, PropInfo))
+        return;
+      WritePropName(name);
+      switch (PropInfo->Kind) {
+        case pkBoolean: WriteBoolean(value != 0); break;
+        case pkEnum:
+          if (PropInfo->EnumType == nullptr) throw EWriteError("Invalid property value");
+          WriteIdent(PropInfo->EnumType->NameOf(Integer(value)));
+          break;
+        case pkSet: {
+          if (PropInfo->EnumType == nullptr) throw EWriteError("Invalid property value");
+          const std::vector<std::string> names = SetToNames(*PropInfo->EnumType, Cardinal(value));
+          WriteSetNames(names);
+          break;
+        }
+        case pkChar: WriteChar(char(Byte(value))); break;
+        default: {
+          // Unsigned 32-bit values are stored as their signed pattern, as the toolkit does.
+          const Integer v = Integer(Cardinal(UInt64(value)));
+          std::string ident;
+          const TIntegerConsts* consts = PropInfo->IntegerConsts();
+          if (consts && consts->IntToIdent && consts->IntToIdent(v, ident)) WriteIdent(ident);
+          else WriteInteger(v);
+        }
+      }
+      return;
+    }
+    case pkInt64: {
+      const Int64 value = GetInt64Prop(Instance, PropInfo);
+      if (ancestorInfo ? GetInt64Prop(ancestor, ancestorInfo) == value : value == 0) return;
+      WritePropName(name);
+      WriteInteger(value);
+      return;
+    }
+    case pkFloat: {
+      const double value = GetFloatProp(Instance, PropInfo);
+      if (ancestorInfo ? GetFloatProp(ancestor, ancestorInfo) == value : IsDefaultPropValue(Instance, PropInfo))
+        return;
+      WritePropName(name);
+      WriteFloat(value);
+      return;
+    }
+    case pkString: {
+      const std::string value = GetStrProp(Instance, PropInfo);
+      if (ancestorInfo ? GetStrProp(ancestor, ancestorInfo) == value : value.empty()) return;
+      WritePropName(name);
+      WriteString(value);
+      return;
+    }
+    case pkMethod: {
+      const TMethod value = GetMethodProp(Instance, PropInfo);
+      if (ancestorInfo) {
+        const TMethod a = GetMethodProp(ancestor, ancestorInfo);
+        if (a.Assigned() == value.Assigned() && a.Name == value.Name) return;
+      } else if (!value.Assigned()) {
+        return;
+      }
+      if (!value.Assigned()) {
+        WritePropName(name);
+        WriteValue(vaNil);
+      } else if (!value.Name.empty()) {  // an event bound in code has no name to store
+        WritePropName(name);
+        WriteIdent(value.Name);
+      }
+      return;
+    }
+    case pkComponent: {
+      auto* value = dynamic_cast<TComponent*>(GetObjectProp(Instance, PropInfo));
+      if (value && value->ComponentStyle().Contains(csSubComponent)) {
+        TRestore<std::string> path(FPropPath);
+        TRestore<TPersistent*> anc(FAncestor);
+        FAncestor = ancestorInfo ? dynamic_cast<TPersistent*>(GetObjectProp(ancestor, ancestorInfo)) : nullptr;
+        FPropPath += name + ".";
+        WriteProperties(value);
+        return;
+      }
+      if (ancestorInfo) {
+        auto* a = dynamic_cast<TComponent*>(GetObjectProp(ancestor, ancestorInfo));
+        if ((a == nullptr) == (value == nullptr) && (value == nullptr || SameAsciiText(a->Name(), value->Name())))
+          return;
+      } else if (value == nullptr) {
+        return;
+      }
+      if (value == nullptr) {
+        WritePropName(name);
+        WriteValue(vaNil);
+        return;
+      }
+      const std::string ref = ReferenceName(value);
+      if (ref.empty()) return;  // an unnamed component cannot be found again
+      WritePropName(name);
+      WriteIdent(ref);
+      return;
+    }
+    case pkClass: {
+      TObject* value = GetObjectProp(Instance, PropInfo);
+      if (value == nullptr) return;
+      TObject* ancestorValue = ancestorInfo ? GetObjectProp(ancestor, ancestorInfo) : nullptr;
+      if (auto* collection = dynamic_cast<TCollection*>(value)) {
+        auto* ancestorCollection = dynamic_cast<TCollection*>(ancestorValue);
+        if (ancestorCollection ? CollectionsEqual(collection, ancestorCollection) : false) return;
+        WritePropName(name);
+        WriteCollection(collection);
+        return;
+      }
+      if (auto* sub = dynamic_cast<TPersistent*>(value)) {
+        TRestore<std::string> path(FPropPath);
+        TRestore<TPersistent*> anc(FAncestor);
+        FAncestor = dynamic_cast<TPersistent*>(ancestorValue);
+        FPropPath += name + ".";
+        WriteProperties(sub);
+      }
+      return;
+    }
+  }
+}
+
+void TWriter::WriteCollection(TCollection* Collection) {
+  TDepthGuard depth(FDepth, false);
+  TRestore<std::string> path(FPropPath);
+  TRestore<TPersistent*> ancestor(FAncestor);
+  FPropPath.clear();
+  FAncestor = nullptr;
+  WriteValue(vaCollection);
+  for (Integer i = 0; i < Collection->Count(); ++i) {
+    WriteListBegin();
+    WriteProperties(Collection->Items(i));
+    WriteListEnd();
+  }
+  WriteListEnd();
+}
 
 }  // namespace veneer
