@@ -21,6 +21,11 @@
 //     .Method("Button1Click", &TForm1::Button1Click)
 //   VENEER_END_PROPERTIES
 //
+// The table is recorded while the .cpp that holds it is initialised, so a program has it only
+// when it links that object file. From a static library that happens when the program uses
+// anything else defined there: keep at least one member of the class (its constructor, say)
+// out of line in the same .cpp.
+//
 // The kind of a property follows from the getter's type: bool -> pkBoolean, char -> pkChar,
 // enumerations described with VENEER_ENUM -> pkEnum, TSet<E> -> pkSet, other integers up to
 // 32 bits -> pkOrdinal, 64-bit integers -> pkInt64, float/double -> pkFloat, std::string ->
