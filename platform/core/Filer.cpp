@@ -880,12 +880,6 @@ private:
   T FSaved;
 };
 
-// FIXME: TComponent::ReadState / WriteState do not call the reader and writer yet; until they
-// do, components are read and written through ReadData / WriteData directly, which is what the
-// base ReadState / WriteState amount to (overrides of them are not called).
-void ReadStateOf(TComponent* Component, TReader& Reader) { Reader.ReadData(Component); }
-void WriteStateOf(TComponent* Component, TWriter& Writer) { Writer.WriteData(Component); }
-
 }  // namespace
 
 TComponent* TReader::ReadRootComponent(TComponent* Root) {
@@ -910,7 +904,7 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     if (OnSetName) OnSetName(*this, result, name);
     result->SetName(name);
     FLoaded.push_back(result);
-    ReadStateOf(result, *this);
+    result->ReadState(this);
     result->SetState(TComponentState{csReading}, false);
     RunLoaded();
   } catch (...) {
@@ -1000,7 +994,7 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
     // A container comes before the components read inside it, so its Loaded runs first.
     if (std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) FLoaded.push_back(result);
     result->SetState(TComponentState{csReading}, true);
-    ReadStateOf(result, *this);
+    result->ReadState(this);
     result->SetState(TComponentState{csReading}, false);
     if ((flags & ffChildPos) && FParent != nullptr) FParent->SetChildOrder(result, childPos);
   } catch (...) {
@@ -1237,7 +1231,7 @@ void TWriter::WriteComponent(TComponent* Component) {
   }
   Component->SetState(TComponentState{csWriting}, true);
   try {
-    WriteStateOf(Component, *this);
+    Component->WriteState(this);
   } catch (...) {
     Component->SetState(TComponentState{csWriting}, false);
     throw;
