@@ -195,7 +195,7 @@ void RotateScale(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const TRota
 constexpr TCombinerKernels kAvx2{
     "avx2",          AlphaOnlyRow,      CopyRow,        BlendRow<false, true>,
     BlendRow<true, false>, BlendRow<true, true>, KeyRow<false>, KeyRow<true>,
-    RotateScale,     StretchFast,
+    RotateScale,     StretchFast,  // a gathered stretch measured slower than the row walk
 };
 
 }  // namespace

@@ -57,11 +57,13 @@ TEST(Combiners, FastLevelsMatchTheScalarReferenceOnEveryOpacityWidthAndAlignment
     const TCombinerKernels& fast = *KernelsForLevel(level);
     for (const RowCase& rc : kRowCases) {
       for (int opacity = 0; opacity <= 255; ++opacity) {
-        // Each opacity gets a different width, source and destination offset (any byte
-        // address, also off the 4-byte grid); all widths and offsets come round many times.
+        // Each opacity gets other widths and source and destination offsets (any byte address,
+        // also off the 4-byte grid); every width 1..67 and every offset 0..31 comes round many
+        // times for each combiner.
         for (int round = 0; round < 4; ++round) {
-          const int width = 1 + int(rng() % kMaxWidth);
-          const int so = int(rng() % 32), dof = int(rng() % 32);
+          const int n = opacity * 4 + round;
+          const int width = 1 + n % kMaxWidth;
+          const int so = n % 32, dof = (n / 32 + n * 7) % 32;
           const Cardinal key = rng() & 0x00FFFFFFu;
           FillRandom(rng, src.data() + so, width, key);
           FillRandom(rng, dstRef.data() + dof, width, key);
