@@ -32,4 +32,7 @@ bool ErrorIsTerminal();
 // Command families, each in its own source file, listed with their usage lines in the table
 // of Commands.cpp.
 
+// FormCommand.cpp: stored forms between text and binary.
+int FormCommand(Args args, std::ostream& out, std::ostream& err);
+
 }  // namespace veneer::tools
