@@ -26,9 +26,11 @@ constexpr unsigned kRingBytes = kRingSize + kLookAhead - 1 + 8;
 
 struct TTables {
   Byte Ring[kRingBytes];
-  Word DictLeft[kRingSize + 1];
+  // Left [0] and right [1] child of each ring position; 4097 + b is the root of the tree for
+  // first byte b (it has only a right child). Both children sit in one 32-bit word, so a
+  // search step fetches them together with the key it compares.
+  Word DictChild[kRingSize + 257][2];
   Word DictParent[kRingSize + 1];
-  Word DictRight[kRingSize + 257];  // 4097 + b is the root of the tree for first byte b
   Word Freq[kNodeCount + 1];        // [627] is the 0xFFFF sentinel
   Word HuffParent[kNodeCount + kSymbolCount];  // [627 + s] is the leaf node of symbol s
   Word HuffChild[kNodeCount];  // first child of an internal node; 627 + symbol for a leaf
@@ -148,12 +150,6 @@ inline void UpdateModel(TTables& t, unsigned symbol) {
 // ---------------------------------------------------------------------------------------------
 // Encoder
 
-inline std::uint64_t Load64(const Byte* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 class TEncoder {
 public:
   TEncoder(TTables& tables, const TGetBytesProc& get, const TPutBytesProc& put)
@@ -219,105 +215,114 @@ private:
   }
 
   void InitTree() {
-    for (unsigned i = kRingSize + 1; i <= kRingSize + 256; ++i) T.DictRight[i] = kNodeNil;
+    for (unsigned i = kRingSize + 1; i <= kRingSize + 256; ++i) T.DictChild[i][0] = T.DictChild[i][1] = kNodeNil;
     for (unsigned i = 0; i <= kRingSize; ++i) T.DictParent[i] = kNodeNil;
   }
 
-  // Compares the keys at a and b from their second byte on. Returns the index of the first
-  // difference, or 60 when bytes 1..59 agree; cmp gets the sign of the difference.
-  static unsigned CompareKeys(const Byte* a, const Byte* b, int& cmp) {
-    for (unsigned off = 1; off < kLookAhead; off += 8) {
-      const std::uint64_t diff = Load64(a + off) ^ Load64(b + off);
-      if (diff != 0) {
-        unsigned d = off;
-        if constexpr (std::endian::native == std::endian::little)
-          d += unsigned(std::countr_zero(diff)) >> 3;
-        else
-          d += unsigned(std::countl_zero(diff)) >> 3;
-        if (d >= kLookAhead) return kLookAhead;
-        cmp = int(a[d]) - int(b[d]);
-        return d;
-      }
-    }
-    return kLookAhead;
+  // Eight key bytes as a big-endian number: comparing two of them as integers orders them as
+  // the bytes compare, and the leading zero bits of their XOR locate the first difference.
+  static std::uint64_t KeyWord(const Byte* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
   }
 
+  // Inserts ring position r into the tree of its first byte. On the way down it records the
+  // longest match among the visited nodes (the nearest of equally long ones); a node whose 60
+  // bytes all agree is replaced by r.
   void InsertNode(unsigned r) {
-    int cmp = 1;
     const Byte* key = &T.Ring[r];
+    const std::uint64_t head = KeyWord(key + 1);
     unsigned p = kRingSize + 1 + key[0];
-    T.DictRight[r] = T.DictLeft[r] = kNodeNil;
+    unsigned right = 1;
+    T.DictChild[r][0] = T.DictChild[r][1] = kNodeNil;
     FMatchLength = 0;
     for (;;) {
-      if (cmp >= 0) {
-        if (T.DictRight[p] != kNodeNil) {
-          p = T.DictRight[p];
-        } else {
-          T.DictRight[p] = Word(r);
-          T.DictParent[r] = Word(p);
-          return;
-        }
+      // A real branch, not an indexed load: on the long one-sided paths that smooth data
+      // builds, the processor then runs ahead along the predicted side instead of waiting for
+      // each comparison. The empty asm keeps the compiler from merging the two loads.
+      unsigned next;
+      if (right) {
+        next = T.DictChild[p][1];
+        asm volatile("" ::: "memory");
       } else {
-        if (T.DictLeft[p] != kNodeNil) {
-          p = T.DictLeft[p];
-        } else {
-          T.DictLeft[p] = Word(r);
-          T.DictParent[r] = Word(p);
-          return;
+        next = T.DictChild[p][0];
+      }
+      if (next == kNodeNil) {
+        T.DictChild[p][right] = Word(r);
+        T.DictParent[r] = Word(p);
+        return;
+      }
+      p = next;
+      const Byte* node = &T.Ring[p];
+      const std::uint64_t word = KeyWord(node + 1);
+      const std::uint64_t diff = word ^ head;
+      right = head > word;
+      // Most steps end here: bytes 1 or 2 differ, so the node is no match (i <= 2).
+      if ((diff >> 48) != 0) continue;
+      unsigned i;
+      if (diff != 0) {
+        i = 1 + (unsigned(__builtin_clzll(diff)) >> 3);
+      } else {
+        i = kLookAhead;
+        for (unsigned off = 9; off < kLookAhead; off += 8) {
+          const std::uint64_t a = KeyWord(key + off), b = KeyWord(node + off);
+          if (a != b) {
+            const unsigned d = off + (unsigned(__builtin_clzll(a ^ b)) >> 3);
+            if (d < kLookAhead) {
+              i = d;
+              right = a > b;
+            }
+            break;
+          }
         }
       }
-      const unsigned i = CompareKeys(key, &T.Ring[p], cmp);
-      if (i > kMatchThreshold) {
-        const unsigned position = ((r - p) & (kRingSize - 1)) - 1;
-        if (i > FMatchLength) {
-          FMatchPosition = position;
-          FMatchLength = i;
-          if (i >= kLookAhead) break;
-        } else if (i == FMatchLength && position < FMatchPosition) {
-          FMatchPosition = position;
-        }
+      const unsigned position = ((r - p) & (kRingSize - 1)) - 1;
+      if (i > FMatchLength) {
+        FMatchPosition = position;
+        FMatchLength = i;
+        if (i >= kLookAhead) break;
+      } else if (i == FMatchLength && position < FMatchPosition) {
+        FMatchPosition = position;
       }
     }
     // A full-length match: r takes p's place in the tree.
-    T.DictParent[r] = T.DictParent[p];
-    T.DictLeft[r] = T.DictLeft[p];
-    T.DictRight[r] = T.DictRight[p];
-    T.DictParent[T.DictLeft[p]] = Word(r);
-    T.DictParent[T.DictRight[p]] = Word(r);
     const unsigned parent = T.DictParent[p];
-    if (T.DictRight[parent] == p)
-      T.DictRight[parent] = Word(r);
-    else
-      T.DictLeft[parent] = Word(r);
+    T.DictParent[r] = Word(parent);
+    T.DictChild[r][0] = T.DictChild[p][0];
+    T.DictChild[r][1] = T.DictChild[p][1];
+    T.DictParent[T.DictChild[p][0]] = Word(r);
+    T.DictParent[T.DictChild[p][1]] = Word(r);
+    T.DictChild[parent][T.DictChild[parent][1] == p ? 1 : 0] = Word(r);
     T.DictParent[p] = kNodeNil;
   }
 
   void DeleteNode(unsigned p) {
     if (T.DictParent[p] == kNodeNil) return;
+    Word(&child)[kRingSize + 257][2] = T.DictChild;
     unsigned q;
-    if (T.DictRight[p] == kNodeNil) {
-      q = T.DictLeft[p];
-    } else if (T.DictLeft[p] == kNodeNil) {
-      q = T.DictRight[p];
+    if (child[p][1] == kNodeNil) {
+      q = child[p][0];
+    } else if (child[p][0] == kNodeNil) {
+      q = child[p][1];
     } else {
-      q = T.DictLeft[p];
-      if (T.DictRight[q] != kNodeNil) {
-        do q = T.DictRight[q];
-        while (T.DictRight[q] != kNodeNil);
-        T.DictRight[T.DictParent[q]] = T.DictLeft[q];
-        T.DictParent[T.DictLeft[q]] = T.DictParent[q];
-        T.DictLeft[q] = T.DictLeft[p];
-        T.DictParent[T.DictLeft[p]] = Word(q);
+      // Two children: the rightmost node of the left subtree takes p's place.
+      q = child[p][0];
+      if (child[q][1] != kNodeNil) {
+        do q = child[q][1];
+        while (child[q][1] != kNodeNil);
+        child[T.DictParent[q]][1] = child[q][0];
+        T.DictParent[child[q][0]] = T.DictParent[q];
+        child[q][0] = child[p][0];
+        T.DictParent[child[p][0]] = Word(q);
       }
-      T.DictRight[q] = T.DictRight[p];
-      T.DictParent[T.DictRight[p]] = Word(q);
+      child[q][1] = child[p][1];
+      T.DictParent[child[p][1]] = Word(q);
     }
     const unsigned parent = T.DictParent[p];
     T.DictParent[q] = Word(parent);
-    if (T.DictRight[parent] == p)
-      T.DictRight[parent] = Word(q);
-    else
-      T.DictLeft[parent] = Word(q);
+    child[parent][child[parent][1] == p ? 1 : 0] = Word(q);
     T.DictParent[p] = kNodeNil;
   }
 

@@ -25,9 +25,11 @@ struct Command {
 // Keep in the order the help lists them.
 const std::vector<Command> kCommands = {
     // {"name", Function, "veneer name ARGS    what it does\n"},
-    {"form", FormCommand,
-     "veneer form text [--lf] IN [OUT]          convert a stored form to text (standard output without OUT)\n"
-     "veneer form binary [--resource] IN OUT    convert a stored form to a component stream\n"},
+    {"compress", CompressCommand,
+     "veneer compress [--method good|fast|auto] [--threshold N] IN OUT\n"
+     "                                          compress a file into a container\n"},
+    {"decompress", DecompressCommand, "veneer decompress IN OUT                  expand a container\n"},
+    {"inspect", InspectCommand, "veneer inspect IN                         show a container's method, sizes and blocks\n"},
 };
 
 void PrintHelp(std::ostream& out) {

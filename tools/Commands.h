@@ -32,7 +32,9 @@ bool ErrorIsTerminal();
 // Command families, each in its own source file, listed with their usage lines in the table
 // of Commands.cpp.
 
-// FormCommand.cpp: stored forms between text and binary.
-int FormCommand(Args args, std::ostream& out, std::ostream& err);
+// CompressCommands.cpp: the compressed stream container.
+int CompressCommand(Args args, std::ostream& out, std::ostream& err);
+int DecompressCommand(Args args, std::ostream& out, std::ostream& err);
+int InspectCommand(Args args, std::ostream& out, std::ostream& err);
 
 }  // namespace veneer::tools
