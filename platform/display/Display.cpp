@@ -1,0 +1,67 @@
+// Choosing the display and registering the chooser with the window manager.
+
+#include "platform/display/Display.h"
+
+#include <cstdlib>
+
+#include "platform/core/Exceptions.h"
+#include "platform/display/Headless.h"
+
+namespace veneer {
+
+#ifdef VENEER_HAVE_SDL2
+std::unique_ptr<TDisplayBackend> CreateSdl2Display();  // Sdl2Display.cpp
+#endif
+
+namespace {
+
+std::unique_ptr<TDisplayBackend> Create(const std::string& name) {
+  if (name == "headless") return std::make_unique<THeadlessDisplay>();
+#ifdef VENEER_HAVE_SDL2
+  if (name == "sdl2") return CreateSdl2Display();
+#endif
+  if (name == "sdl2") throw EInvalidArgument("The sdl2 display is not part of this build");
+  throw EInvalidArgument("Unknown display \"" + name + "\" (use headless or sdl2)");
+}
+
+std::unique_ptr<TDisplayBackend> CreateChosen() { return Create(ChosenDisplayName()); }
+
+bool NonEmpty(const char* v) { return v && *v; }
+
+}  // namespace
+
+bool Sdl2DisplayAvailable() {
+#ifdef VENEER_HAVE_SDL2
+  return true;
+#else
+  return false;
+#endif
+}
+
+std::string ChosenDisplayName() {
+  const char* v = std::getenv("VENEER_DISPLAY");
+  if (NonEmpty(v)) return v;
+  if (Sdl2DisplayAvailable() && (NonEmpty(std::getenv("DISPLAY")) || NonEmpty(std::getenv("WAYLAND_DISPLAY"))))
+    return "sdl2";
+  return "headless";
+}
+
+TDisplayBackend& UseDisplay(const std::string& name) {
+  InstallDisplay(Create(name));
+  return Display();
+}
+
+TDisplayBackend& InitDisplay() { return UseDisplay(ChosenDisplayName()); }
+
+}  // namespace veneer
+
+// The linker pulls this unit into every program that links veneer::display (see
+// platform/display/CMakeLists.txt), so its registration below always runs.
+extern "C" void veneer_display_register() {}
+
+namespace {
+const bool gRegistered = [] {
+  veneer::SetDisplayFactory(&veneer::CreateChosen);
+  return true;
+}();
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// Choosing and installing a display. Linking veneer::display registers a chooser with the
+// window manager, so a program that never calls anything here still gets one: the display
+// named by VENEER_DISPLAY (headless or sdl2), else sdl2 when DISPLAY or WAYLAND_DISPLAY is set
+// and SDL2 support is built, else headless.
+
+#include <string>
+
+#include "platform/ui/DisplayBackend.h"
+
+namespace veneer {
+
+/// "headless" or "sdl2" for the environment as it is.
+std::string ChosenDisplayName();
+/// Installs the display of that name (see InstallDisplay: existing windows are discarded).
+/// Throws EInvalidArgument for an unknown name or one not built, EInvalidOperation when the
+/// display cannot be opened.
+TDisplayBackend& UseDisplay(const std::string& name);
+/// Installs the chosen display.
+TDisplayBackend& InitDisplay();
+/// Whether the sdl2 display is part of this build.
+bool Sdl2DisplayAvailable();
+
+}  // namespace veneer

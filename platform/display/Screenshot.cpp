@@ -1,0 +1,202 @@
+// Screen composition, window captures and PNG files (libpng).
+
+#include "platform/display/Screenshot.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/gdi/GdiInternal.h"
+#include "platform/ui/WindowManager.h"
+
+namespace veneer {
+
+namespace {
+
+Cardinal Opaque(const gdi::TSurfaceDesc& s, const Byte* row, Integer x) {
+  if (s.BitsPerPixel == 8) {
+    const RGBQUAD& q = gdi::SystemPaletteColors()[row[x]];
+    return 0xFF000000u | (Cardinal(q.rgbRed) << 16) | (Cardinal(q.rgbGreen) << 8) | q.rgbBlue;
+  }
+  Cardinal v;
+  std::memcpy(&v, row + size_t(x) * 4, 4);
+  return v | 0xFF000000u;
+}
+
+Cardinal DesktopValue(Integer bits) {
+  COLORREF c = GetSysColor(COLOR_BACKGROUND);
+  if (bits == 32) return (Cardinal(GetRValue(c)) << 16) | (Cardinal(GetGValue(c)) << 8) | GetBValue(c);
+  const RGBQUAD* pal = gdi::SystemPaletteColors();
+  Cardinal best = 0;
+  Integer bestD = 1 << 30;
+  for (Integer i = 0; i < 256; ++i) {
+    Integer dr = pal[i].rgbRed - GetRValue(c), dg = pal[i].rgbGreen - GetGValue(c),
+            db = pal[i].rgbBlue - GetBValue(c);
+    Integer d = dr * dr + dg * dg + db * db;
+    if (d < bestD && gdi::SystemPaletteEntryInUse(i)) bestD = d, best = Cardinal(i);
+  }
+  return best;
+}
+
+struct TFileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+void ComposeScreen(const TRect* area) {
+  const gdi::TSurfaceDesc& screen = gdi::ScreenSurface();
+  if (!screen.Valid()) return;
+  TRect all{0, 0, screen.Width, screen.Height};
+  gdi::TRegion remaining(area ? *area : all);
+  remaining = remaining.Intersect(all);
+  Integer bpp = screen.BitsPerPixel / 8;
+  for (HWND h : TopLevelWindowsFrontToBack()) {
+    if (remaining.IsEmpty()) break;
+    TFrameBufferView fb = FrameBuffer(h);
+    RECT wr;
+    if (!fb.Pixels || !GetWindowRect(h, &wr) || fb.BitsPerPixel != screen.BitsPerPixel) continue;
+    gdi::TRegion covered(TRect{wr.Left, wr.Top, wr.Left + fb.Width, wr.Top + fb.Height});
+    std::vector<RECT> shape;
+    if (WindowShape(h, shape)) {
+      gdi::TRegion s = gdi::TRegion::FromRects(shape);
+      s.Offset(wr.Left, wr.Top);
+      covered = gdi::TRegion::Combine(covered, s, RGN_AND);
+    }
+    gdi::TRegion part = gdi::TRegion::Combine(remaining, covered, RGN_AND);
+    for (const TRect& r : part.Rects()) {
+      for (Integer y = r.Top; y < r.Bottom; ++y) {
+        const Byte* src = fb.Pixels + size_t(y - wr.Top) * size_t(fb.Stride) + size_t(r.Left - wr.Left) * size_t(bpp);
+        std::memcpy(screen.Row(y) + size_t(r.Left) * size_t(bpp), src, size_t(r.Width()) * size_t(bpp));
+      }
+    }
+    remaining = gdi::TRegion::Combine(remaining, covered, RGN_DIFF);
+  }
+  Cardinal desk = DesktopValue(screen.BitsPerPixel);
+  for (const TRect& r : remaining.Rects())
+    for (Integer y = r.Top; y < r.Bottom; ++y) gdi::FillSpan(screen, y, r.Left, r.Right, desk);
+}
+
+TImage CaptureScreenSurface() {
+  const gdi::TSurfaceDesc& s = gdi::ScreenSurface();
+  TImage img;
+  if (!s.Valid()) return img;
+  img.Width = s.Width;
+  img.Height = s.Height;
+  img.Pixels.resize(size_t(s.Width) * size_t(s.Height));
+  for (Integer y = 0; y < s.Height; ++y) {
+    const Byte* row = s.Row(y);
+    for (Integer x = 0; x < s.Width; ++x) img.Pixels[size_t(y) * size_t(s.Width) + size_t(x)] = Opaque(s, row, x);
+  }
+  return img;
+}
+
+TImage CaptureWindow(HWND hwnd) {
+  TImage img;
+  HWND top = GetAncestor(hwnd, GA_ROOT);
+  TFrameBufferView fb = FrameBuffer(top);
+  if (!fb.Pixels) return img;
+  RECT r = WindowRectInTopLevel(hwnd);
+  r.Left = std::max(0, r.Left);
+  r.Top = std::max(0, r.Top);
+  r.Right = std::min(fb.Width, r.Right);
+  r.Bottom = std::min(fb.Height, r.Bottom);
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return img;
+  img.Width = r.Width();
+  img.Height = r.Height();
+  img.Pixels.resize(size_t(img.Width) * size_t(img.Height));
+  gdi::TSurfaceDesc s;
+  s.Bits = fb.Pixels;
+  s.Width = fb.Width;
+  s.Height = fb.Height;
+  s.Stride = fb.Stride;
+  s.BitsPerPixel = fb.BitsPerPixel;
+  s.TopDown = true;
+  std::vector<RECT> shape;
+  bool shaped = WindowShape(hwnd, shape);
+  gdi::TRegion region = gdi::TRegion::FromRects(shape);
+  for (Integer y = 0; y < img.Height; ++y) {
+    const Byte* row = s.Row(r.Top + y);
+    for (Integer x = 0; x < img.Width; ++x) {
+      Cardinal p = Opaque(s, row, r.Left + x);
+      if (shaped && !region.Contains(x, y)) p &= 0x00FFFFFFu;
+      img.Pixels[size_t(y) * size_t(img.Width) + size_t(x)] = p;
+    }
+  }
+  return img;
+}
+
+bool SavePng(const TImage& image, const std::string& path) {
+  if (image.Width <= 0 || image.Height <= 0) return false;
+  std::unique_ptr<std::FILE, TFileCloser> f(std::fopen(path.c_str(), "wb"));
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  std::vector<Byte> row(size_t(image.Width) * 4);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_init_io(png, f.get());
+  png_set_IHDR(png, info, png_uint_32(image.Width), png_uint_32(image.Height), 8, PNG_COLOR_TYPE_RGBA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (Integer y = 0; y < image.Height; ++y) {
+    for (Integer x = 0; x < image.Width; ++x) {
+      Cardinal p = image.Pixel(x, y);
+      row[size_t(x) * 4 + 0] = Byte(p >> 16);
+      row[size_t(x) * 4 + 1] = Byte(p >> 8);
+      row[size_t(x) * 4 + 2] = Byte(p);
+      row[size_t(x) * 4 + 3] = Byte(p >> 24);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fflush(f.get()) == 0;
+}
+
+bool LoadPng(const std::string& path, TImage& image) {
+  std::unique_ptr<std::FILE, TFileCloser> f(std::fopen(path.c_str(), "rb"));
+  if (!f) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  std::vector<Byte> pixels;
+  std::vector<png_bytep> rows;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return false;
+  }
+  png_init_io(png, f.get());
+  png_read_info(png, info);
+  png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  if (w == 0 || h == 0 || w > 16384 || h > 16384) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_read_update_info(png, info);
+  pixels.resize(size_t(w) * size_t(h) * 4);
+  rows.resize(h);
+  for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + size_t(y) * size_t(w) * 4;
+  png_read_image(png, rows.data());
+  png_destroy_read_struct(&png, &info, nullptr);
+  image.Width = Integer(w);
+  image.Height = Integer(h);
+  image.Pixels.resize(size_t(w) * size_t(h));
+  for (size_t i = 0; i < image.Pixels.size(); ++i) {
+    const Byte* p = pixels.data() + i * 4;
+    image.Pixels[i] = (Cardinal(p[3]) << 24) | (Cardinal(p[0]) << 16) | (Cardinal(p[1]) << 8) | p[2];
+  }
+  return true;
+}
+
+}  // namespace veneer

@@ -1,0 +1,335 @@
+// The sdl2 display: one borderless SDL window per visible top-level window, presented from
+// the window's framebuffer, real time, and real input turned into injected events.
+
+#ifdef VENEER_HAVE_SDL2
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Exceptions.h"
+#include "platform/display/X11Shape.h"
+#include "platform/gdi/GdiInternal.h"
+#include "platform/ui/DisplayBackend.h"
+#include "platform/ui/WindowManager.h"
+
+namespace veneer {
+
+namespace {
+
+Word VkFromKeycode(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return Word('A' + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return Word('0' + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return Word(VK_F1 + (k - SDLK_F1));
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return Word(VK_NUMPAD0 + 1 + (k - SDLK_KP_1));
+  switch (k) {
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LSHIFT: return VK_LSHIFT;
+    case SDLK_RSHIFT: return VK_RSHIFT;
+    case SDLK_LCTRL: return VK_LCONTROL;
+    case SDLK_RCTRL: return VK_RCONTROL;
+    case SDLK_LALT: return VK_LMENU;
+    case SDLK_RALT: return VK_RMENU;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_QUOTE: return VK_OEM_7;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    default: return 0;
+  }
+}
+
+struct TSdlWindow {
+  SDL_Window* Window = nullptr;
+  RECT Rect{};
+  bool Shown = false;
+  bool Shaped = false;
+  std::vector<RECT> Shape;
+  std::string Title;
+};
+
+class TSdl2Display : public TDisplayBackend {
+public:
+  TSdl2Display() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+      throw EInvalidOperation(std::string("The sdl2 display cannot start: ") + SDL_GetError());
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) FSize = {mode.w, mode.h};
+    const char* bpp = std::getenv("VENEER_BPP");
+    if (bpp && std::string(bpp) == "8") FBits = 8;
+    SDL_StartTextInput();
+  }
+
+  ~TSdl2Display() override {
+    for (auto& [h, w] : FWindows)
+      if (w.Window) SDL_DestroyWindow(w.Window);
+    for (auto& [id, c] : FCursors) SDL_FreeCursor(c);
+    SDL_Quit();
+  }
+
+  const char* Name() const override { return "sdl2"; }
+  TSize ScreenSize() const override { return FSize; }
+  Integer BitsPerPixel() const override { return FBits; }
+  DWORD Now() override { return SDL_GetTicks(); }
+
+  void Poll() override {
+    SDL_Event e;
+    bool moved = false;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_MOUSEMOTION: moved = true; break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          InjectPointer();
+          moved = false;
+          TMouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? TMouseButton::mbRight
+                           : e.button.button == SDL_BUTTON_MIDDLE ? TMouseButton::mbMiddle
+                                                                  : TMouseButton::mbLeft;
+          InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+          break;
+        }
+        case SDL_MOUSEWHEEL: InjectMouseWheel(e.wheel.y * WHEEL_DELTA); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+          Word vk = VkFromKeycode(e.key.keysym.sym);
+          if (vk) InjectKey(vk, e.type == SDL_KEYDOWN);
+          break;
+        }
+        case SDL_TEXTINPUT: InjectText(e.text.text); break;
+        case SDL_WINDOWEVENT: WindowEvent(e.window); break;
+        default: break;
+      }
+    }
+    if (moved) InjectPointer();
+  }
+
+  bool Wait(DWORD timeoutMs) override {
+    if (timeoutMs == kWaitForever) SDL_WaitEvent(nullptr);
+    else SDL_WaitEventTimeout(nullptr, int(std::min<DWORD>(timeoutMs, 0x7FFFFFFF)));
+    Poll();
+    return true;
+  }
+
+  void WindowCreated(HWND h) override { Sync(h); }
+  void WindowChanged(HWND h) override { Sync(h); }
+  void WindowDestroyed(HWND h) override {
+    auto it = FWindows.find(h.Value);
+    if (it == FWindows.end()) return;
+    if (it->second.Window) SDL_DestroyWindow(it->second.Window);
+    FWindows.erase(it);
+  }
+
+  void Present(HWND h, const TRect& damage) override {
+    auto it = FWindows.find(h.Value);
+    if (it == FWindows.end() || !it->second.Window || !it->second.Shown) return;
+    SDL_Surface* dst = SDL_GetWindowSurface(it->second.Window);
+    TFrameBufferView fb = FrameBuffer(h);
+    if (!dst || !fb.Pixels) return;
+    TRect r{std::max(0, damage.Left), std::max(0, damage.Top), std::min({fb.Width, dst->w, damage.Right}),
+            std::min({fb.Height, dst->h, damage.Bottom})};
+    if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+    std::vector<Cardinal> converted;
+    const Byte* src = fb.Pixels + size_t(r.Top) * size_t(fb.Stride);
+    int pitch = fb.Stride;
+    Integer srcX = r.Left;
+    if (fb.BitsPerPixel == 8) {
+      // Palette screens: indexes become colours through the system palette.
+      const RGBQUAD* pal = gdi::SystemPaletteColors();
+      converted.resize(size_t(r.Width()) * size_t(r.Height()));
+      for (Integer y = 0; y < r.Height(); ++y) {
+        const Byte* row = fb.Pixels + size_t(r.Top + y) * size_t(fb.Stride);
+        for (Integer x = 0; x < r.Width(); ++x) {
+          const RGBQUAD& q = pal[row[r.Left + x]];
+          converted[size_t(y) * size_t(r.Width()) + size_t(x)] =
+              (Cardinal(q.rgbRed) << 16) | (Cardinal(q.rgbGreen) << 8) | q.rgbBlue;
+        }
+      }
+      src = reinterpret_cast<const Byte*>(converted.data());
+      pitch = r.Width() * 4;
+      srcX = 0;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Byte*>(src) + size_t(srcX) * 4, r.Width(),
+                                                        r.Height(), 32, pitch, SDL_PIXELFORMAT_RGB888);
+    if (!s) return;
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    SDL_Rect to{r.Left, r.Top, r.Width(), r.Height()};
+    SDL_BlitSurface(s, nullptr, dst, &to);
+    SDL_FreeSurface(s);
+    SDL_UpdateWindowSurfaceRects(it->second.Window, &to, 1);
+  }
+
+  void PaletteChanged() override {
+    for (auto& [v, w] : FWindows) PresentAll(HWND(v));
+  }
+
+  void WarpPointer(POINT p) override { SDL_WarpMouseGlobal(p.X, p.Y); }
+
+  void SetCursorShape(std::uintptr_t id) override {
+    SDL_SystemCursor c = SDL_SYSTEM_CURSOR_ARROW;
+    switch (id) {
+      case IDC_IBEAM: c = SDL_SYSTEM_CURSOR_IBEAM; break;
+      case IDC_WAIT: c = SDL_SYSTEM_CURSOR_WAIT; break;
+      case IDC_CROSS: c = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
+      case IDC_SIZENWSE: c = SDL_SYSTEM_CURSOR_SIZENWSE; break;
+      case IDC_SIZENESW: c = SDL_SYSTEM_CURSOR_SIZENESW; break;
+      case IDC_SIZEWE: c = SDL_SYSTEM_CURSOR_SIZEWE; break;
+      case IDC_SIZENS: c = SDL_SYSTEM_CURSOR_SIZENS; break;
+      case IDC_SIZEALL: c = SDL_SYSTEM_CURSOR_SIZEALL; break;
+      case IDC_NO: c = SDL_SYSTEM_CURSOR_NO; break;
+      case IDC_HAND: c = SDL_SYSTEM_CURSOR_HAND; break;
+      default: break;
+    }
+    SDL_Cursor*& cur = FCursors[int(c)];
+    if (!cur) cur = SDL_CreateSystemCursor(c);
+    if (cur) SDL_SetCursor(cur);
+  }
+
+private:
+  void InjectPointer() {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    InjectMouseMove(x, y);
+  }
+
+  void InjectText(const char* utf8) {
+    // Printable ASCII comes from the key events through TranslateMessage; the rest of what
+    // Latin-1 holds arrives as characters.
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p) {
+      Cardinal cp = *p;
+      int n = 1;
+      if (cp >= 0xC0 && cp < 0xE0 && p[1]) cp = ((cp & 0x1F) << 6) | (p[1] & 0x3F), n = 2;
+      else if (cp >= 0xE0 && cp < 0xF0 && p[1] && p[2]) cp = 0x110000, n = 3;
+      else if (cp >= 0xF0 && p[1] && p[2] && p[3]) cp = 0x110000, n = 4;
+      if (cp >= 0xA0 && cp <= 0xFF) InjectChar(Byte(cp));
+      p += n;
+    }
+  }
+
+  HWND HandleOf(Uint32 windowId) {
+    for (auto& [v, w] : FWindows)
+      if (w.Window && SDL_GetWindowID(w.Window) == windowId) return HWND(v);
+    return HWND{};
+  }
+
+  void WindowEvent(const SDL_WindowEvent& e) {
+    HWND h = HandleOf(e.windowID);
+    if (!h) return;
+    switch (e.event) {
+      case SDL_WINDOWEVENT_EXPOSED: PresentAll(h); break;
+      case SDL_WINDOWEVENT_CLOSE: NotifyCloseRequested(h); break;
+      case SDL_WINDOWEVENT_MOVED: {
+        TSdlWindow& w = FWindows[h.Value];
+        if (e.data1 != w.Rect.Left || e.data2 != w.Rect.Top) {
+          w.Rect = Bounds(e.data1, e.data2, w.Rect.Width(), w.Rect.Height());
+          NotifyWindowMovedByDisplay(h, e.data1, e.data2);
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+
+  void PresentAll(HWND h) {
+    TFrameBufferView fb = FrameBuffer(h);
+    if (fb.Pixels) Present(h, {0, 0, fb.Width, fb.Height});
+  }
+
+  void Sync(HWND h) {
+    RECT r;
+    if (!GetWindowRect(h, &r)) return;
+    bool visible = IsWindowVisible(h);
+    auto it = FWindows.find(h.Value);
+    if (!visible) {
+      if (it != FWindows.end() && it->second.Window && it->second.Shown) {
+        SDL_HideWindow(it->second.Window);
+        it->second.Shown = false;
+      }
+      return;
+    }
+    TSdlWindow& w = FWindows[h.Value];
+    std::string title = WindowCaption(h);
+    bool fresh = false;
+    if (!w.Window) {
+      w.Window = SDL_CreateWindow(title.c_str(), r.Left, r.Top, std::max(1, r.Width()), std::max(1, r.Height()),
+                                  SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+      if (!w.Window) return;
+      w.Rect = r;
+      w.Title = title;
+      w.Shown = true;
+      fresh = true;
+      SDL_GetWindowSurface(w.Window);  // the surface first: SDL may re-create the X window for it
+    }
+    if (!w.Shown) {
+      SDL_ShowWindow(w.Window);
+      w.Shown = true;
+      fresh = true;
+    }
+    if (r.Left != w.Rect.Left || r.Top != w.Rect.Top) SDL_SetWindowPosition(w.Window, r.Left, r.Top);
+    if (r.Width() != w.Rect.Width() || r.Height() != w.Rect.Height()) {
+      SDL_SetWindowSize(w.Window, std::max(1, r.Width()), std::max(1, r.Height()));
+      SDL_GetWindowSurface(w.Window);
+      fresh = true;
+    }
+    w.Rect = r;
+    if (title != w.Title) {
+      SDL_SetWindowTitle(w.Window, title.c_str());
+      w.Title = title;
+    }
+    std::vector<RECT> shape;
+    bool shaped = WindowShape(h, shape);
+    if (fresh || shaped != w.Shaped || shape != w.Shape) {
+      ApplyX11Shape(w.Window, shaped ? &shape : nullptr);
+      w.Shaped = shaped;
+      w.Shape = shape;
+    }
+    if (fresh) PresentAll(h);
+  }
+
+  TSize FSize{1280, 1024};
+  Integer FBits = 32;
+  std::map<std::uintptr_t, TSdlWindow> FWindows;
+  std::map<int, SDL_Cursor*> FCursors;
+};
+
+}  // namespace
+
+std::unique_ptr<TDisplayBackend> CreateSdl2Display() { return std::make_unique<TSdl2Display>(); }
+
+}  // namespace veneer
+
+#endif

@@ -1,0 +1,44 @@
+// The SHAPE extension on the X11 window behind an SDL window.
+
+#ifdef VENEER_HAVE_SDL2
+
+#include "platform/display/X11Shape.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+namespace veneer {
+
+bool ApplyX11Shape(SDL_Window* window, const std::vector<RECT>* rects) {
+  // SDL may re-create the X window when it makes the window surface; the caller has made the
+  // surface already, so the handle taken here is the one that stays.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  ::Display* display = info.info.x11.display;
+  ::Window xwindow = info.info.x11.window;
+  int event = 0, error = 0;
+  if (!XShapeQueryExtension(display, &event, &error)) return false;
+  if (!rects) {
+    XShapeCombineMask(display, xwindow, ShapeBounding, 0, 0, None, ShapeSet);
+  } else {
+    std::vector<XRectangle> xr;
+    xr.reserve(rects->size());
+    for (const RECT& r : *rects) {
+      if (r.Right <= r.Left || r.Bottom <= r.Top) continue;
+      xr.push_back(XRectangle{short(r.Left), short(r.Top), (unsigned short)(r.Right - r.Left),
+                              (unsigned short)(r.Bottom - r.Top)});
+    }
+    // The rectangles come y-banded and sorted, as the region keeps them.
+    XShapeCombineRectangles(display, xwindow, ShapeBounding, 0, 0, xr.data(), int(xr.size()), ShapeSet,
+                            YXBanded);
+  }
+  XFlush(display);
+  return true;
+}
+
+}  // namespace veneer
+
+#endif

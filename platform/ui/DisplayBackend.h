@@ -1,0 +1,67 @@
+#pragma once
+// The interface between the window manager and a display. The window manager owns windows,
+// their framebuffers and the message queue; a display shows the top-level windows, feeds real
+// input into the window manager and keeps the clock. platform/display implements it (headless
+// and sdl2) and installs itself; platform/ui never includes it.
+
+#include <memory>
+#include <string>
+
+#include "platform/gdi/WinTypes.h"
+
+namespace veneer {
+
+/// A wait without time limit.
+inline constexpr DWORD kWaitForever = 0xFFFFFFFFu;
+
+class TDisplayBackend {
+public:
+  TDisplayBackend() = default;
+  TDisplayBackend(const TDisplayBackend&) = delete;
+  TDisplayBackend& operator=(const TDisplayBackend&) = delete;
+  virtual ~TDisplayBackend() = default;
+
+  virtual const char* Name() const = 0;
+  virtual TSize ScreenSize() const = 0;
+  /// 32, or 8 for a palette screen.
+  virtual Integer BitsPerPixel() const = 0;
+  /// Milliseconds; every timer and GetTickCount read this clock.
+  virtual DWORD Now() = 0;
+  /// Moves pending external events (real input, window system requests) into the window
+  /// manager without blocking.
+  virtual void Poll() {}
+  /// Blocks until external events may have arrived or timeoutMs has passed, then polls.
+  /// Returns false when nothing can ever arrive (the wait would last forever). A virtual clock
+  /// advances by the timeout instead of sleeping.
+  virtual bool Wait(DWORD timeoutMs) = 0;
+
+  // Notifications about top-level windows (message-only windows are never reported).
+  virtual void WindowCreated(HWND) {}
+  virtual void WindowDestroyed(HWND) {}
+  /// Shown, hidden, moved, resized, restacked, reshaped or retitled.
+  virtual void WindowChanged(HWND) {}
+  /// Pixels of the window's framebuffer inside `damage` (window coordinates) were drawn.
+  virtual void Present(HWND, const TRect& damage) = 0;
+  /// The GDI screen surface was drawn on (GetDC(0)); screen coordinates.
+  virtual void PresentScreen(const TRect&) {}
+  /// The system palette changed (8-bit screens show every window anew).
+  virtual void PaletteChanged() {}
+  /// SetCursorPos moved the pointer.
+  virtual void WarpPointer(POINT) {}
+  virtual void SetCursorShape(std::uintptr_t /*cursor id*/) {}
+};
+
+/// Creates the display to use when a program touches the window manager without having
+/// installed one. platform/display registers its chooser here.
+using TDisplayFactory = std::unique_ptr<TDisplayBackend> (*)();
+void SetDisplayFactory(TDisplayFactory factory);
+
+/// Installs a display; every existing window is discarded first (see ResetWindowManager).
+void InstallDisplay(std::unique_ptr<TDisplayBackend> display);
+/// The display in use, created through the factory on first use. Throws EInvalidOperation when
+/// no display is linked.
+TDisplayBackend& Display();
+/// The installed display, or nullptr.
+TDisplayBackend* CurrentDisplay();
+
+}  // namespace veneer

@@ -1,0 +1,648 @@
+// Input: injected device events become mouse and key messages when the program retrieves them
+// (hit testing, WM_SETCURSOR, WM_MOUSEACTIVATE and double clicks happen then, as on the
+// platform); focus, activation, capture, key state and the pointer.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/ui/WmState.h"
+
+namespace veneer {
+
+namespace wm {
+namespace {
+
+bool Pressed(const Byte* state, Word vk) { return (state[vk] & 0x80) != 0; }
+
+WPARAM MouseKeysFrom(const Byte* state) {
+  WPARAM k = 0;
+  if (Pressed(state, VK_LBUTTON)) k |= MK_LBUTTON;
+  if (Pressed(state, VK_RBUTTON)) k |= MK_RBUTTON;
+  if (Pressed(state, VK_MBUTTON)) k |= MK_MBUTTON;
+  if (Pressed(state, VK_SHIFT)) k |= MK_SHIFT;
+  if (Pressed(state, VK_CONTROL)) k |= MK_CONTROL;
+  return k;
+}
+
+Word ButtonVk(TMouseButton b) {
+  switch (b) {
+    case TMouseButton::mbLeft: return VK_LBUTTON;
+    case TMouseButton::mbRight: return VK_RBUTTON;
+    default: return VK_MBUTTON;
+  }
+}
+
+UINT ButtonDownMsg(TMouseButton b) {
+  switch (b) {
+    case TMouseButton::mbLeft: return WM_LBUTTONDOWN;
+    case TMouseButton::mbRight: return WM_RBUTTONDOWN;
+    default: return WM_MBUTTONDOWN;
+  }
+}
+
+/// The generic key and the left/right twin that change together.
+void SetKey(Byte* state, Word vk, bool down, bool toggle) {
+  auto set = [&](Word k) {
+    if (down) {
+      if (toggle && !(state[k] & 0x80)) state[k] ^= 0x01;
+      state[k] |= 0x80;
+    } else {
+      state[k] &= Byte(~0x80);
+    }
+  };
+  set(vk);
+  switch (vk) {
+    case VK_SHIFT: set(VK_LSHIFT); break;
+    case VK_CONTROL: set(VK_LCONTROL); break;
+    case VK_MENU: set(VK_LMENU); break;
+    case VK_LSHIFT:
+    case VK_RSHIFT: set(VK_SHIFT); break;
+    case VK_LCONTROL:
+    case VK_RCONTROL: set(VK_CONTROL); break;
+    case VK_LMENU:
+    case VK_RMENU: set(VK_MENU); break;
+    default: break;
+  }
+}
+
+Word GenericKey(Word vk) {
+  switch (vk) {
+    case VK_LSHIFT:
+    case VK_RSHIFT: return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL: return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU: return VK_MENU;
+    default: return vk;
+  }
+}
+
+/// Set-1 scan codes of the keys a test or a display sends; 0 for the rest.
+Word ScanCode(Word vk, bool& extended) {
+  extended = false;
+  static const char* row1 = "QWERTYUIOP";
+  static const char* row2 = "ASDFGHJKL";
+  static const char* row3 = "ZXCVBNM";
+  for (int i = 0; row1[i]; ++i) if (vk == Word(row1[i])) return Word(0x10 + i);
+  for (int i = 0; row2[i]; ++i) if (vk == Word(row2[i])) return Word(0x1E + i);
+  for (int i = 0; row3[i]; ++i) if (vk == Word(row3[i])) return Word(0x2C + i);
+  if (vk >= '1' && vk <= '9') return Word(0x02 + (vk - '1'));
+  if (vk == '0') return 0x0B;
+  if (vk >= VK_F1 && vk <= VK_F10) return Word(0x3B + (vk - VK_F1));
+  switch (vk) {
+    case VK_ESCAPE: return 0x01;
+    case VK_BACK: return 0x0E;
+    case VK_TAB: return 0x0F;
+    case VK_RETURN: return 0x1C;
+    case VK_CONTROL: case VK_LCONTROL: return 0x1D;
+    case VK_SHIFT: case VK_LSHIFT: return 0x2A;
+    case VK_RSHIFT: return 0x36;
+    case VK_MENU: case VK_LMENU: return 0x38;
+    case VK_SPACE: return 0x39;
+    case VK_CAPITAL: return 0x3A;
+    case VK_F11: return 0x57;
+    case VK_F12: return 0x58;
+    default: break;
+  }
+  extended = true;
+  switch (vk) {
+    case VK_HOME: return 0x47;
+    case VK_UP: return 0x48;
+    case VK_PRIOR: return 0x49;
+    case VK_LEFT: return 0x4B;
+    case VK_RIGHT: return 0x4D;
+    case VK_END: return 0x4F;
+    case VK_DOWN: return 0x50;
+    case VK_NEXT: return 0x51;
+    case VK_INSERT: return 0x52;
+    case VK_DELETE: return 0x53;
+    case VK_RCONTROL: return 0x1D;
+    case VK_RMENU: return 0x38;
+    default: break;
+  }
+  extended = false;
+  return 0;
+}
+
+TInputEvent NewEvent(TInputKind kind) {
+  TInputEvent e;
+  e.Kind = kind;
+  e.Pt = S().Cursor;
+  e.Time = S().Display ? S().Display->Now() : 0;
+  return e;
+}
+
+void Queue(TInputEvent e) {
+  e.MouseKeys = MouseKeysFrom(S().AsyncKeyState);
+  e.AltDown = Pressed(S().AsyncKeyState, VK_MENU);
+  e.CtrlDown = Pressed(S().AsyncKeyState, VK_CONTROL);
+  S().Input.push_back(e);
+}
+
+/// Searches the window under a point, front to back, skipping windows in `skip`.
+TWindow* Search(std::vector<TWindow*>& list, POINT p, const std::vector<TWindow*>& skip) {
+  for (TWindow* w : list) {
+    if (!(w->Style & WS_VISIBLE)) continue;
+    if (std::find(skip.begin(), skip.end(), w) != skip.end()) continue;
+    if (p.X < w->Rect.Left || p.Y < w->Rect.Top || p.X >= w->Rect.Right || p.Y >= w->Rect.Bottom)
+      continue;
+    if (w->Shape && !w->Shape->Contains(p.X - w->Rect.Left, p.Y - w->Rect.Top)) continue;
+    if (w->IsChild() && (w->Style & WS_DISABLED)) continue;
+    RECT c = ClientInWindow(w);
+    POINT inClient{p.X - w->Rect.Left - c.Left, p.Y - w->Rect.Top - c.Top};
+    if (inClient.X >= 0 && inClient.Y >= 0 && inClient.X < c.Right - c.Left &&
+        inClient.Y < c.Bottom - c.Top) {
+      if (TWindow* deeper = Search(w->Children, inClient, skip)) return deeper;
+    }
+    return w;
+  }
+  return nullptr;
+}
+
+void ActivateByClick(TWindow* target, UINT downMsg, LRESULT hit, bool& eat) {
+  eat = false;
+  TWindow* top = Root(target);
+  if (Value(top->Handle) == Value(S().Active)) return;
+  if (top->ExStyle & WS_EX_NOACTIVATE) return;
+  HWND h = target->Handle;
+  LRESULT r = Send(target, WM_MOUSEACTIVATE, WPARAM(Value(top->Handle)), MakeLParam(Integer(hit), Integer(downMsg)));
+  if (r == MA_ACTIVATEANDEAT || r == MA_NOACTIVATEANDEAT) eat = true;
+  if ((r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT) && Find(h)) {
+    TWindow* t = Root(Find(h));
+    ActivateWindow(t, WA_CLICKACTIVE);
+  }
+}
+
+bool CookMouse(TInputEvent& e) {
+  TState& s = S();
+  bool isMove = e.Kind == TInputKind::ikMove;
+  UINT base = isMove ? WM_MOUSEMOVE : ButtonDownMsg(e.Button);
+  UINT msg = isMove ? WM_MOUSEMOVE : (e.Down ? base : base + 1);
+
+  // The layer's own drags: a window moving by its caption, a pressed close box.
+  if (s.Track != TTrack::tkNone) {
+    TWindow* w = Find(s.TrackWindow);
+    if (!w) {
+      s.Track = TTrack::tkNone;
+    } else if (s.Track == TTrack::tkMove) {
+      if (isMove) {
+        SetWindowPos(w->Handle, HWND{}, s.TrackRect.Left + e.Pt.X - s.TrackStart.X,
+                     s.TrackRect.Top + e.Pt.Y - s.TrackStart.Y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      } else if (!e.Down && e.Button == TMouseButton::mbLeft) {
+        s.Track = TTrack::tkNone;
+        Send(w, WM_EXITSIZEMOVE, 0, 0);
+      }
+      return false;
+    } else {
+      bool over = DefHitTest(w, e.Pt) == HTCLOSE;
+      if (w->CloseBoxPressed != over) {
+        w->CloseBoxPressed = over;
+        PaintFrame(w);
+      }
+      if (!isMove && !e.Down && e.Button == TMouseButton::mbLeft) {
+        s.Track = TTrack::tkNone;
+        HWND h = w->Handle;
+        if (w->CloseBoxPressed) {
+          w->CloseBoxPressed = false;
+          PaintFrame(w);
+          if (Find(h)) Send(Find(h), WM_SYSCOMMAND, SC_CLOSE, MakeLParam(e.Pt.X, e.Pt.Y));
+        }
+      }
+      return false;
+    }
+  }
+
+  TWindow* target = nullptr;
+  LRESULT hit = HTCLIENT;
+  if (TWindow* cap = Find(s.Capture)) {
+    target = cap;
+  } else {
+    target = WindowAt(e.Pt, &hit);
+    if (!target) return false;
+    HWND h = target->Handle;
+    Send(target, WM_SETCURSOR, WPARAM(Value(h)), MakeLParam(Integer(hit), Integer(msg)));
+    if (!(target = Find(h))) return false;
+    if (Root(target)->Style & WS_DISABLED) return false;
+    if (!isMove && e.Down) {
+      bool eat = false;
+      ActivateByClick(target, msg, hit, eat);
+      if (eat || !(target = Find(h))) return false;
+    }
+  }
+
+  bool client = hit == HTCLIENT;
+  if (!isMove && e.Down) {
+    auto& lc = s.LastClick;
+    bool wantsDbl = !client || (target->Class->Info.style & CS_DBLCLKS);
+    Integer halfX = GetSystemMetrics(SM_CXDOUBLECLK) / 2, halfY = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    bool dbl = lc.Valid && lc.DownMsg == base && Value(lc.Window) == Value(target->Handle) &&
+               DWORD(e.Time - lc.Time) <= s.DoubleClickTime && std::abs(e.Pt.X - lc.Pt.X) <= halfX &&
+               std::abs(e.Pt.Y - lc.Pt.Y) <= halfY;
+    if (dbl && wantsDbl) {
+      msg = base + 2;  // WM_xBUTTONDBLCLK
+      lc.Valid = false;
+    } else {
+      lc.Valid = true;
+      lc.DownMsg = base;
+      lc.Window = target->Handle;
+      lc.Time = e.Time;
+      lc.Pt = e.Pt;
+    }
+  }
+  MSG m;
+  m.hwnd = target->Handle;
+  m.time = e.Time;
+  m.pt = e.Pt;
+  if (client) {
+    POINT o = ClientOrigin(target);
+    m.message = msg;
+    m.wParam = e.MouseKeys;
+    m.lParam = MakeLParam(e.Pt.X - o.X, e.Pt.Y - o.Y);
+  } else {
+    m.message = msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+    m.wParam = WPARAM(hit);
+    m.lParam = MakeLParam(e.Pt.X, e.Pt.Y);
+  }
+  e.Cooked_ = m;
+  return true;
+}
+
+bool CookKey(TInputEvent& e) {
+  TState& s = S();
+  MSG m;
+  m.time = e.Time;
+  m.pt = e.Pt;
+  TWindow* target = Find(s.Focus);
+  bool noFocus = !target;
+  if (!target) target = Find(s.Active);
+  if (!target) return false;
+  m.hwnd = target->Handle;
+  if (e.Kind == TInputKind::ikChar) {
+    m.message = WM_CHAR;
+    m.wParam = e.Ch;
+    m.lParam = 1;
+    e.Cooked_ = m;
+    return true;
+  }
+  if (e.Kind == TInputKind::ikWheel) {
+    m.message = WM_MOUSEWHEEL;
+    m.wParam = MakeWParam(Integer(e.MouseKeys), e.Delta);
+    m.lParam = MakeLParam(e.Pt.X, e.Pt.Y);
+    e.Cooked_ = m;
+    return true;
+  }
+  Word vk = GenericKey(e.Vk);
+  bool altContext = e.AltDown && !e.CtrlDown;
+  bool sys = altContext || vk == VK_F10 || (vk == VK_MENU) || noFocus;
+  if (vk == VK_MENU && !e.Down) altContext = true;  // Alt's own release keeps the Alt context
+  bool extended = false;
+  Word scan = ScanCode(e.Vk, extended);
+  LPARAM lp = LPARAM(e.Down ? e.Repeat : 1) | (LPARAM(scan) << 16);
+  if (extended) lp |= KF_EXTENDED;
+  if (altContext) lp |= KF_ALTDOWN;
+  if (e.Down ? e.WasDown : true) lp |= KF_REPEAT;
+  if (!e.Down) lp |= KF_UP;
+  m.message = e.Down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+  m.wParam = vk;
+  m.lParam = lp;
+  e.Cooked_ = m;
+  return true;
+}
+
+}  // namespace
+
+/// Activates a top-level window: the old one hears WM_NCACTIVATE/WM_ACTIVATE(WA_INACTIVE) and
+/// loses the focus, the new one comes to the front and hears WM_QUERYNEWPALETTE (palette
+/// screens), WM_NCACTIVATE and WM_ACTIVATE; DefWindowProc then gives it the focus.
+void ActivateWindow(TWindow* w, WPARAM how) {
+  TState& s = S();
+  HWND newH = w ? w->Handle : HWND{};
+  HWND oldH = s.Active;
+  if (Value(newH) == Value(oldH)) return;
+  s.Active = newH;
+  if (TWindow* old = Find(oldH)) {
+    Send(old, WM_NCACTIVATE, FALSE, LPARAM(Value(newH)));
+    if ((old = Find(oldH))) Send(old, WM_ACTIVATE, MakeWParam(Integer(WA_INACTIVE), old->Iconic), LPARAM(Value(newH)));
+    if (TWindow* f = Find(s.Focus); f && (old = Find(oldH)) && IsAncestorOrSelf(old, f)) {
+      HWND fh = s.Focus;
+      s.Focus = HWND{};
+      Send(f, WM_KILLFOCUS, 0, 0);
+      (void)fh;
+    }
+  }
+  if (Value(s.Active) != Value(newH)) return;  // a handler moved the activation on
+  if (TWindow* nw = Find(newH)) {
+    SetWindowPos(newH, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!(nw = Find(newH))) return;
+    if (Display().BitsPerPixel() == 8) {
+      Send(nw, WM_QUERYNEWPALETTE, 0, 0);
+      if (!(nw = Find(newH))) return;
+    }
+    Send(nw, WM_NCACTIVATE, TRUE, LPARAM(Value(oldH)));
+    if ((nw = Find(newH))) Send(nw, WM_ACTIVATE, MakeWParam(Integer(how), nw->Iconic), LPARAM(Value(oldH)));
+  }
+}
+
+bool CookInput(TInputEvent& e) {
+  e.Cooked = true;
+  switch (e.Kind) {
+    case TInputKind::ikMove:
+    case TInputKind::ikButton: e.HasMessage = CookMouse(e); break;
+    default: e.HasMessage = CookKey(e); break;
+  }
+  return e.HasMessage;
+}
+
+void ApplyInputState(const TInputEvent& e) {
+  Byte* st = S().KeyState;
+  switch (e.Kind) {
+    case TInputKind::ikButton: SetKey(st, ButtonVk(e.Button), e.Down, false); break;
+    case TInputKind::ikKey: SetKey(st, e.Vk, e.Down, true); break;
+    default: break;
+  }
+}
+
+LRESULT HitTest(TWindow* w, POINT screen) {
+  return Send(w, WM_NCHITTEST, 0, MakeLParam(screen.X, screen.Y));
+}
+
+TWindow* WindowAt(POINT screen, LRESULT* hit) {
+  std::vector<TWindow*> skip;
+  for (int guard = 0; guard < 64; ++guard) {
+    TWindow* w = Search(S().TopLevels, screen, skip);
+    if (!w) return nullptr;
+    HWND h = w->Handle;
+    LRESULT r = HitTest(w, screen);
+    if (!(w = Find(h))) return nullptr;
+    if (r != HTTRANSPARENT) {
+      if (hit) *hit = r;
+      return w;
+    }
+    skip.push_back(w);
+  }
+  return nullptr;
+}
+
+/// Focus, capture and activation leave a window that is being destroyed.
+void WindowGoingAway(TWindow* w) {
+  TState& s = S();
+  HWND h = w->Handle;
+  if (TWindow* c = Find(s.Capture); c && IsAncestorOrSelf(w, c)) ReleaseCapture();
+  if (!(w = Find(h))) return;
+  if (TWindow* f = Find(s.Focus); f && IsAncestorOrSelf(w, f)) {
+    if (w->Parent && !w->Parent->Destroying) SetFocus(w->Parent->Handle);
+    else {
+      s.Focus = HWND{};
+      Send(f, WM_KILLFOCUS, 0, 0);
+    }
+  }
+  if (!(w = Find(h))) return;
+  if (Value(s.Active) == Value(h)) {
+    TWindow* next = nullptr;
+    for (TWindow* t : s.TopLevels)
+      if (t != w && !t->Destroying && (t->Style & WS_VISIBLE) && !(t->Style & WS_DISABLED)) {
+        next = t;
+        break;
+      }
+    ActivateWindow(next, WA_ACTIVE);
+  }
+  if (Value(s.TrackWindow) == Value(h)) s.Track = TTrack::tkNone;
+  if (Value(s.LastClick.Window) == Value(h)) s.LastClick.Valid = false;
+}
+
+void BeginTrack(TWindow* w, TTrack kind) {
+  TState& s = S();
+  s.Track = kind;
+  s.TrackWindow = w->Handle;
+  s.TrackStart = s.Cursor;
+  s.TrackRect = w->Rect;
+  if (kind == TTrack::tkClose) {
+    w->CloseBoxPressed = true;
+    PaintFrame(w);
+  } else {
+    Send(w, WM_ENTERSIZEMOVE, 0, 0);
+  }
+}
+
+}  // namespace wm
+
+using namespace wm;
+
+// --- Injection ---------------------------------------------------------------------------------
+
+void InjectMouseMove(Integer x, Integer y) {
+  TState& s = S();
+  s.Cursor = {x, y};
+  if (!s.Input.empty() && s.Input.back().Kind == TInputKind::ikMove && !s.Input.back().Cooked) {
+    s.Input.back().Pt = s.Cursor;  // consecutive moves merge
+    s.Input.back().Time = s.Display ? s.Display->Now() : 0;
+    return;
+  }
+  Queue(NewEvent(TInputKind::ikMove));
+}
+
+void InjectMouseButton(TMouseButton button, bool down) {
+  SetKey(S().AsyncKeyState, ButtonVk(button), down, false);
+  TInputEvent e = NewEvent(TInputKind::ikButton);
+  e.Button = button;
+  e.Down = down;
+  Queue(e);
+}
+
+void InjectMouseWheel(Integer delta) {
+  TInputEvent e = NewEvent(TInputKind::ikWheel);
+  e.Delta = delta;
+  Queue(e);
+}
+
+void InjectKey(Word vk, bool down, Word repeatCount) {
+  if (vk == 0 || vk > 0xFE) return;
+  TState& s = S();
+  bool wasDown = Pressed(s.AsyncKeyState, vk);
+  if (down && wasDown && !s.Input.empty()) {
+    TInputEvent& last = s.Input.back();
+    if (last.Kind == TInputKind::ikKey && last.Down && last.Vk == vk && !last.Cooked) {
+      last.Repeat = Word(std::min<Integer>(0xFFFF, last.Repeat + std::max<Word>(1, repeatCount)));
+      return;
+    }
+  }
+  SetKey(s.AsyncKeyState, vk, down, true);
+  TInputEvent e = NewEvent(TInputKind::ikKey);
+  e.Vk = vk;
+  e.Down = down;
+  e.Repeat = std::max<Word>(1, repeatCount);
+  e.WasDown = wasDown;
+  Queue(e);
+  // The key's own state is part of the context of its message: Alt held for Alt itself.
+  if (vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU) s.Input.back().AltDown = down;
+}
+
+void InjectChar(Byte ch) {
+  TInputEvent e = NewEvent(TInputKind::ikChar);
+  e.Ch = ch;
+  Queue(e);
+}
+
+void NotifyWindowMovedByDisplay(HWND hwnd, Integer x, Integer y) {
+  TWindow* w = Find(hwnd);
+  if (!w || w->Parent) return;
+  if (w->Rect.Left == x && w->Rect.Top == y) return;
+  SetWindowPos(hwnd, HWND{}, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void NotifyCloseRequested(HWND hwnd) {
+  if (Find(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+// --- Focus, activation, capture ----------------------------------------------------------------
+
+HWND SetFocus(HWND hwnd) {
+  TState& s = S();
+  HWND old = s.Focus;
+  if (Value(hwnd) == 0) {
+    if (TWindow* f = Find(old)) {
+      s.Focus = HWND{};
+      Send(f, WM_KILLFOCUS, 0, 0);
+    }
+    return old;
+  }
+  TWindow* w = Check(hwnd);
+  if (!w) return HWND{};
+  if (Value(hwnd) == Value(old)) return old;
+  if (!w->MessageOnly) {
+    TWindow* top = Root(w);
+    if (Value(top->Handle) != Value(s.Active)) {
+      ActivateWindow(top, WA_ACTIVE);
+      if (!(w = Find(hwnd))) return HWND{};
+      if (Value(s.Focus) == Value(hwnd)) return old;
+    }
+  }
+  HWND prev = s.Focus;
+  s.Focus = hwnd;
+  if (TWindow* p = Find(prev)) Send(p, WM_KILLFOCUS, WPARAM(Value(hwnd)), 0);
+  if (Value(s.Focus) == Value(hwnd) && (w = Find(hwnd))) Send(w, WM_SETFOCUS, WPARAM(Value(prev)), 0);
+  return old;
+}
+
+HWND GetFocus() { return Find(S().Focus) ? S().Focus : HWND{}; }
+
+HWND SetActiveWindow(HWND hwnd) {
+  HWND old = S().Active;
+  if (Value(hwnd) == 0) {
+    ActivateWindow(nullptr, WA_INACTIVE);
+    return old;
+  }
+  TWindow* w = Check(hwnd);
+  if (!w) return HWND{};
+  if (w->MessageOnly) {
+    SetError(ERROR_INVALID_PARAMETER);
+    return HWND{};
+  }
+  ActivateWindow(Root(w), WA_ACTIVE);
+  return old;
+}
+
+HWND GetActiveWindow() { return Find(S().Active) ? S().Active : HWND{}; }
+
+BOOL SetForegroundWindow(HWND hwnd) { return Value(SetActiveWindow(hwnd)) || Find(hwnd) ? TRUE : FALSE; }
+
+HWND GetForegroundWindow() { return GetActiveWindow(); }
+
+HWND SetCapture(HWND hwnd) {
+  TState& s = S();
+  HWND old = s.Capture;
+  if (Value(hwnd) != 0 && !Check(hwnd)) return HWND{};
+  if (Value(old) == Value(hwnd)) return old;
+  s.Capture = hwnd;
+  if (TWindow* o = Find(old)) Send(o, WM_CAPTURECHANGED, 0, LPARAM(Value(hwnd)));
+  return Find(old) ? old : HWND{};
+}
+
+BOOL ReleaseCapture() {
+  TState& s = S();
+  HWND old = s.Capture;
+  s.Capture = HWND{};
+  if (TWindow* o = Find(old)) Send(o, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND GetCapture() { return Find(S().Capture) ? S().Capture : HWND{}; }
+
+// --- Input state -------------------------------------------------------------------------------
+
+BOOL GetCursorPos(POINT* pt) {
+  if (!pt) {
+    SetError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *pt = S().Cursor;
+  return TRUE;
+}
+
+BOOL SetCursorPos(Integer x, Integer y) {
+  TSize sz = Display().ScreenSize();
+  x = std::clamp(x, 0, sz.cx - 1);
+  y = std::clamp(y, 0, sz.cy - 1);
+  InjectMouseMove(x, y);
+  Display().WarpPointer({x, y});
+  return TRUE;
+}
+
+HCURSOR LoadCursor(HINSTANCE, std::uintptr_t name) {
+  if (name < IDC_ARROW || name > IDC_HAND) {
+    SetError(ERROR_INVALID_CURSOR_HANDLE);
+    return 0;
+  }
+  return HCURSOR(name);
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  HCURSOR old = S().CursorShape;
+  if (old != cursor) {
+    S().CursorShape = cursor;
+    if (S().Display) S().Display->SetCursorShape(cursor);
+  }
+  return old;
+}
+
+HCURSOR GetCursor() { return S().CursorShape; }
+
+SHORT GetKeyState(Integer vk) {
+  if (vk < 0 || vk > 255) return 0;
+  Byte b = S().KeyState[vk];
+  return SHORT((b & 0x80 ? 0xFF80 : 0) | (b & 0x01));
+}
+
+SHORT GetAsyncKeyState(Integer vk) {
+  if (vk < 0 || vk > 255) return 0;
+  return SHORT(S().AsyncKeyState[vk] & 0x80 ? 0x8000 : 0);
+}
+
+BOOL GetKeyboardState(Byte* state256) {
+  if (!state256) {
+    SetError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::copy(std::begin(S().KeyState), std::end(S().KeyState), state256);
+  return TRUE;
+}
+
+BOOL SetKeyboardState(const Byte* state256) {
+  if (!state256) {
+    SetError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::copy(state256, state256 + 256, S().KeyState);
+  return TRUE;
+}
+
+UINT GetDoubleClickTime() { return S().DoubleClickTime; }
+
+BOOL SetDoubleClickTime(UINT ms) {
+  S().DoubleClickTime = ms ? ms : 500;
+  return TRUE;
+}
+
+}  // namespace veneer
