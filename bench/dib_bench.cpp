@@ -87,6 +87,17 @@ void MemcpyBench(benchmark::State& state, TSize2 sz) {
   SetRate(state, double(sz.W) * sz.H);
 }
 
+// memcpy row by row, as a combiner is called: the same bytes with the per-row call overhead.
+void MemcpyRowsBench(benchmark::State& state, TSize2 sz) {
+  auto src = MakePixels(sz.W, sz.H, Alpha::Random, 1);
+  auto dst = MakePixels(sz.W, sz.H, Alpha::Random, 2);
+  for (auto _ : state) {
+    for (int y = 0; y < sz.H; ++y) std::memcpy(dst.data() + size_t(y) * sz.W, src.data() + size_t(y) * sz.W, size_t(sz.W) * 4);
+    benchmark::ClobberMemory();
+  }
+  SetRate(state, double(sz.W) * sz.H);
+}
+
 struct PixmanImages {
   std::vector<Cardinal> Src, Dst;
   pixman_image_t* S = nullptr;
@@ -193,6 +204,7 @@ int RegisterAll() {
   for (const TSize2 sz : kSizes) {
     const std::string size = Join({"/", std::to_string(sz.W), "x", std::to_string(sz.H)});
     benchmark::RegisterBenchmark(Join({"memcpy", size}).c_str(), MemcpyBench, sz);
+    benchmark::RegisterBenchmark(Join({"memcpy_rows", size}).c_str(), MemcpyRowsBench, sz);
     for (const auto* k : levels)
       benchmark::RegisterBenchmark(Join({"CombineCopy/", k->Level, size}).c_str(), CombinerBench, k,
                                    &TCombinerKernels::Copy, sz, Alpha::Random, Byte(255));
