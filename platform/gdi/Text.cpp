@@ -122,6 +122,12 @@ void DrawLines(TTextContext& context, std::span<const TLaidLine> lines, Integer 
   }
 }
 
+/// A logical rectangle in surface coordinates.
+TRect SurfaceRect(const TDCObject& dc, const TRect& r) {
+  const TPoint a = dc.ToSurface(TPoint{r.Left, r.Top});
+  return {a.X, a.Y, a.X + (r.Right - r.Left), a.Y + (r.Bottom - r.Top)};
+}
+
 void Offset(TLaidLine& line, TPoint by) {
   line.X += by.X;
   line.Y += by.Y;
@@ -164,13 +170,13 @@ BOOL OutputLine(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
   Offset(line, dc.ToSurface(cell));
 
   if (rect && (options & ETO_OPAQUE)) {
-    const TRect r = dc.ToSurface(*rect);
+    const TRect r = SurfaceRect(dc, *rect);
     const std::vector<TRect> clip = ClipRects(dc, nullptr);
     FillTextRect(TargetOf(dc.Surface), r, clip, gdi::DeviceColor(dc, dc.State.BkColor));
   }
   if (count > 0) {
     TRect limit{};
-    if (rect && (options & ETO_CLIPPED)) limit = dc.ToSurface(*rect);
+    if (rect && (options & ETO_CLIPPED)) limit = SurfaceRect(dc, *rect);
     const std::vector<TRect> clip = ClipRects(dc, rect && (options & ETO_CLIPPED) ? &limit : nullptr);
     DrawLines(context, std::span(&line, 1), m.Height, clip, dc.State.BkMode == OPAQUE, TDecor::NoPrefix);
   }
@@ -207,7 +213,7 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   }
   const TPoint offset = dc.ToSurface(TPoint{0, 0});
   for (TLaidLine& line : layout.Lines) Offset(line, offset);
-  const TRect limit = dc.ToSurface(*rect);
+  const TRect limit = SurfaceRect(dc, *rect);
   const std::vector<TRect> clip = ClipRects(dc, (format & DT_NOCLIP) ? nullptr : &limit);
   TDecor decor = TDecor::All;
   if (format & DT_NOPREFIX)
