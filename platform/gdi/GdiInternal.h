@@ -265,19 +265,26 @@ public:
   /// Recomputes Clip; call after changing Surface, DeviceOrigin, VisRgn or State.ClipRgn.
   void UpdateClip();
 
-  /// Logical to device coordinates.
+  /// Logical to device coordinates. Results are clamped to +-2^30, far outside any surface,
+  /// so that no coordinate a caller passes can overflow.
   [[nodiscard]] TPoint ToDevice(TPoint p) const {
-    return {p.X - State.WindowOrg.X + State.ViewportOrg.X, p.Y - State.WindowOrg.Y + State.ViewportOrg.Y};
+    return {Clamp(Int64(p.X) - State.WindowOrg.X + State.ViewportOrg.X),
+            Clamp(Int64(p.Y) - State.WindowOrg.Y + State.ViewportOrg.Y)};
   }
   /// Logical to surface coordinates.
   [[nodiscard]] TPoint ToSurface(TPoint p) const {
-    TPoint d = ToDevice(p);
-    return {d.X + DeviceOrigin.X, d.Y + DeviceOrigin.Y};
+    return {Clamp(Int64(p.X) - State.WindowOrg.X + State.ViewportOrg.X + DeviceOrigin.X),
+            Clamp(Int64(p.Y) - State.WindowOrg.Y + State.ViewportOrg.Y + DeviceOrigin.Y)};
   }
   /// A logical rectangle in surface coordinates (corners moved, not reordered).
   [[nodiscard]] TRect ToSurface(const TRect& r) const {
-    TPoint a = ToSurface(TPoint{r.Left, r.Top});
-    return {a.X, a.Y, a.X + (r.Right - r.Left), a.Y + (r.Bottom - r.Top)};
+    const TPoint a = ToSurface(TPoint{r.Left, r.Top});
+    const TPoint b = ToSurface(TPoint{r.Right, r.Bottom});
+    return {a.X, a.Y, b.X, b.Y};
+  }
+  static constexpr Integer Clamp(Int64 v) {
+    constexpr Int64 Limit = Int64(1) << 30;
+    return Integer(v < -Limit ? -Limit : v > Limit ? Limit : v);
   }
 
 private:
