@@ -974,6 +974,7 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
   std::string name = ReadStr();
   const size_t mark = FCreated.size();
   TComponent* result = Component;
+  bool created = false;
   if (result == nullptr) {
     if (flags & ffInherited) {
       result = FOwner ? FOwner->FindComponent(name) : nullptr;
@@ -981,6 +982,7 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
     } else {
       result = CreateComponent(FindClass(className), FOwner);
       FCreated.push_back(result);
+      created = true;
     }
   }
   try {
@@ -998,7 +1000,7 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
     result->SetState(TComponentState{csReading}, false);
     if ((flags & ffChildPos) && FParent != nullptr) FParent->SetChildOrder(result, childPos);
   } catch (...) {
-    if (FCreated.size() == mark) result->SetState(TComponentState{csLoading, csReading}, false);
+    if (!created) result->SetState(TComponentState{csLoading, csReading}, false);
     FreeCreatedFrom(mark);
     throw;
   }

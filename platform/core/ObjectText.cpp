@@ -581,22 +581,24 @@ private:
     W.WriteStr(objectName);
   }
 
-  // An object keyword starts a child unless it is a property name ("Inline = True").
-  bool AtChild() {
-    if (!IsObjectKeyword()) return false;
+  // Whether '=' follows the current token, which makes a keyword a property name.
+  bool BeforeEquals() {
     const size_t savedPos = Pos;
     const int savedLine = Line;
     SkipBlanks();
-    const bool isProperty = Pos < Text.size() && Text[Pos] == '=';
+    const bool equals = Pos < Text.size() && Text[Pos] == '=';
     Pos = savedPos;
     Line = savedLine;
-    return !isProperty;
+    return equals;
   }
+  // An object keyword starts a child unless it is a property name ("Inline = True").
+  bool AtChild() { return IsObjectKeyword() && !BeforeEquals(); }
+  bool AtEnd() { return TokenSymbolIs("end") && !BeforeEquals(); }
 
   void ConvertObject(int depth) {
     if (depth > kMaxDepth) Error("Objects nested too deeply");
     ConvertHeader();
-    while (!TokenSymbolIs("end") && !AtChild()) {
+    while (!AtEnd() && !AtChild()) {
       if (Token == toEOF) Error("'end' expected");
       ConvertProperty(depth);
     }
@@ -777,7 +779,7 @@ private:
           NextToken();
         }
         W.WriteListBegin();
-        while (!TokenSymbolIs("end")) {
+        while (!AtEnd()) {
           if (Token == toEOF) Error("'end' expected");
           ConvertProperty(depth + 1);
         }

@@ -95,6 +95,12 @@ const char* const kForm =
     "    Left = 8\n"
     "  end\n"
     "  inline Frame1: TFrame1\n"
+    "    Inline = True\n"
+    "    End = 1\n"
+    "    Columns = <\n"
+    "      item\n"
+    "        End = 2\n"
+    "      end>\n"
     "  end\n"
     "end\n";
 
