@@ -10,6 +10,7 @@
 #include "dib/MemoryDIB.h"
 #include "dib/PixelMath.h"
 #include "dib/Rotation.h"
+#include "dib/WinDIB.h"
 #include "platform/ui/Colors.h"
 
 namespace veneer {
@@ -29,7 +30,8 @@ void FillPixels(Byte* p, std::size_t count, Cardinal value) {
 
 // A temporary of rotated drawing and filtering: device-backed, all pixels zero.
 std::unique_ptr<TAbstractSuperDIB> CreateTemporary(Word AWidth, Word AHeight) {
-  auto temp = std::make_unique<TMemoryDIB>(AWidth, AHeight);
+  auto temp = std::make_unique<TWinDIB>(AWidth, AHeight);
+  // Sections start zeroed; ApplyFilter's frame relies on it, so it does not depend on the device.
   if (temp->Bits()) std::memset(temp->Bits(), 0, std::size_t(temp->Width()) * temp->Height() * 4);
   return temp;
 }
@@ -363,6 +365,9 @@ void TAbstractSuperDIB::DrawStraight(Integer X, Integer Y, Integer Width, Intege
 void TAbstractSuperDIB::DrawRotated(Integer X, Integer Y, Integer Width, Integer Height,
                                     TAbstractSuperDIB& Dest) {
   if (FScaleX == 0.0 || FScaleY == 0.0) throw EZeroDivide("Floating point division by zero");
+  // As on the straight path, an area without pixels draws nothing (rather than a temporary
+  // whose size wrapped round to 65535).
+  if (Width < 1 || Height < 1) return;
   Word tw = Word(Width), th = Word(Height);
   if (FAutoSize) {
     const TPoint box = GetRotatedSize(Word(Width), Word(Height), FAngle, FScaleX, FScaleY);

@@ -11,6 +11,7 @@
 #include "dib/MemoryDIB.h"
 #include "dib/Rotation.h"
 #include "platform/core/TypInfo.h"
+#include "platform/ui/Colors.h"
 
 namespace veneer {
 namespace {
@@ -117,7 +118,11 @@ TEST(MemoryDIB, FillWritesRgbAndHighByteAsAlphaAndNotifies) {
   EXPECT_EQ(0, std::memcmp(d.Bits(), expected, 4));
   d.Fill(19088758);
   EXPECT_EQ(0x01764523u, d.Pixel(2, 1));  // red 118, green 69, blue 35, alpha 1
-  EXPECT_EQ(2, changes.Count);
+  // A system colour is resolved first: its RGB with alpha 0, not the colour index.
+  d.Fill(clBtnFace);
+  const Cardinal rgb = Cardinal(ColorToRGB(clBtnFace));
+  EXPECT_EQ((rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF), d.Pixel(0, 0));
+  EXPECT_EQ(3, changes.Count);
 }
 
 TEST(MemoryDIB, FillRectClipsToTheSurfaceAndDoesNotNotify) {
@@ -493,6 +498,19 @@ TEST(MemoryDIB, RotatedDrawKeysAndBlendsWithTheDrawingSurfacesSettings) {
   img->Draw(0, 0, 10, 10, *back, 0, 0);
   EXPECT_EQ(0u, back->Pixel(0, 0));
   EXPECT_EQ(Cardinal((255 * 127) >> 8) * 0x010101u, back->Pixel(7, 7));
+}
+
+TEST(MemoryDIB, RotatedDrawOfAnEmptyAreaDrawsNothing) {
+  auto src = Numbered(8, 8);
+  src->SetAngle(30);
+  for (bool autoSize : {false, true}) {
+    src->SetAutoSize(autoSize);
+    auto dst = Plain(8, 8, 0x01020304u);
+    ChangeCounter changes(*dst);
+    src->Draw(0, 0, -3, 8, *dst, 0, 0);
+    src->Draw(0, 0, 8, 0, *dst, 0, 0);
+    EXPECT_EQ(0, changes.Count);
+  }
 }
 
 TEST(MemoryDIB, ZeroScaleRaisesEZeroDivideAndWritesNothing) {
