@@ -1,0 +1,710 @@
+#pragma once
+// The control classes of the toolkit: TControl (windowless), TWinControl (with a window created
+// on demand), TGraphicControl and TCustomControl (both with a canvas and Paint), their message
+// dispatch, layout (Align, Anchors, Constraints), mouse routing and capture, focus and tab
+// order, and the keyboard hooks the application's message loop uses.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Events.h"
+#include "platform/gdi/WinTypes.h"
+#include "platform/ui/ControlMessages.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WindowManager.h"
+
+namespace veneer {
+
+class TControl;
+class TWinControl;
+class TCustomForm;
+class TPopupMenu;
+class TBasicAction;
+
+// --- enumerations and sets -------------------------------------------------------------------
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+VENEER_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
+
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+VENEER_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)
+using TAnchors = TSet<TAnchorKind>;
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+VENEER_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
+
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+VENEER_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly)
+
+enum TControlStyleFlag {
+  csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption,
+  csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable,
+  csNoStdEvents, csDisplayDragImage, csReflector, csActionClient, csMenuEvents
+};
+VENEER_ENUM(TControlStyleFlag, csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents,
+            csFramed, csSetCaption, csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight,
+            csNoDesignVisible, csReplicatable, csNoStdEvents, csDisplayDragImage, csReflector,
+            csActionClient, csMenuEvents)
+using TControlStyle = TSet<TControlStyleFlag>;
+
+enum TControlStateFlag {
+  csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing, csCreating,
+  csPaintCopy, csCustomPaint, csDestroyingHandle, csDocking
+};
+VENEER_ENUM(TControlStateFlag, csLButtonDown, csClicked, csPalette, csReadingState,
+            csAlignmentNeeded, csFocusing, csCreating, csPaintCopy, csCustomPaint,
+            csDestroyingHandle, csDocking)
+using TControlState = TSet<TControlStateFlag>;
+
+// TMouseButton (mbLeft, mbRight, mbMiddle) is the window manager's.
+using enum TMouseButton;
+
+enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+VENEER_ENUM(TShiftStateFlag, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble)
+using TShiftState = TSet<TShiftStateFlag>;
+
+enum TDragMode { dmManual, dmAutomatic };
+VENEER_ENUM(TDragMode, dmManual, dmAutomatic)
+enum TDragKind { dkDrag, dkDock };
+VENEER_ENUM(TDragKind, dkDrag, dkDock)
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+VENEER_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove)
+
+/// Cursor identifiers (negative: the standard cursors); stored by their cr names.
+using TCursor = SmallInt;
+inline constexpr TCursor crDefault = 0;
+inline constexpr TCursor crNone = -1;
+inline constexpr TCursor crArrow = -2;
+inline constexpr TCursor crCross = -3;
+inline constexpr TCursor crIBeam = -4;
+inline constexpr TCursor crSizeNESW = -6;
+inline constexpr TCursor crSizeNS = -7;
+inline constexpr TCursor crSizeNWSE = -8;
+inline constexpr TCursor crSizeWE = -9;
+inline constexpr TCursor crUpArrow = -10;
+inline constexpr TCursor crHourGlass = -11;
+inline constexpr TCursor crDrag = -12;
+inline constexpr TCursor crNoDrop = -13;
+inline constexpr TCursor crHSplit = -14;
+inline constexpr TCursor crVSplit = -15;
+inline constexpr TCursor crMultiDrag = -16;
+inline constexpr TCursor crSQLWait = -17;
+inline constexpr TCursor crNo = -18;
+inline constexpr TCursor crAppStart = -19;
+inline constexpr TCursor crHelp = -20;
+inline constexpr TCursor crHandPoint = -21;
+inline constexpr TCursor crSizeAll = -22;
+inline constexpr TCursor crSize = -22;
+
+using TTabOrder = SmallInt;
+using TCaption = std::string;
+
+// --- events ----------------------------------------------------------------------------------
+
+using TMouseEvent = TMethodEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift,
+                                      Integer X, Integer Y)>;
+using TMouseMoveEvent = TMethodEvent<void(TObject* Sender, TShiftState Shift, Integer X, Integer Y)>;
+using TKeyEvent = TMethodEvent<void(TObject* Sender, Word& Key, TShiftState Shift)>;
+using TKeyPressEvent = TMethodEvent<void(TObject* Sender, char& Key)>;
+using TContextPopupEvent = TMethodEvent<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+using TDragDropEvent = TMethodEvent<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
+using TDragOverEvent = TMethodEvent<void(TObject* Sender, TObject* Source, Integer X, Integer Y,
+                                         TDragState State, bool& Accept)>;
+using TEndDragEvent = TMethodEvent<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
+using TStartDragEvent = TMethodEvent<void(TObject* Sender, TObject*& DragObject)>;
+
+/// A window procedure of the toolkit: a replaceable method that handles a message.
+using TWndMethod = std::function<void(TMessage& Message)>;
+
+// --- helpers ---------------------------------------------------------------------------------
+
+/// Shift state from the MK_ flags of a mouse message.
+[[nodiscard]] TShiftState KeysToShiftState(Word Keys);
+/// Shift state from the key data of a key message: Alt from its context bit, Shift and Ctrl
+/// from the current key state.
+[[nodiscard]] TShiftState KeyDataToShiftState(Integer KeyData);
+/// Shift state from the current key state (GetKeyState).
+[[nodiscard]] TShiftState KeyboardStateToShiftState();
+/// Whether VK is the accelerator character of Str: the character after a single "&" ("&&" is a
+/// literal ampersand), compared ignoring letter case.
+[[nodiscard]] bool IsAccel(Word VK, const std::string& Str);
+/// Str without its accelerator ampersands ("&&" becomes "&").
+[[nodiscard]] std::string StripHotkey(const std::string& Str);
+
+/// The value a TMessage's WPARAM/LPARAM carries when it points at a control (CM_CHILDKEY,
+/// CM_FOCUSCHANGED, ...).
+template <class T>
+[[nodiscard]] LPARAM ObjectParam(T* Object) {
+  return static_cast<LPARAM>(reinterpret_cast<std::intptr_t>(static_cast<TObject*>(Object)));
+}
+[[nodiscard]] inline TObject* ParamObject(std::intptr_t Param) {
+  return reinterpret_cast<TObject*>(Param);
+}
+
+// --- TSizeConstraints ------------------------------------------------------------------------
+
+/// Minimum and maximum width and height of a control; 0 means no limit.
+class TSizeConstraints : public TPersistent {
+  VENEER_CLASS(TSizeConstraints, TPersistent)
+public:
+  explicit TSizeConstraints(TControl* Control = nullptr) : FControl(Control) {}
+  void Assign(TPersistent* Source) override;
+
+  [[nodiscard]] Integer MaxHeight() const { return FMaxHeight; }
+  void SetMaxHeight(Integer Value);
+  [[nodiscard]] Integer MaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(Integer Value);
+  [[nodiscard]] Integer MinHeight() const { return FMinHeight; }
+  void SetMinHeight(Integer Value);
+  [[nodiscard]] Integer MinWidth() const { return FMinWidth; }
+  void SetMinWidth(Integer Value);
+
+  /// Width and height brought within the limits.
+  void Constrain(Integer& Width, Integer& Height) const;
+  TNotifyEvent OnChange;
+
+private:
+  void Changed();
+  TControl* FControl;
+  Integer FMaxHeight = 0;
+  Integer FMaxWidth = 0;
+  Integer FMinHeight = 0;
+  Integer FMinWidth = 0;
+};
+
+/// The window procedure of the toolkit's windows.
+LRESULT VeneerWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+
+// --- TControl --------------------------------------------------------------------------------
+
+/// A control: a component with bounds inside a parent window. A TControl has no window of its
+/// own; its parent routes mouse messages to it, paints it and invalidates its rectangle for it.
+class TControl : public TComponent {
+  VENEER_CLASS(TControl, TComponent)
+public:
+  explicit TControl(TComponent* AOwner);
+  ~TControl() override;
+
+  // --- messages ----------------------------------------------------------------------------
+  /// Sends a message to the control through its WindowProc and returns its result.
+  LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+  /// The control's window procedure; starts as WndProc. Replace it to hook the control, and
+  /// call the saved previous one for the messages the hook does not eat.
+  [[nodiscard]] const TWndMethod& WindowProc() const { return FWindowProc; }
+  void SetWindowProc(TWndMethod Value);
+  /// Handles a message: the toolkit's pre-processing, then Dispatch.
+  virtual void WndProc(TMessage& Message);
+  /// Routes a message to the handler of this class or its ancestors; unhandled messages go to
+  /// DefaultHandler. Classes override it with a switch over their messages and call
+  /// inherited::Dispatch for the others; a handler that wants the ancestor's handling of the
+  /// same message calls inherited::Dispatch too.
+  virtual void Dispatch(TMessage& Message);
+  /// What happens to messages nobody handles: nothing for a windowless control.
+  virtual void DefaultHandler(TMessage& Message);
+
+  // --- bounds ------------------------------------------------------------------------------
+  [[nodiscard]] Integer Left() const { return FLeft; }
+  void SetLeft(Integer Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+  [[nodiscard]] Integer Top() const { return FTop; }
+  void SetTop(Integer Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+  [[nodiscard]] Integer Width() const { return FWidth; }
+  void SetWidth(Integer Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+  [[nodiscard]] Integer Height() const { return FHeight; }
+  void SetHeight(Integer Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+  /// Moves and sizes the control (the size kept within Constraints), invalidates the old and
+  /// new rectangles, fires OnResize on a size change and asks the parent to realign.
+  virtual void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
+  [[nodiscard]] TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+  void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
+  /// (0, 0, ClientWidth, ClientHeight).
+  [[nodiscard]] virtual TRect ClientRect();
+  [[nodiscard]] Integer ClientWidth() { return ClientRect().Right; }
+  void SetClientWidth(Integer Value) { SetClientSize(Value, ClientHeight()); }
+  [[nodiscard]] Integer ClientHeight() { return ClientRect().Bottom; }
+  void SetClientHeight(Integer Value) { SetClientSize(ClientWidth(), Value); }
+  /// Screen position of the client area's top-left corner.
+  [[nodiscard]] virtual TPoint ClientOrigin();
+  /// Client coordinates to screen coordinates and back.
+  [[nodiscard]] TPoint ClientToScreen(TPoint Point);
+  [[nodiscard]] TPoint ScreenToClient(TPoint Point);
+
+  [[nodiscard]] TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign Value);
+  [[nodiscard]] TAnchors Anchors() const { return FAnchors; }
+  void SetAnchors(TAnchors Value);
+  [[nodiscard]] TSizeConstraints* Constraints() { return FConstraints.get(); }
+  void SetConstraints(TSizeConstraints* Value) { FConstraints->Assign(Value); }
+
+  // --- parent, visibility, state -----------------------------------------------------------
+  [[nodiscard]] TWinControl* Parent() const { return FParent; }
+  /// Moves the control into AParent's child list (at the top of its z-order); null removes it.
+  virtual void SetParent(TWinControl* AParent);
+  [[nodiscard]] bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  /// Visible and every parent visible.
+  [[nodiscard]] virtual bool Showing() const;
+  [[nodiscard]] bool Enabled() const { return FEnabled; }
+  virtual void SetEnabled(bool Value);
+  [[nodiscard]] TControlStyle ControlStyle() const { return FControlStyle; }
+  void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
+  [[nodiscard]] TControlState ControlState() const { return FControlState; }
+  void SetControlState(TControlState Value) { FControlState = Value; }
+
+  // --- caption, colour, font, hint, bidi ---------------------------------------------------
+  [[nodiscard]] const std::string& Caption() const { return FText; }
+  void SetCaption(const std::string& Value) { SetText(Value); }
+  [[nodiscard]] const std::string& Text() const { return FText; }
+  /// Stores the text and performs CM_TEXTCHANGED on a change.
+  void SetText(const std::string& Value);
+  [[nodiscard]] TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  [[nodiscard]] bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool Value);
+  [[nodiscard]] TFont* Font() { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  [[nodiscard]] bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool Value);
+  [[nodiscard]] const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& Value) { FHint = Value; }
+  [[nodiscard]] bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value);
+  [[nodiscard]] bool ParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool Value);
+  [[nodiscard]] TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* Value);
+  [[nodiscard]] TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor Value);
+  [[nodiscard]] TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  [[nodiscard]] bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value);
+  /// Right-to-left reading order and alignment: BiDiMode is bdRightToLeft.
+  [[nodiscard]] bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+  [[nodiscard]] bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+  /// DrawText flags adjusted for right-to-left: the horizontal alignment mirrored when the
+  /// control aligns right to left, DT_RTLREADING added when it reads right to left.
+  [[nodiscard]] Integer DrawTextBiDiModeFlags(Integer Flags) const;
+  /// The alignment as shown: left and right swapped when UseRightToLeftAlignment.
+  [[nodiscard]] TAlignment GetControlsAlignment(TAlignment Value) const;
+  [[nodiscard]] TBasicAction* Action() const { return FAction; }
+  void SetAction(TBasicAction* Value);
+
+  // --- drag and dock: stored, with the manual drag start --------------------------------------
+  [[nodiscard]] TDragMode DragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode Value) { FDragMode = Value; }
+  [[nodiscard]] TDragKind DragKind() const { return FDragKind; }
+  void SetDragKind(TDragKind Value) { FDragKind = Value; }
+  [[nodiscard]] TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+  /// Starts a drag of the control: fires OnStartDrag and marks the control as dragging until
+  /// EndDrag, which fires OnEndDrag.
+  void BeginDrag(bool Immediate, Integer Threshold = -1);
+  void EndDrag(bool Drop);
+  [[nodiscard]] bool Dragging() const { return FDragging; }
+
+  // --- painting ----------------------------------------------------------------------------
+  /// Marks the control's rectangle for repainting (in its parent's window for a windowless
+  /// control), erasing the background under it unless the control is opaque.
+  virtual void Invalidate();
+  /// Paints what is invalid now.
+  virtual void Update();
+  /// Invalidate and Update.
+  virtual void Repaint();
+  void Refresh() { Repaint(); }
+  void BringToFront();
+  void SendToBack();
+
+  // --- mouse -------------------------------------------------------------------------------
+  [[nodiscard]] bool MouseCapture();
+  void SetMouseCapture(bool Value);
+  /// Fires OnClick, or executes the Action when no OnClick is assigned.
+  virtual void Click();
+  virtual void DblClick();
+
+  // --- published events ------------------------------------------------------------------------
+  TNotifyEvent OnClick, OnDblClick, OnResize;
+  TMouseEvent OnMouseDown, OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+  TContextPopupEvent OnContextPopup;
+  TDragDropEvent OnDragDrop;
+  TDragOverEvent OnDragOver;
+  TEndDragEvent OnEndDrag, OnEndDock;
+  TStartDragEvent OnStartDrag, OnStartDock;
+
+  // --- component hooks ---------------------------------------------------------------------
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void SetName(const std::string& NewName) override;
+
+  /// Stored rules of the properties that can come from the parent.
+  [[nodiscard]] bool IsFontStored() const { return !FParentFont; }
+  [[nodiscard]] bool IsColorStored() const { return !FParentColor; }
+  [[nodiscard]] bool IsShowHintStored() const { return !FParentShowHint; }
+  [[nodiscard]] bool IsBiDiModeStored() const { return !FParentBiDiMode; }
+
+  /// The form the control sits on (walking up the parents), or null.
+  [[nodiscard]] TCustomForm* GetParentForm() const;
+
+protected:
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+  virtual void Resize();
+  virtual void SetClientSize(Integer AWidth, Integer AHeight);
+  /// The parent realigns because of this control (its bounds, alignment or visibility changed).
+  void RequestAlign();
+  /// Records the distances that Anchors keep, from the current bounds and parent size.
+  void UpdateAnchorRules();
+  /// Invalidates Rect (client coordinates of the parent) in the parent's window.
+  void InvalidateControl(bool IsVisible, bool IsOpaque);
+
+  // message handlers
+  void WMLButtonDown(TMessage& Message);
+  void WMLButtonDblClk(TMessage& Message);
+  void WMLButtonUp(TMessage& Message);
+  void WMRButtonDown(TMessage& Message);
+  void WMRButtonUp(TMessage& Message);
+  void WMMButtonDown(TMessage& Message);
+  void WMMButtonUp(TMessage& Message);
+  void WMMouseMove(TMessage& Message);
+  void CMParentFontChanged(TMessage& Message);
+  void CMParentColorChanged(TMessage& Message);
+  void CMParentShowHintChanged(TMessage& Message);
+  void CMParentBiDiModeChanged(TMessage& Message);
+
+  TWinControl* FParent = nullptr;
+  Integer FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  TControlState FControlState;
+  std::string FText;
+  TColor FColor = clWindow;
+  bool FVisible = true;
+  bool FEnabled = true;
+
+private:
+  friend class TWinControl;
+  friend class TSizeConstraints;
+  void FontChanged(TObject* Sender);
+  void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);
+  void DoMouseUp(TMessage& Message, TMouseButton Button);
+  void ConstraintsChanged();
+
+  TWndMethod FWindowProc;
+  TAlign FAlign = alNone;
+  TAnchors FAnchors{akLeft, akTop};
+  TPoint FAnchorRules;
+  TPoint FOriginalParentSize;
+  bool FAnchorMove = false;
+  std::unique_ptr<TSizeConstraints> FConstraints;
+  bool FParentColor = true;
+  std::unique_ptr<TFont> FFont;
+  bool FParentFont = true;
+  std::string FHint;
+  bool FShowHint = false;
+  bool FParentShowHint = true;
+  TPopupMenu* FPopupMenu = nullptr;
+  TCursor FCursor = crDefault;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
+  TBasicAction* FAction = nullptr;
+  TDragMode FDragMode = dmManual;
+  TDragKind FDragKind = dkDrag;
+  TCursor FDragCursor = crDrag;
+  bool FDragging = false;
+};
+
+// --- TWinControl -----------------------------------------------------------------------------
+
+/// A control with a window of its own, created when Handle is first asked for (or when the
+/// control becomes showing inside a parent with a window). It holds child controls in z-order
+/// (first = bottom), keeps the tab order of its windowed children, routes mouse messages to
+/// its windowless children, paints them after itself, and takes part in the focus and keyboard
+/// flow of its form.
+class TWinControl : public TControl {
+  VENEER_CLASS(TWinControl, TControl)
+public:
+  explicit TWinControl(TComponent* AOwner);
+  ~TWinControl() override;
+
+  // --- window --------------------------------------------------------------------------------
+  /// The window, created on demand; raises EInvalidOperation "Control 'X' has no parent window"
+  /// when a child control has no parent with a window.
+  HWND Handle();
+  [[nodiscard]] bool HandleAllocated() const { return FHandle != HWND{}; }
+  void HandleNeeded() { (void)Handle(); }
+  /// A window outside the toolkit that the control's window becomes a child of.
+  [[nodiscard]] HWND ParentWindow() const { return FParentWindow; }
+  void SetParentWindow(HWND Value);
+  /// Destroys the window (children first); it is re-created on demand.
+  void DestroyHandle();
+
+  // --- children ------------------------------------------------------------------------------
+  [[nodiscard]] Integer ControlCount() const;
+  /// Children in z-order: windowless ones first (bottom), then windowed ones, each group in the
+  /// order they were inserted or brought to front.
+  [[nodiscard]] TControl* Controls(Integer Index) const;
+  [[nodiscard]] bool ContainsControl(const TControl* Control) const;
+  /// The child at Pos (client coordinates): visible ones only, enabled ones unless
+  /// AllowDisabled, windowless ones only unless AllowWinControls; the topmost wins.
+  [[nodiscard]] TControl* ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls = false);
+  void InsertControl(TControl* AControl);
+  void RemoveControl(TControl* AControl);
+  /// Sends Message to every child (windowless and windowed) until one sets a non-zero Result.
+  void Broadcast(TMessage& Message);
+
+  // --- layout --------------------------------------------------------------------------------
+  void DisableAlign() { ++FAlignLevel; }
+  void EnableAlign();
+  /// Lays out the aligned and anchored children inside the client area.
+  void Realign();
+  [[nodiscard]] bool AlignDisabled() const { return FAlignLevel > 0; }
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  TRect ClientRect() override;
+  TPoint ClientOrigin() override;
+
+  // --- focus and tab order -------------------------------------------------------------------
+  [[nodiscard]] TTabOrder TabOrder() const;
+  void SetTabOrder(TTabOrder Value);
+  [[nodiscard]] bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool Value);
+  /// The windowed descendants in tab order, depth first.
+  void GetTabOrderList(std::vector<TWinControl*>& List);
+  /// The next (or previous) focusable control of the tab order list after CurControl, wrapping
+  /// round; only tab stops when CheckTabStop, only direct children when CheckParent.
+  TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop,
+                               bool CheckParent);
+  /// Gives the focus to FindNextControl(CurControl, GoForward, CheckTabStop, !CheckTabStop).
+  void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+  /// Whether the control and all its parents are visible and enabled.
+  [[nodiscard]] virtual bool CanFocus();
+  /// The control's window has the window system's focus.
+  [[nodiscard]] virtual bool Focused();
+  virtual void SetFocus();
+
+  // --- painting ------------------------------------------------------------------------------
+  void Invalidate() override;
+  void Update() override;
+  void Repaint() override;
+  /// Paints the control on DC: the window's own painting (PaintWindow, with the opaque
+  /// windowless children excluded from the clip), then the windowless children.
+  void PaintHandler(TMessage& Message);
+  /// Paints the windowless children from First (all when null) onwards, each with the DC's
+  /// origin moved to its top-left corner and the clip cut to its bounds.
+  void PaintControls(HDC DC, TControl* First);
+
+  /// The three-dimensional look; stored and used for the frame of csFramed children.
+  [[nodiscard]] bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value) { FCtl3D = Value; FParentCtl3D = false; Invalidate(); }
+  [[nodiscard]] bool ParentCtl3D() const { return FParentCtl3D; }
+  void SetParentCtl3D(bool Value) { FParentCtl3D = Value; }
+  [[nodiscard]] bool DockSite() const { return FDockSite; }
+  void SetDockSite(bool Value) { FDockSite = Value; }
+  [[nodiscard]] bool UseDockManager() const { return FUseDockManager; }
+  void SetUseDockManager(bool Value) { FUseDockManager = Value; }
+
+  TNotifyEvent OnEnter, OnExit;
+  TKeyEvent OnKeyDown, OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+
+  void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+  /// Unhandled messages go to the platform's default window procedure.
+  void DefaultHandler(TMessage& Message) override;
+  void SetParent(TWinControl* AParent) override;
+  bool Showing() const override;
+  void Loaded() override;
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  void SetChildOrder(TComponent* Child, Integer Order) override;
+  void SetEnabled(bool Value) override;
+
+  /// The toolkit control whose window is Wnd, or null.
+  static TWinControl* FromHandle(HWND Wnd);
+
+protected:
+  struct TCreateParams {
+    std::string Caption;
+    DWORD Style = 0;
+    DWORD ExStyle = 0;
+    Integer X = 0, Y = 0, Width = 0, Height = 0;
+    HWND WndParent{};
+  };
+  /// The window's styles and position; descendants add their own styles.
+  virtual void CreateParams(TCreateParams& Params);
+  virtual void CreateWnd();
+  virtual void DestroyWnd();
+  /// After the window exists: children with windows get theirs when showing.
+  virtual void CreateHandle();
+  /// Paints the control itself; the base erases nothing and draws nothing.
+  virtual void PaintWindow(HDC DC);
+  /// Lays out the children in Rect (the client rectangle, after AdjustClientRect).
+  virtual void AlignControls(TControl* AControl, TRect& Rect);
+  /// Shrinks the rectangle the children are aligned in (a panel takes its borders off).
+  virtual void AdjustClientRect(TRect& Rect);
+  void AlignControl(TControl* AControl);
+
+  virtual void DoEnter();
+  virtual void DoExit();
+  virtual void KeyDown(Word& Key, TShiftState Shift);
+  virtual void KeyUp(Word& Key, TShiftState Shift);
+  virtual void KeyPress(char& Key);
+  /// The form's key preview and the events; true when the key was eaten.
+  bool DoKeyDown(TMessage& Message);
+  bool DoKeyUp(TMessage& Message);
+  bool DoKeyPress(TMessage& Message);
+  /// Whether the key is a shortcut of a popup menu of the control or its parents, of the form,
+  /// or of the application; such keys do not reach the control.
+  virtual bool IsMenuKey(TMessage& Message);
+  /// Moves the focus to this control's window (platform SetFocus) when it can take it.
+  void SetWindowFocus();
+
+  // message handlers
+  void WMPaint(TMessage& Message);
+  void WMEraseBkgnd(TMessage& Message);
+  void WMSetFocus(TMessage& Message);
+  void WMKillFocus(TMessage& Message);
+  void WMSize(TMessage& Message);
+  void WMMove(TMessage& Message);
+  void WMKeyDown(TMessage& Message);
+  void WMKeyUp(TMessage& Message);
+  void WMChar(TMessage& Message);
+  void WMSysKeyDown(TMessage& Message);
+  void WMSysChar(TMessage& Message);
+  void WMNCDestroy(TMessage& Message);
+  void CNKeyDown(TMessage& Message);
+  void CNKeyUp(TMessage& Message);
+  void CNChar(TMessage& Message);
+  void CNSysKeyDown(TMessage& Message);
+  void CNSysChar(TMessage& Message);
+  void CMEnter(TMessage& Message);
+  void CMExit(TMessage& Message);
+  void CMDialogKey(TMessage& Message);
+  void CMDialogChar(TMessage& Message);
+  void CMFocusChanged(TMessage& Message);
+  void CMVisibleChanged(TMessage& Message);
+  void CMEnabledChanged(TMessage& Message);
+  void CMTextChanged(TMessage& Message);
+  void CMShowingChanged(TMessage& Message);
+  void CMColorChanged(TMessage& Message);
+  void CMFontChanged(TMessage& Message);
+
+  TTabOrder FStoredTabOrder = -1;
+
+private:
+  friend class TControl;
+  friend LRESULT VeneerWindowProc(HWND, UINT, WPARAM, LPARAM);
+  void UpdateShowing();
+  void UpdateBounds();
+  void FixupTabList();
+  void InsertIntoTabList(TWinControl* Control);
+  void RemoveFromTabList(TWinControl* Control);
+  bool IsControlMouseMsg(TMessage& Message);
+
+  HWND FHandle{};
+  HWND FParentWindow{};
+  std::vector<TControl*> FControls;    // windowless children, bottom first
+  std::vector<TWinControl*> FWinControls;  // windowed children, bottom first
+  std::vector<TWinControl*> FTabList;
+  Integer FAlignLevel = 0;
+  bool FTabStop = false;
+  bool FShowing = false;
+  bool FDockSite = false;
+  bool FUseDockManager = false;
+  bool FCtl3D = true;
+  bool FParentCtl3D = true;
+  bool FInDestroyWnd = false;
+};
+
+// --- TGraphicControl and TCustomControl ----------------------------------------------------
+
+/// A canvas that draws on a control: bound to the paint DC while the control paints, or to a
+/// DC of the control's window (its parent's, moved to the control, for a windowless control)
+/// when drawing starts outside painting.
+class TControlCanvas : public TCanvas {
+  VENEER_CLASS(TControlCanvas, TCanvas)
+public:
+  explicit TControlCanvas(TControl* Control = nullptr) : FControl(Control) {}
+  ~TControlCanvas() override;
+  [[nodiscard]] TControl* Control() const { return FControl; }
+  void SetControl(TControl* Value) { FreeHandle(); FControl = Value; }
+  /// Releases a DC the canvas got for itself.
+  void FreeHandle();
+
+protected:
+  void CreateHandle() override;
+
+private:
+  TControl* FControl;
+  HWND FWindow{};
+  HDC FDeviceContext{};
+};
+
+/// A windowless control with a canvas: its parent's WM_PAINT paints it through Paint, with the
+/// canvas bound to the parent's DC moved to the control's origin.
+class TGraphicControl : public TControl {
+  VENEER_CLASS(TGraphicControl, TControl)
+public:
+  explicit TGraphicControl(TComponent* AOwner);
+  ~TGraphicControl() override;
+  [[nodiscard]] TCanvas* Canvas() { return FCanvas.get(); }
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  virtual void Paint();
+  void WMPaint(TMessage& Message);
+
+private:
+  std::unique_ptr<TControlCanvas> FCanvas;
+};
+
+/// A windowed control with a canvas: PaintWindow binds the canvas to the paint DC and calls
+/// Paint.
+class TCustomControl : public TWinControl {
+  VENEER_CLASS(TCustomControl, TWinControl)
+public:
+  explicit TCustomControl(TComponent* AOwner);
+  ~TCustomControl() override;
+  [[nodiscard]] TCanvas* Canvas() { return FCanvas.get(); }
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  virtual void Paint();
+  void PaintWindow(HDC DC) override;
+
+private:
+  std::unique_ptr<TControlCanvas> FCanvas;
+};
+
+// --- capture, lookup, hidden windows ---------------------------------------------------------
+
+/// The control that has the mouse captured: a windowless control whose parent's window holds
+/// the capture, or the windowed control whose window does.
+[[nodiscard]] TControl* GetCaptureControl();
+/// Gives the capture to Control (its parent's window for a windowless control); null releases.
+void SetCaptureControl(TControl* Control);
+/// The toolkit control whose window is Wnd.
+[[nodiscard]] TWinControl* FindControl(HWND Wnd);
+/// The toolkit window under the screen point Pos.
+[[nodiscard]] TWinControl* FindVCLWindow(TPoint Pos);
+/// The control under the screen point Pos: a windowless child of the window there, or the
+/// window's control itself.
+[[nodiscard]] TControl* FindDragTarget(TPoint Pos, bool AllowDisabled);
+
+/// Forgets a control that is being destroyed wherever the application and the screen refer to
+/// it (mouse tracking, active control).
+void ControlDestroying(TControl* Control);
+
+/// A hidden message-only window whose messages go to Method (Message.Result is returned).
+HWND AllocateHWnd(TWndMethod Method);
+void DeallocateHWnd(HWND Wnd);
+
+}  // namespace veneer

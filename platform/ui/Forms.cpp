@@ -1,0 +1,792 @@
+#include "platform/ui/Forms.h"
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+
+#include "platform/core/Filer.h"
+#include "platform/core/ObjectText.h"
+#include "platform/core/SysUtils.h"
+#include "platform/core/TypInfo.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/WinUser.h"
+
+namespace veneer {
+
+VENEER_BEGIN_PROPERTIES(TForm)
+  .Property("Width", &TForm::Width, &TForm::SetWidth).Stored(false)
+  .Property("Height", &TForm::Height, &TForm::SetHeight).Stored(false)
+  .Property("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl)
+  .Property("Align", &TForm::Align, &TForm::SetAlign).Default(alNone)
+  .Property("Anchors", &TForm::Anchors, &TForm::SetAnchors).Default(TAnchors{akLeft, akTop})
+  .Property("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll).Default(false)
+  .Property("BiDiMode", &TForm::BiDiMode, &TForm::SetBiDiMode).Stored(&TForm::IsBiDiModeStored)
+  .Property("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons)
+      .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize})
+  .Property("BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle).Default(bsSizeable)
+  .Property("Caption", &TForm::Caption, &TForm::SetCaption)
+  .Property("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight)
+  .Property("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth)
+  .Property("Color", &TForm::Color, &TForm::SetColor).TypeName("TColor").Stored(&TForm::IsColorStored)
+  .Property("Constraints", &TForm::Constraints, &TForm::SetConstraints)
+  .Property("Ctl3D", &TForm::Ctl3D, &TForm::SetCtl3D).Default(true)
+  .Property("UseDockManager", &TForm::UseDockManager, &TForm::SetUseDockManager).Default(false)
+  .Property("DockSite", &TForm::DockSite, &TForm::SetDockSite).Default(false)
+  .Property("DragKind", &TForm::DragKind, &TForm::SetDragKind).Default(dkDrag)
+  .Property("DragMode", &TForm::DragMode, &TForm::SetDragMode).Default(dmManual)
+  .Property("Enabled", &TForm::Enabled, &TForm::SetEnabled).Default(true)
+  .Property("ParentFont", &TForm::ParentFont, &TForm::SetParentFont).Default(false)
+  .Property("Font", &TForm::Font, &TForm::SetFont).Stored(&TForm::IsFontStored)
+  .Property("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false)
+  .Property("Menu", &TForm::Menu, &TForm::SetMenu)
+  .Property("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder)
+  .Property("ParentBiDiMode", &TForm::ParentBiDiMode, &TForm::SetParentBiDiMode).Default(true)
+  .Property("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch)
+  .Property("PopupMenu", &TForm::PopupMenu, &TForm::SetPopupMenu)
+  .Property("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned)
+  .Property("Scaled", &TForm::Scaled, &TForm::SetScaled).Default(true)
+  .Property("ShowHint", &TForm::ShowHint, &TForm::SetShowHint).Stored(&TForm::IsShowHintStored)
+  .Property("Visible", &TForm::Visible, &TForm::SetVisible).Default(false)
+  .Property("WindowState", &TForm::WindowState, &TForm::SetWindowState).Default(wsNormal)
+  .Property("OnActivate", &TForm::OnActivate, &TForm::OnActivate)
+  .Property("OnClick", &TForm::OnClick, &TForm::OnClick)
+  .Property("OnClose", &TForm::OnClose, &TForm::OnClose)
+  .Property("OnCloseQuery", &TForm::OnCloseQuery, &TForm::OnCloseQuery)
+  .Property("OnContextPopup", &TForm::OnContextPopup, &TForm::OnContextPopup)
+  .Property("OnCreate", &TForm::OnCreate, &TForm::OnCreate)
+  .Property("OnDblClick", &TForm::OnDblClick, &TForm::OnDblClick)
+  .Property("OnDestroy", &TForm::OnDestroy, &TForm::OnDestroy)
+  .Property("OnDeactivate", &TForm::OnDeactivate, &TForm::OnDeactivate)
+  .Property("OnDragDrop", &TForm::OnDragDrop, &TForm::OnDragDrop)
+  .Property("OnDragOver", &TForm::OnDragOver, &TForm::OnDragOver)
+  .Property("OnEndDock", &TForm::OnEndDock, &TForm::OnEndDock)
+  .Property("OnHide", &TForm::OnHide, &TForm::OnHide)
+  .Property("OnKeyDown", &TForm::OnKeyDown, &TForm::OnKeyDown)
+  .Property("OnKeyPress", &TForm::OnKeyPress, &TForm::OnKeyPress)
+  .Property("OnKeyUp", &TForm::OnKeyUp, &TForm::OnKeyUp)
+  .Property("OnMouseDown", &TForm::OnMouseDown, &TForm::OnMouseDown)
+  .Property("OnMouseMove", &TForm::OnMouseMove, &TForm::OnMouseMove)
+  .Property("OnMouseUp", &TForm::OnMouseUp, &TForm::OnMouseUp)
+  .Property("OnPaint", &TForm::OnPaint, &TForm::OnPaint)
+  .Property("OnResize", &TForm::OnResize, &TForm::OnResize)
+  .Property("OnShortCut", &TForm::OnShortCut, &TForm::OnShortCut)
+  .Property("OnShow", &TForm::OnShow, &TForm::OnShow)
+  .Property("OnStartDock", &TForm::OnStartDock, &TForm::OnStartDock)
+VENEER_END_PROPERTIES
+
+namespace {
+
+TApplication* gApplication = nullptr;
+
+std::map<std::string, std::string>& FormResources() {
+  static std::map<std::string, std::string> resources;
+  return resources;
+}
+
+bool IsLoading(const TComponent* C) { return C->ComponentState().Contains(csLoading); }
+
+/// Whether Control is Ancestor or lies inside it.
+bool IsWithin(const TControl* Control, const TControl* Ancestor) {
+  for (const TControl* c = Control; c != nullptr; c = c->Parent())
+    if (c == Ancestor) return true;
+  return false;
+}
+
+DWORD FormStyle(TFormBorderStyle Border, TBorderIcons Icons, DWORD& ExStyle) {
+  DWORD style = WS_CLIPCHILDREN;
+  ExStyle = 0;
+  switch (Border) {
+    case bsNone: style |= WS_POPUP; break;
+    case bsSingle:
+    case bsToolWindow: style |= WS_CAPTION | WS_BORDER; break;
+    case bsSizeable:
+    case bsSizeToolWin: style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog:
+      style |= WS_POPUP | WS_CAPTION;
+      ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+      break;
+  }
+  if (Border == bsToolWindow || Border == bsSizeToolWin) ExStyle |= WS_EX_TOOLWINDOW;
+  if (Border != bsNone && Icons.Contains(biSystemMenu)) {
+    style |= WS_SYSMENU;
+    if (Border == bsSingle || Border == bsSizeable) {
+      if (Icons.Contains(biMinimize)) style |= WS_MINIMIZEBOX;
+      if (Icons.Contains(biMaximize)) style |= WS_MAXIMIZEBOX;
+    }
+  }
+  return style;
+}
+
+Integer FontTextHeight(TFont* Font) {
+  HDC dc = CreateCompatibleDC(HDC{});
+  if (!dc) return 0;
+  HGDIOBJ old = SelectObject(dc, Font->Handle());
+  TEXTMETRICA tm{};
+  const bool ok = GetTextMetricsA(dc, &tm) != FALSE;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return ok ? Integer(tm.tmHeight) : 0;
+}
+
+}  // namespace
+
+// --- TCustomForm -----------------------------------------------------------------------------
+
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>(this)) {
+  FControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  FVisible = false;
+  SetBounds(0, 0, 320, 240);
+  SetColor(clBtnFace);
+  SetParentFont(false);
+  GetScreen()->FForms.push_back(this);
+}
+
+TCustomForm::~TCustomForm() {
+  // Owned components go while the whole form still exists: their destructors reach back into
+  // it (focus bookkeeping, parent lists).
+  Destroying();
+  if (OnDestroy) {
+    try {
+      OnDestroy(this);
+    } catch (...) {
+      Application->HandleException(this);
+    }
+  }
+  ControlDestroying(this);
+  DestroyComponents();
+  FCanvas->FreeHandle();
+  DestroyHandle();
+  auto& forms = GetScreen()->FForms;
+  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+}
+
+TRect TCustomForm::FrameSize(TFormBorderStyle Style) {
+  DWORD ex = 0;
+  const DWORD style = FormStyle(Style, {biSystemMenu}, ex);
+  RECT r{0, 0, 0, 0};
+  AdjustWindowRectEx(&r, style, FALSE, ex);
+  return Rect(-r.Left, -r.Top, r.Right, r.Bottom);
+}
+
+TRect TCustomForm::ClientRect() {
+  if (HandleAllocated()) return inherited::ClientRect();
+  const TRect f = FrameSize(FBorderStyle);
+  return Rect(0, 0, std::max(0, FWidth - f.Left - f.Right), std::max(0, FHeight - f.Top - f.Bottom));
+}
+
+void TCustomForm::SetClientSize(Integer AWidth, Integer AHeight) {
+  const TRect f = FrameSize(FBorderStyle);
+  SetBounds(FLeft, FTop, AWidth + f.Left + f.Right, AHeight + f.Top + f.Bottom);
+}
+
+void TCustomForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  inherited::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  // The client area keeps its size; the frame grows or shrinks around it.
+  const TRect client = ClientRect();
+  FBorderStyle = Value;
+  if (HandleAllocated()) {
+    DWORD ex = 0;
+    const DWORD style = FormStyle(Value, FBorderIcons, ex);
+    const LONG visible = GetWindowLong(Handle(), GWL_STYLE) & LONG(WS_VISIBLE);
+    SetWindowLong(Handle(), GWL_STYLE, LONG(style) | visible);
+    SetWindowLong(Handle(), GWL_EXSTYLE, LONG(ex));
+    SetWindowPos(Handle(), HWND{}, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+  if (!IsLoading(this)) SetClientSize(client.Right, client.Bottom);
+}
+
+void TCustomForm::SetWindowState(TWindowState Value) {
+  if (FWindowState == Value) return;
+  FWindowState = Value;
+  if (HandleAllocated() && FVisible)
+    ShowWindow(Handle(), Value == wsMinimized ? SW_SHOWMINIMIZED
+                         : Value == wsMaximized ? SW_SHOWMAXIMIZED
+                                                : SW_RESTORE);
+}
+
+void TCustomForm::SetMenu(TMainMenu* Value) {
+  if (FMenu == Value) return;
+  if (FMenu != nullptr) {
+    FMenu->RemoveFreeNotification(this);
+    FMenu->SetWindowHandle(HWND{});
+  }
+  FMenu = Value;
+  if (Value != nullptr) {
+    Value->FreeNotification(this);
+    if (HandleAllocated()) Value->SetWindowHandle(Handle());
+  }
+}
+
+void TCustomForm::CreateParams(TCreateParams& Params) {
+  inherited::CreateParams(Params);
+  DWORD ex = 0;
+  Params.Style = FormStyle(FBorderStyle, FBorderIcons, ex);
+  Params.ExStyle = ex;
+  Params.WndParent = HWND{};
+  if (!FEnabled) Params.Style |= WS_DISABLED;
+}
+
+void TCustomForm::CreateWnd() {
+  inherited::CreateWnd();
+  if (FMenu != nullptr) FMenu->SetWindowHandle(Handle());
+}
+
+void TCustomForm::PaintWindow(HDC DC) {
+  FCanvas->FreeHandle();
+  FCanvas->Lock();
+  FCanvas->SetHandle(DC);
+  try {
+    if (OnPaint) OnPaint(this);
+  } catch (...) {
+    FCanvas->SetHandle(HDC{});
+    FCanvas->Unlock();
+    throw;
+  }
+  FCanvas->SetHandle(HDC{});
+  FCanvas->Unlock();
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Control) {
+  if (FActiveControl == Control) return;
+  if (Control != nullptr &&
+      (Control == this || Control->GetParentForm() != this || (!IsLoading(this) && !Control->CanFocus())))
+    throw EInvalidOperation("Cannot focus a disabled or invisible window");
+  FActiveControl = Control;
+  if (!IsLoading(this) && FActive) SetWindowFocus();
+}
+
+void TCustomForm::FocusControl(TWinControl* Control) {
+  const bool wasActive = FActive;
+  SetActiveControl(Control);
+  if (!wasActive) SetFocus();
+}
+
+void TCustomForm::SetFocus() {
+  if (!FActive) {
+    if (!(FVisible && FEnabled)) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    SetWindowFocus();
+  } else {
+    inherited::SetFocus();
+  }
+}
+
+void TCustomForm::SetWindowFocus() {
+  HWND focus = FActiveControl != nullptr ? FActiveControl->Handle() : Handle();
+  if (focus) ::veneer::SetFocus(focus);
+}
+
+bool TCustomForm::SetFocusedControl(TWinControl* Control) {
+  ++FFocusCount;
+  const Integer count = FFocusCount;
+  if (Control != this) FActiveControl = Control;
+  TScreen* screen = GetScreen();
+  screen->FActiveControl = Control;
+  screen->FActiveForm = this;
+  auto& forms = screen->FForms;
+  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+  forms.insert(forms.begin(), this);
+  if (Control->ControlState().Contains(csFocusing)) return false;
+  Control->SetControlState(Control->ControlState() + TControlState{csFocusing});
+  struct Restore {
+    TWinControl* c;
+    ~Restore() { c->SetControlState(c->ControlState() - TControlState{csFocusing}); }
+  } restore{Control};
+  if (screen->FFocusedForm != this) {
+    if (TCustomForm* old = screen->FFocusedForm) {
+      screen->FFocusedForm = nullptr;
+      old->Perform(CM_DEACTIVATE, 0, 0);
+      if (FFocusCount != count) return false;
+    }
+    screen->FFocusedForm = this;
+    Perform(CM_ACTIVATE, 0, 0);
+    if (FFocusCount != count) return false;
+  }
+  if (FFocusedControl == nullptr) FFocusedControl = this;
+  if (FFocusedControl != Control) {
+    while (FFocusedControl != nullptr && !FFocusedControl->ContainsControl(Control)) {
+      TWinControl* leaving = FFocusedControl;
+      FFocusedControl = FFocusedControl->Parent();
+      leaving->Perform(CM_EXIT, 0, 0);
+      if (FFocusCount != count) return false;
+    }
+    while (FFocusedControl != Control) {
+      TWinControl* entering = Control;
+      while (entering->Parent() != FFocusedControl) entering = entering->Parent();
+      FFocusedControl = entering;
+      entering->Perform(CM_ENTER, 0, 0);
+      if (FFocusCount != count) return false;
+    }
+    Perform(CM_FOCUSCHANGED, 0, ObjectParam(Control));
+  }
+  return true;
+}
+
+void TCustomForm::SetActive(bool Value) {
+  FActive = Value;
+  if (Value) {
+    if (FActiveControl == nullptr && !ComponentState().Contains(csDesigning))
+      FActiveControl = FindNextControl(nullptr, true, true, false);
+    SetWindowFocus();
+    Activate();
+  } else {
+    Deactivate();
+  }
+}
+
+void TCustomForm::Activate() {
+  if (OnActivate) OnActivate(this);
+}
+
+void TCustomForm::Deactivate() {
+  if (OnDeactivate) OnDeactivate(this);
+}
+
+bool TCustomForm::IsShortCut(TMessage& Message) {
+  bool handled = false;
+  if (OnShortCut) OnShortCut(Message, handled);
+  if (!handled && FMenu != nullptr && FMenu->WindowHandle()) handled = FMenu->IsShortCut(Message);
+  return handled;
+}
+
+bool TCustomForm::PaletteChanged(bool) { return false; }
+
+bool TCustomForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCustomForm::DoClose(TCloseAction& Action) {
+  if (OnClose) OnClose(this, Action);
+}
+
+void TCustomForm::Close() {
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  DoClose(action);
+  if (action == caNone) return;
+  if (gApplication != nullptr && gApplication->MainForm() == this) {
+    gApplication->Terminate();
+  } else if (action == caHide) {
+    Hide();
+  } else if (action == caMinimize) {
+    SetWindowState(wsMinimized);
+  } else {
+    Release();
+  }
+}
+
+void TCustomForm::Show() {
+  SetVisible(true);
+  if (HandleAllocated()) BringWindowToTop(Handle());
+}
+
+void TCustomForm::Release() {
+  if (HandleAllocated()) PostMessage(Handle(), CM_RELEASE, 0, 0);
+}
+
+void TCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
+void TCustomForm::PlaceOnScreen() {
+  if (FPositioned) return;
+  FPositioned = true;
+  TScreen* screen = GetScreen();
+  switch (FPosition) {
+    case poScreenCenter:
+    case poDesktopCenter:
+    case poMainFormCenter:
+    case poOwnerFormCenter: {
+      TCustomForm* center = nullptr;
+      if (FPosition == poMainFormCenter && gApplication != nullptr) center = gApplication->MainForm();
+      if (FPosition == poOwnerFormCenter) center = dynamic_cast<TCustomForm*>(Owner());
+      if (center == this) center = nullptr;
+      Integer x, y;
+      if (center != nullptr) {
+        x = center->Left() + (center->Width() - FWidth) / 2;
+        y = center->Top() + (center->Height() - FHeight) / 2;
+      } else {
+        x = (screen->Width() - FWidth) / 2;
+        y = (screen->Height() - FHeight) / 2;
+      }
+      SetBounds(std::max(0, x), std::max(0, y), FWidth, FHeight);
+      break;
+    }
+    default: break;
+  }
+}
+
+void TCustomForm::CMShowingChanged(TMessage&) {
+  if (FVisible) {
+    PlaceOnScreen();
+    const Integer cmd = FWindowState == wsMinimized ? SW_SHOWMINIMIZED
+                        : FWindowState == wsMaximized ? SW_SHOWMAXIMIZED
+                                                      : SW_SHOW;
+    ShowWindow(Handle(), cmd);
+    SetForegroundWindow(Handle());
+    if (GetActiveWindow() != Handle()) SetActiveWindow(Handle());
+    DoShow();
+  } else if (HandleAllocated()) {
+    ShowWindow(Handle(), SW_HIDE);
+    DoHide();
+  }
+}
+
+void TCustomForm::CMDialogKey(TMessage& Message) {
+  if (GetKeyState(VK_MENU) >= 0) {
+    const Word key = Word(Message.WParam);
+    switch (key) {
+      case VK_TAB:
+        if (GetKeyState(VK_CONTROL) >= 0) {
+          SelectNext(FActiveControl, GetKeyState(VK_SHIFT) >= 0, true);
+          Message.Result = 1;
+          return;
+        }
+        break;
+      case VK_LEFT:
+      case VK_RIGHT:
+      case VK_UP:
+      case VK_DOWN:
+        if (FActiveControl != nullptr && FActiveControl->Parent() != nullptr) {
+          FActiveControl->Parent()->SelectNext(FActiveControl, key == VK_RIGHT || key == VK_DOWN, false);
+          Message.Result = 1;
+        }
+        return;
+    }
+  }
+  inherited::Dispatch(Message);
+}
+
+void TCustomForm::WMClose(TMessage&) { Close(); }
+
+void TCustomForm::WMActivate(TMessage& Message) { SetActive(LoWord(Message.WParam) != WA_INACTIVE); }
+
+void TCustomForm::WMDestroy(TMessage& Message) { DefaultHandler(Message); }
+
+void TCustomForm::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_CLOSE: WMClose(Message); return;
+    case WM_ACTIVATE: WMActivate(Message); return;
+    case WM_DESTROY: WMDestroy(Message); return;
+    case CM_DIALOGKEY: CMDialogKey(Message); return;
+    case CM_VISIBLECHANGED:
+    case CM_SHOWINGCHANGED: CMShowingChanged(Message); return;
+    case CM_RELEASE: delete this; return;
+    case WM_PAINT:
+      FControlState.Include(csCustomPaint);
+      try {
+        inherited::Dispatch(Message);
+      } catch (...) {
+        FControlState.Exclude(csCustomPaint);
+        throw;
+      }
+      FControlState.Exclude(csCustomPaint);
+      return;
+    default: inherited::Dispatch(Message); return;
+  }
+}
+
+void TCustomForm::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_QUERYNEWPALETTE:
+      if (!ComponentState().Contains(csDesigning)) {
+        Message.Result = PaletteChanged(true) ? 1 : 0;
+        return;
+      }
+      break;
+    case WM_PALETTECHANGED:
+      if (HandleAllocated() && HWND(std::uintptr_t(Message.WParam)) != Handle()) PaletteChanged(false);
+      break;
+  }
+  inherited::WndProc(Message);
+}
+
+void TCustomForm::Loaded() {
+  inherited::Loaded();
+  if (FActiveControl != nullptr && !FActiveControl->CanFocus()) FActiveControl = nullptr;
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FMenu) FMenu = nullptr;
+}
+
+void TCustomForm::DefineProperties(TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  // The height of the font's text at design time, kept for the writer's sake.
+  Filer->DefineProperty(
+      "TextHeight", [](TReader& Reader) { (void)Reader.ReadInteger(); },
+      [this](TWriter& Writer) { Writer.WriteInteger(FontTextHeight(Font())); }, true);
+}
+
+bool TCustomForm::Showing() const { return inherited::Showing(); }
+
+// --- TScreen ---------------------------------------------------------------------------------
+
+Integer TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
+Integer TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+
+TScreen* GetScreen() {
+  static TScreen screen;
+  return &screen;
+}
+
+// --- TApplication ----------------------------------------------------------------------------
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+
+TApplication::~TApplication() {
+  Destroying();
+  DestroyComponents();
+  if (gApplication == this) gApplication = nullptr;
+}
+
+TApplication* GetApplication() {
+  if (gApplication == nullptr) {
+    // Lives until DoneApplication; a global pointer keeps it reachable until then.
+    gApplication = new TApplication(nullptr);
+  }
+  return gApplication;
+}
+
+void DoneApplication() {
+  TApplication* app = gApplication;
+  gApplication = nullptr;
+  delete app;
+}
+
+void TApplication::Initialize() {
+  RegisterToolkitClasses();
+  FTerminated = false;
+}
+
+TCustomForm* TApplication::CreateForm(TClass FormClass) {
+  RegisterToolkitClasses();
+  if (FormClass == nullptr || !FormClass->InheritsFrom(TCustomForm::StaticClass()) ||
+      FormClass->NewComponent == nullptr)
+    throw EInvalidCast("Invalid class typecast");
+  std::unique_ptr<TComponent> created(As<TComponent>(FormClass->NewComponent(this)));
+  TCustomForm* form = As<TCustomForm>(created.get());
+  if (!InitInheritedComponent(form, TForm::StaticClass()) && FormClass != TForm::StaticClass() &&
+      FormClass != TCustomForm::StaticClass())
+    throw EResNotFound(Format("Resource %s not found", FormClass->Name.c_str()));
+  if (form->OnCreate) form->OnCreate(form);
+  created.release();
+  if (FMainForm == nullptr) {
+    form->HandleNeeded();
+    FMainForm = form;
+  }
+  return form;
+}
+
+void TApplication::Run() {
+  FRunning = true;
+  if (FMainForm != nullptr) {
+    if (FShowMainForm) FMainForm->Show();
+    while (!FTerminated) {
+      try {
+        HandleMessage();
+      } catch (...) {
+        HandleException(this);
+      }
+    }
+  }
+  FRunning = false;
+}
+
+bool TApplication::ProcessMessage(MSG& Msg) {
+  if (!PeekMessage(&Msg, HWND{}, 0, 0, PM_REMOVE)) return false;
+  if (Msg.message == WM_QUIT) {
+    FTerminated = true;
+    return true;
+  }
+  bool handled = false;
+  if (OnMessage) OnMessage(Msg, handled);
+  if (!handled && !IsKeyMsg(Msg)) {
+    TranslateMessage(&Msg);
+    DispatchMessage(&Msg);
+  }
+  return true;
+}
+
+void TApplication::ProcessMessages() {
+  MSG msg{};
+  while (ProcessMessage(msg)) {
+  }
+}
+
+void TApplication::HandleMessage() {
+  MSG msg{};
+  if (!ProcessMessage(msg)) Idle();
+}
+
+void TApplication::Idle() {
+  DoMouseIdle();
+  bool done = true;
+  if (OnIdle) OnIdle(this, done);
+  // A display that can never deliver another message (headless, nothing queued, no timer)
+  // ends the loop instead of waiting forever.
+  if (done && !WaitMessage()) Terminate();
+}
+
+TControl* TApplication::DoMouseIdle() {
+  POINT p{};
+  GetCursorPos(&p);
+  TControl* target = FindDragTarget(p, true);
+  if (target != nullptr && target->ComponentState().Contains(csDesigning)) target = nullptr;
+  TControl* capture = GetCaptureControl();
+  if (FMouseControl != target) {
+    if ((FMouseControl != nullptr && capture == nullptr) ||
+        (capture != nullptr && FMouseControl == capture))
+      FMouseControl->Perform(CM_MOUSELEAVE, 0, 0);
+    FMouseControl = target;
+    if ((FMouseControl != nullptr && capture == nullptr) ||
+        (capture != nullptr && FMouseControl == capture))
+      FMouseControl->Perform(CM_MOUSEENTER, 0, 0);
+  }
+  return target;
+}
+
+bool TApplication::IsKeyMsg(MSG& Msg) {
+  if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST) return false;
+  HWND wnd = GetCapture();
+  if (!wnd) {
+    wnd = Msg.hwnd;
+    // The nearest toolkit window takes the CN_ message; others do not know it.
+    while (wnd && FindControl(wnd) == nullptr) wnd = GetParent(wnd);
+    if (!wnd) return false;
+  } else if (FindControl(wnd) == nullptr) {
+    return false;
+  }
+  return SendMessage(wnd, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0;
+}
+
+bool TApplication::IsShortCut(TMessage& Message) {
+  bool handled = false;
+  if (OnShortCut) OnShortCut(Message, handled);
+  if (!handled && FMainForm != nullptr && FMainForm->HandleAllocated() &&
+      IsWindowEnabled(FMainForm->Handle()))
+    handled = FMainForm->IsShortCut(Message);
+  return handled;
+}
+
+LRESULT TApplication::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  TMessage m{Msg, WParam, LParam, 0};
+  if (Msg == CM_APPKEYDOWN) m.Result = IsShortCut(m) ? 1 : 0;
+  return m.Result;
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  PostQuitMessage(0);
+}
+
+void TApplication::HandleException(TObject* Sender) {
+  if (HWND capture = GetCapture()) SendMessage(capture, WM_CANCELMODE, 0, 0);
+  std::exception_ptr current = std::current_exception();
+  if (!current) return;
+  try {
+    std::rethrow_exception(current);
+  } catch (const Exception& e) {
+    if (OnException) OnException(Sender, e);
+    else ShowException(e);
+  } catch (const std::exception& e) {
+    const Exception wrapped(e.what());
+    if (OnException) OnException(Sender, wrapped);
+    else ShowException(wrapped);
+  } catch (...) {
+    const Exception wrapped("Unknown exception");
+    if (OnException) OnException(Sender, wrapped);
+    else ShowException(wrapped);
+  }
+}
+
+void TApplication::ShowException(const Exception& E) {
+  std::string msg = E.Message();
+  if (!msg.empty() && msg.back() > '.') msg += '.';
+  std::cerr << msg << std::endl;
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FMainForm) FMainForm = nullptr;
+  if (AComponent == FMouseControl) FMouseControl = nullptr;
+}
+
+// --- bookkeeping of destroyed controls ------------------------------------------------------
+
+void ControlDestroying(TControl* Control) {
+  if (gApplication != nullptr) {
+    if (gApplication->FMouseControl == Control) gApplication->FMouseControl = nullptr;
+    if (static_cast<TControl*>(gApplication->FMainForm) == Control) gApplication->FMainForm = nullptr;
+  }
+  TScreen* screen = GetScreen();
+  if (screen->FActiveControl != nullptr && IsWithin(screen->FActiveControl, Control))
+    screen->FActiveControl = nullptr;
+  if (static_cast<TControl*>(screen->FActiveForm) == Control) screen->FActiveForm = nullptr;
+  if (static_cast<TControl*>(screen->FFocusedForm) == Control) screen->FFocusedForm = nullptr;
+  TCustomForm* form = Control->GetParentForm();
+  if (form != nullptr && static_cast<TControl*>(form) != Control) {
+    if (form->FActiveControl != nullptr && IsWithin(form->FActiveControl, Control))
+      form->FActiveControl = nullptr;
+    if (form->FFocusedControl != nullptr && IsWithin(form->FFocusedControl, Control))
+      form->FFocusedControl = Control->Parent();
+  }
+}
+
+// --- stored forms ----------------------------------------------------------------------------
+
+void RegisterFormResource(std::string_view ClassName, std::string_view Data) {
+  FormResources()[UpperCase(ClassName)] = std::string(Data);
+}
+
+const std::string* FindFormResource(std::string_view ClassName) {
+  auto& resources = FormResources();
+  auto it = resources.find(UpperCase(ClassName));
+  return it == resources.end() ? nullptr : &it->second;
+}
+
+bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor) {
+  std::vector<TClass> chain;
+  for (TClass c = Instance->ClassType(); c != nullptr && c != RootAncestor; c = c->Parent)
+    chain.push_back(c);
+  bool found = false;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const std::string* data = FindFormResource((*it)->Name);
+    if (data == nullptr) continue;
+    found = true;
+    TMemoryStream input(std::span<const Byte>(reinterpret_cast<const Byte*>(data->data()), data->size()));
+    TMemoryStream binary;
+    FormToBinary(input, binary, false);
+    binary.SetPosition(0);
+    TReader reader(binary, 4096);
+    reader.ReadRootComponent(Instance);
+  }
+  return found;
+}
+
+void RegisterToolkitClasses() {
+  static const bool registered = [] {
+    RegisterClasses({TPanel::StaticClass(), TForm::StaticClass(), TMenuItem::StaticClass(),
+                     TMainMenu::StaticClass(), TPopupMenu::StaticClass(),
+                     TBasicAction::StaticClass()});
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace veneer
