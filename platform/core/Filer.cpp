@@ -415,6 +415,13 @@ Integer TReader::ReadInteger() {
     case vaInt8: Read(b, 1); return ShortInt(b[0]);
     case vaInt16: Read(b, 2); return LoadLE<SmallInt>(b);
     case vaInt32: Read(b, 4); return LoadLE<Integer>(b);
+    case vaInt64: {
+      Byte w[8];
+      Read(w, 8);
+      const Int64 v = LoadLE<Int64>(w);
+      if (v < std::numeric_limits<Integer>::min() || v > std::numeric_limits<Integer>::max()) PropValueError();
+      return Integer(v);
+    }
     default: --FBufPos; PropValueError();
   }
 }
@@ -993,6 +1000,8 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
     }
     if (flags & ffInline) result->SetInline(true);
     if (FParent != nullptr) result->SetParentComponent(FParent);
+    TRestore<TComponent*> lookup(FLookupRoot);
+    if (flags & ffInline) FLookupRoot = result;
     // A container comes before the components read inside it, so its Loaded runs first.
     if (std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) FLoaded.push_back(result);
     result->SetState(TComponentState{csReading}, true);
@@ -1133,7 +1142,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* PropInfo) {
         SetObjectProp(Instance, PropInfo, nullptr);
       } else if (NextValue() == vaIdent) {
         // Resolved by name once the whole stream is read, so forward references work.
-        FFixups.push_back({Instance, PropInfo, ReadIdent()});
+        FFixups.push_back({Instance, PropInfo, ReadIdent(), FLookupRoot});
       } else {
         PropValueError();
       }
@@ -1181,8 +1190,8 @@ void TReader::ReadCollection(TCollection* Collection) {
   Collection->EndUpdate();
 }
 
-TComponent* TReader::ResolveReference(const std::string& Name) const {
-  if (FLookupRoot == nullptr || Name.empty()) return nullptr;
+TComponent* TReader::ResolveReference(const std::string& Name, TComponent* LookupRoot) const {
+  if (LookupRoot == nullptr || Name.empty()) return nullptr;
   TComponent* c = nullptr;
   size_t start = 0;
   for (;;) {
@@ -1190,9 +1199,9 @@ TComponent* TReader::ResolveReference(const std::string& Name) const {
     const std::string_view part = std::string_view(Name).substr(start, dot == std::string::npos ? std::string_view::npos : dot - start);
     if (c == nullptr) {
       // The first part names a component of the root, or the root itself.
-      c = FLookupRoot->FindComponent(part);
-      if (c == nullptr && (SameAsciiText(part, FLookupRoot->Name()) || SameAsciiText(part, "Owner")))
-        c = FLookupRoot;
+      c = LookupRoot->FindComponent(part);
+      if (c == nullptr && (SameAsciiText(part, LookupRoot->Name()) || SameAsciiText(part, "Owner")))
+        c = LookupRoot;
     } else {
       c = c->FindComponent(part);
     }
@@ -1206,7 +1215,9 @@ void TReader::DoFixups() {
   std::vector<TFixup> fixups = std::move(FFixups);
   FFixups.clear();
   for (const TFixup& f : fixups) {
-    if (TComponent* c = ResolveReference(f.Name)) SetObjectProp(f.Instance, f.PropInfo, c);
+    TComponent* c = ResolveReference(f.Name, f.LookupRoot);
+    if (c == nullptr && f.LookupRoot != FRoot) c = ResolveReference(f.Name, FRoot);
+    if (c != nullptr) SetObjectProp(f.Instance, f.PropInfo, c);
   }
 }
 

@@ -121,7 +121,7 @@ public:
   /// Skips one whole value, however nested.
   void SkipValue();
 
-  /// Reads vaInt8/16/32 as a 32-bit integer.
+  /// Reads vaInt8/16/32 (or a vaInt64 that fits) as a 32-bit integer.
   Integer ReadInteger();
   /// Reads vaInt8/16/32/64.
   Int64 ReadInt64();
@@ -200,6 +200,7 @@ private:
     TPersistent* Instance;
     const TPropInfo* PropInfo;
     std::string Name;
+    TComponent* LookupRoot;  // names inside an inlined frame are relative to the frame
   };
 
   void Fill();
@@ -213,7 +214,7 @@ private:
   [[noreturn]] void PropertyError(const std::string& Name);
   void ReadDataInner(TComponent* Instance);
   void DoFixups();
-  TComponent* ResolveReference(const std::string& Name) const;
+  TComponent* ResolveReference(const std::string& Name, TComponent* LookupRoot) const;
   void FreeCreatedFrom(size_t Mark);
   void RunLoaded();
 

@@ -306,8 +306,20 @@ VENEER_BEGIN_PROPERTIES(TTestForm)
   .Method("Button1Click", &TTestForm::Button1Click)
 VENEER_END_PROPERTIES
 
+// A frame owns the components read inside it.
+class TTestFrame : public TTestControl {
+  VENEER_CLASS(TTestFrame, TTestControl)
+public:
+  using TTestControl::TTestControl;
+  TComponent* GetChildOwner() override { return this; }
+};
+
+VENEER_BEGIN_PROPERTIES(TTestFrame)
+VENEER_END_PROPERTIES
+
 void RegisterTestClasses() {
-  RegisterClasses({TTestForm::StaticClass(), TTestControl::StaticClass(), TTestItem::StaticClass()});
+  RegisterClasses({TTestForm::StaticClass(), TTestControl::StaticClass(), TTestItem::StaticClass(),
+                   TTestFrame::StaticClass()});
 }
 
 std::string ToText(const TMemoryStream& binary) {
@@ -584,7 +596,8 @@ TEST(FilerComponent, ChildPositionsInheritedComponentsAndDescendents) {
   }
   TMemoryStream m(FromText(
       "inherited Form1: TTestForm\n  Width = 9\n  inherited C: TTestControl [0]\n    Width = 3\n  end\n"
-      "  inline D: TTestControl\n  end\nend\n"));
+      "  inline D: TTestFrame\n    object E: TTestControl\n      Buddy = F\n    end\n"
+      "    object F: TTestControl\n      Buddy = Form1.A\n    end\n  end\nend\n"));
   TReader r(m);
   r.ReadRootComponent(form.get());
   ASSERT_EQ(form->ComponentCount(), 4);
@@ -592,7 +605,17 @@ TEST(FilerComponent, ChildPositionsInheritedComponentsAndDescendents) {
   EXPECT_EQ(form->Children[0]->Name(), "C");
   EXPECT_EQ(form->Children[0]->Width(), 3);
   EXPECT_EQ(form->Children[1]->Name(), "A");
-  EXPECT_TRUE(form->FindComponent("D")->ComponentState().Contains(csInline));
+  auto* frame = As<TTestFrame>(form->FindComponent("D"));
+  EXPECT_TRUE(frame->ComponentState().Contains(csInline));
+  // The frame's child belongs to the frame and is parented to it.
+  auto* inner = As<TTestControl>(frame->FindComponent("E"));
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->FParentControl, frame);
+  EXPECT_EQ(form->FindComponent("E"), nullptr);
+  // References inside the frame name its components; "Owner.Name" reaches the form's.
+  auto* f = As<TTestControl>(frame->FindComponent("F"));
+  EXPECT_EQ(inner->Buddy(), f);
+  EXPECT_EQ(f->Buddy(), form->FindComponent("A"));
 
   // Writing a descendent stores only what differs from the ancestor.
   auto ancestor = BuildForm();

@@ -79,8 +79,10 @@ TEST(Filer, IntegersTakeTheSmallestTagThatFits) {
       EXPECT_EQ(r32.ReadInteger(), c.value);
     }
   }
-  // A 64-bit value is no 32-bit integer; the reader says so without consuming the tag.
+  // A 64-bit value is a 32-bit integer only when it fits.
   ExpectReadError({vaInt64, 0, 0, 0, 0, 1, 0, 0, 0}, "Invalid property value", [](TReader& r) { r.ReadInteger(); });
+  TMemoryStream small(Bytes{vaInt64, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+  EXPECT_EQ(TReader(small).ReadInteger(), -2);
 }
 
 TEST(Filer, ExtendedOfDoubleIsExactAndGoesBack) {
