@@ -150,6 +150,7 @@ inline void UpdateModel(TTables& t, unsigned symbol) {
 // ---------------------------------------------------------------------------------------------
 // Encoder
 
+template <bool Plain>
 class TEncoder {
 public:
   TEncoder(TTables& tables, const TGetBytesProc& get, const TPutBytesProc& put)
@@ -232,6 +233,10 @@ private:
   // longest match among the visited nodes (the nearest of equally long ones); a node whose 60
   // bytes all agree is replaced by r.
   void InsertNode(unsigned r) {
+    if constexpr (Plain) {
+      InsertNodePlain(r);
+      return;
+    }
     const Byte* key = &T.Ring[r];
     const std::uint64_t head = KeyWord(key + 1);
     unsigned p = kRingSize + 1 + key[0];
@@ -287,7 +292,45 @@ private:
         FMatchPosition = position;
       }
     }
-    // A full-length match: r takes p's place in the tree.
+    ReplaceNode(p, r);
+  }
+
+  // The same search one byte at a time, as the format describes it: the reference the word
+  // comparisons above are tested against.
+  void InsertNodePlain(unsigned r) {
+    int cmp = 1;
+    unsigned p = kRingSize + 1 + T.Ring[r];
+    T.DictChild[r][0] = T.DictChild[r][1] = kNodeNil;
+    FMatchLength = 0;
+    for (;;) {
+      const unsigned side = cmp >= 0 ? 1 : 0;
+      if (T.DictChild[p][side] == kNodeNil) {
+        T.DictChild[p][side] = Word(r);
+        T.DictParent[r] = Word(p);
+        return;
+      }
+      p = T.DictChild[p][side];
+      unsigned i = 1;
+      for (; i < kLookAhead; ++i) {
+        cmp = int(T.Ring[r + i]) - int(T.Ring[p + i]);
+        if (cmp != 0) break;
+      }
+      if (i > kMatchThreshold) {
+        const unsigned position = ((r - p) & (kRingSize - 1)) - 1;
+        if (i > FMatchLength) {
+          FMatchPosition = position;
+          FMatchLength = i;
+          if (i >= kLookAhead) break;
+        } else if (i == FMatchLength && position < FMatchPosition) {
+          FMatchPosition = position;
+        }
+      }
+    }
+    ReplaceNode(p, r);
+  }
+
+  // r takes p's place in the tree (a full-length match).
+  void ReplaceNode(unsigned p, unsigned r) {
     const unsigned parent = T.DictParent[p];
     T.DictParent[r] = Word(parent);
     T.DictChild[r][0] = T.DictChild[p][0];
@@ -335,7 +378,8 @@ private:
   unsigned FMatchLength = 0;
 };
 
-Integer TEncoder::Run() {
+template <bool Plain>
+Integer TEncoder<Plain>::Run() {
   StartModel(T);
   InitTree();
   std::memset(T.Ring, ' ', kSpaces);
@@ -463,7 +507,13 @@ Integer DecodeAll(TTables& t, Integer originalSize, const TGetBytesProc& get, co
 
 void TLZH::Encode(Integer& BytesRead, const TGetBytesProc& GetBytes, const TPutBytesProc& PutBytes) {
   const std::unique_ptr<TTables> tables = AllocateTables();
-  TEncoder encoder(*tables, GetBytes, PutBytes);
+  TEncoder<false> encoder(*tables, GetBytes, PutBytes);
+  BytesRead = encoder.Run();
+}
+
+void TLZH::EncodePlain(Integer& BytesRead, const TGetBytesProc& GetBytes, const TPutBytesProc& PutBytes) {
+  const std::unique_ptr<TTables> tables = AllocateTables();
+  TEncoder<true> encoder(*tables, GetBytes, PutBytes);
   BytesRead = encoder.Run();
 }
 

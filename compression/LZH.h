@@ -31,6 +31,9 @@ public:
   /// Codes everything GetBytes delivers and sets BytesRead to the number of bytes consumed.
   /// Deterministic: the same input always gives the same code bytes.
   void Encode(Integer& BytesRead, const TGetBytesProc& GetBytes, const TPutBytesProc& PutBytes);
+  /// Encode with the dictionary searched one byte at a time as the format describes it: the
+  /// plain twin of Encode's word-at-a-time search, with the same result. For tests.
+  void EncodePlain(Integer& BytesRead, const TGetBytesProc& GetBytes, const TPutBytesProc& PutBytes);
 
   /// Decodes until OriginalSize bytes are written (a damaged final match may write a few more)
   /// and returns the number written. Decoding stops early, with fewer bytes written, as soon as

@@ -19,11 +19,12 @@ struct Encoded {
   Integer bytesRead = -1;
 };
 
-Encoded Encode(const Bytes& in) {
-  TLZH lzh;
+Encoded Encode(const Bytes& in, bool plain = false, TLZH* coder = nullptr) {
+  TLZH own;
+  TLZH& lzh = coder ? *coder : own;
   Encoded e;
   size_t pos = 0;
-  lzh.Encode(
+  (lzh.*(plain ? &TLZH::EncodePlain : &TLZH::Encode))(
       e.bytesRead,
       [&](void* buf, Word count, Word& got) {
         EXPECT_EQ(count, 1);
@@ -127,7 +128,8 @@ TEST(LZH, EveryPositionCodeRoundTrips) {
 }
 
 // Round trips of every kind of data, with enough symbols that the model is rebuilt at root
-// frequency 0x8000 several times; encoder and decoder must rebuild at the same symbol.
+// frequency 0x8000 several times; encoder and decoder must rebuild at the same symbol. The
+// word-at-a-time dictionary search must give the bytes of the plain one.
 TEST(LZH, RoundTripsAreExactAndDeterministic) {
   struct Case {
     const char* name;
@@ -150,11 +152,13 @@ TEST(LZH, RoundTripsAreExactAndDeterministic) {
       {"one byte", Bytes{0}},
       {"all byte values", [] { Bytes b; for (int i = 0; i < 256; ++i) b.push_back(std::uint8_t(i)); return b; }()},
   };
+  TLZH reused;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Encoded e = Encode(c.input);
+    const Encoded e = Encode(c.input, false, &reused);
     EXPECT_EQ(e.bytesRead, Integer(c.input.size()));
-    EXPECT_EQ(Encode(c.input).code, e.code);
+    EXPECT_TRUE(Encode(c.input, false, &reused).code == e.code) << "one coder, same bytes again";
+    EXPECT_TRUE(Encode(c.input, true).code == e.code) << "the plain twin agrees";
     const Decoded d = Decode(e.code, Integer(c.input.size()));
     EXPECT_EQ(d.written, Integer(c.input.size()));
     EXPECT_TRUE(d.out == c.input);
