@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <span>
@@ -124,20 +125,23 @@ std::string FormatExtended(const Byte* ext) {
   return out;
 }
 
+// The fewest digits that read back as exactly this value (a float or a double), in fixed
+// notation for moderate exponents and in exponent notation otherwise.
 template <class F>
 std::string FormatShortest(F v, int maxDigits, F (*parse)(const char*, char**)) {
   if (std::isnan(v)) return "NAN";
   if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
   char buf[64];
-  for (int p = 1; p <= maxDigits; ++p) {
-    std::snprintf(buf, sizeof buf, "%.*G", p, double(v));
+  int p = 1;
+  for (; p < maxDigits; ++p) {
+    std::snprintf(buf, sizeof buf, "%.*E", p - 1, double(v));
     const F back = parse(buf, nullptr);
     if (std::memcmp(&back, &v, sizeof(F)) == 0) break;
   }
-  std::string s = buf;
-  // The parser takes a number with a fraction or an exponent as a float; keep one of them so
-  // that a suffix letter attaches to a float token.
-  return s;
+  std::snprintf(buf, sizeof buf, "%.*E", p - 1, double(v));
+  const int e = std::atoi(std::strchr(buf, 'E') + 1);
+  if (e >= -5 && e < 15) std::snprintf(buf, sizeof buf, "%.*f", std::max(0, p - 1 - e), double(v));
+  return buf;
 }
 
 float ParseFloat(const char* s, char** end) { return std::strtof(s, end); }
@@ -262,9 +266,13 @@ private:
         Out += FormatExtended(ext);
         break;
       }
-      case vaDouble:
-        Out += FormatShortest<double>(R.ReadDouble(), 17, ParseDouble);
+      case vaDouble: {
+        // Written like an extended value that holds exactly the double.
+        Byte ext[10];
+        DoubleToExtended(R.ReadDouble(), ext);
+        Out += FormatExtended(ext);
         break;
+      }
       case vaSingle:
         Out += FormatShortest<float>(R.ReadSingle(), 9, ParseFloat);
         Out += 's';

@@ -166,6 +166,19 @@ TEST(ObjectText, FloatsPrintedWithEighteenDecimalsAndReadBackExactly) {
     EXPECT_EQ(Normalise(std::string("object A: TA\n  F = ") + c.text + "\nend\n"),
               std::string("object A: TA\n  F = ") + c.normalised + "\nend\n");
   }
+  // Singles and dates take the fewest digits that read back exactly.
+  EXPECT_EQ(Normalise("object A: TA\n  S = 0.1s\n  T = 100s\n  D = 1E-9d\n  E = 45000.25d\nend\n"),
+            "object A: TA\n  S = 0.1s\n  T = 100s\n  D = 1E-09d\n  E = 45000.25d\nend\n");
+  // A double is written so that it reads back as an extended of exactly its value.
+  const std::string dbl = std::string("TPF0\x02TA\x00\x01" "F\x15", 11) + std::string("\x9A\x99\x99\x99\x99\x99\xB9\x3F", 8) +
+                          std::string(2, '\0');
+  const std::string ext = TextToBinary(BinaryToText(dbl));
+  ASSERT_EQ(ext.size(), dbl.size() + 2);
+  EXPECT_EQ(Byte(ext[10]), vaExtended);
+  EXPECT_EQ(ExtendedToDouble(reinterpret_cast<const Byte*>(ext.data()) + 11), 0.1);
+  Byte tenth[10];
+  DoubleToExtended(0.1, tenth);
+  EXPECT_EQ(std::memcmp(ext.data() + 11, tenth, 10), 0);
   // Any extended value goes to text and back to the same ten bytes.
   std::mt19937_64 rng(7);
   for (int i = 0; i < 20000; ++i) {
