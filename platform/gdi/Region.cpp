@@ -196,6 +196,7 @@ bool TRegion::Contains(Integer x, Integer y) const {
 }
 
 bool TRegion::Intersects(const TRect& rect) const {
+  if (rect.Left >= rect.Right || rect.Top >= rect.Bottom) return false;
   for (const TRect& r : FRects) {
     if (r.Top >= rect.Bottom) break;
     if (r.Bottom > rect.Top && r.Left < rect.Right && r.Right > rect.Left) return true;
