@@ -424,7 +424,9 @@ bool IdentToColor(std::string_view Ident, Integer& Color) { return IdentToInt(Id
 std::string ColorToString(TColor Color) {
   std::string name;
   if (ColorToIdent(Color, name)) return name;
-  return "$" + IntToHex(static_cast<Cardinal>(Color), 8);
+  std::string text = "$";
+  text += IntToHex(static_cast<Cardinal>(Color), 8);
+  return text;
 }
 
 TColor StringToColor(std::string_view S) {
