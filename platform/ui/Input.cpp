@@ -412,11 +412,11 @@ void WindowGoingAway(TWindow* w) {
   if (Value(s.LastClick.Window) == Value(h)) s.LastClick.Valid = false;
 }
 
-void BeginTrack(TWindow* w, TTrack kind) {
+void BeginTrack(TWindow* w, TTrack kind, POINT start) {
   TState& s = S();
   s.Track = kind;
   s.TrackWindow = w->Handle;
-  s.TrackStart = s.Cursor;
+  s.TrackStart = start;
   s.TrackRect = w->Rect;
   if (kind == TTrack::tkClose) {
     w->CloseBoxPressed = true;

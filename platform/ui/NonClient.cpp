@@ -153,13 +153,14 @@ void PaintFrame(TWindow* w) {
     RECT close = CloseBoxRect(w);
     RECT text{cap.Left + 2, cap.Top, (close.Right > close.Left ? close.Left : cap.Right) - 2, cap.Bottom};
     if (!w->Text.empty() && text.Right > text.Left) {
-      HGDIOBJ oldFont = SelectObject(dc, CaptionFont((w->ExStyle & WS_EX_TOOLWINDOW) != 0));
+      Integer saved = SaveDC(dc);
+      SelectObject(dc, CaptionFont((w->ExStyle & WS_EX_TOOLWINDOW) != 0));
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
       IntersectClipRect(dc, text.Left, text.Top, text.Right, text.Bottom);
       DrawTextA(dc, w->Text.c_str(), Integer(w->Text.size()), &text,
                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-      SelectObject(dc, oldFont);
+      RestoreDC(dc, saved);
     }
     if (close.Right > close.Left) DrawCloseBox(dc, close, w->CloseBoxPressed);
   }
@@ -181,8 +182,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       PaintFrame(w);
       return TRUE;
     case WM_NCLBUTTONDOWN:
-      if (wParam == WPARAM(HTCAPTION) && !w->Parent) BeginTrack(w, TTrack::tkMove);
-      else if (wParam == WPARAM(HTCLOSE)) BeginTrack(w, TTrack::tkClose);
+    case WM_NCLBUTTONDBLCLK:  // a quick second press on the caption or close box acts as a press
+      if (wParam == WPARAM(HTCAPTION) && !w->Parent)
+        BeginTrack(w, TTrack::tkMove, {GetXLParam(lParam), GetYLParam(lParam)});
+      else if (wParam == WPARAM(HTCLOSE))
+        BeginTrack(w, TTrack::tkClose, {GetXLParam(lParam), GetYLParam(lParam)});
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
@@ -191,7 +195,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); return 0;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
         case SC_MOVE:
-          if (!w->Parent) BeginTrack(w, TTrack::tkMove);
+          if (!w->Parent) BeginTrack(w, TTrack::tkMove, S().Cursor);
           return 0;
         default: return 0;
       }

@@ -705,6 +705,29 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle) {
 
 // --- Text, longs, properties --------------------------------------------------------------------
 
+HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags) {
+  TWindow* p = Check(parent);
+  if (!p) return HWND{};
+  RECT c = ClientInWindow(p);
+  if (pt.X < 0 || pt.Y < 0 || pt.X >= c.Width() || pt.Y >= c.Height()) return HWND{};
+  for (TWindow* ch : p->Children) {
+    if ((flags & CWP_SKIPINVISIBLE) && !(ch->Style & WS_VISIBLE)) continue;
+    if ((flags & CWP_SKIPDISABLED) && (ch->Style & WS_DISABLED)) continue;
+    if ((flags & CWP_SKIPTRANSPARENT) && (ch->ExStyle & WS_EX_TRANSPARENT)) continue;
+    if (pt.X < ch->Rect.Left || pt.Y < ch->Rect.Top || pt.X >= ch->Rect.Right || pt.Y >= ch->Rect.Bottom) continue;
+    if (ch->Shape && !ch->Shape->Contains(pt.X - ch->Rect.Left, pt.Y - ch->Rect.Top)) continue;
+    return ch->Handle;
+  }
+  return parent;
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT pt) { return ChildWindowFromPointEx(parent, pt, CWP_ALL); }
+
+HWND WindowFromPoint(POINT pt) {
+  TWindow* w = WindowAt(pt, nullptr);
+  return w ? w->Handle : HWND{};
+}
+
 BOOL SetWindowText(HWND hwnd, const char* text) {
   TWindow* w = Check(hwnd);
   if (!w) return FALSE;

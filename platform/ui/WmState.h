@@ -189,7 +189,7 @@ bool CookInput(TInputEvent& e);
 void ApplyInputState(const TInputEvent& e);
 void WindowGoingAway(TWindow* w);
 void ActivateWindow(TWindow* w, WPARAM how);
-void BeginTrack(TWindow* w, TTrack kind);
+void BeginTrack(TWindow* w, TTrack kind, POINT start);
 LRESULT HitTest(TWindow* w, POINT screen);
 TWindow* WindowAt(POINT screen, LRESULT* hit);
 
