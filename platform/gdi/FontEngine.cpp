@@ -354,6 +354,16 @@ TGlyph TFontInstance::Rasterise(Byte ch) {
       // Synthesised bold overprints the glyph shifted right, as the classic emulation does.
       for (Integer s = 0; s <= shift; ++s) out[x + s] = std::max(out[x + s], c);
     }
+    for (Integer x = 0; x < glyph.Width;) {
+      if (out[x] != 255) {
+        if (out[x] != 0) glyph.Edges.push_back({y, x, out[x]});
+        ++x;
+        continue;
+      }
+      const Integer x0 = x;
+      while (x < glyph.Width && out[x] == 255) ++x;
+      glyph.Spans.push_back({y, x0, x});
+    }
   }
   return glyph;
 }

@@ -32,9 +32,25 @@ struct TFontRequest {
   friend bool operator==(const TFontRequest&, const TFontRequest&) = default;
 };
 
+/// A run of fully covered pixels in row Row of a glyph, columns X0 .. X1 - 1.
+struct TGlyphSpan {
+  Integer Row = 0;
+  Integer X0 = 0;
+  Integer X1 = 0;
+};
+
+/// A partly covered pixel of a glyph: row, column and coverage 1..254.
+struct TGlyphEdge {
+  Integer Row = 0;
+  Integer X = 0;
+  Byte Coverage = 0;
+};
+
 /// A rasterised glyph, placed relative to the pen on the baseline: its first column is at
 /// pen + Left, its first row at baseline - Top. Coverage holds Width x Height bytes, rows top
-/// down, 0 = empty and 255 = full; bilevel glyphs hold only those two values.
+/// down, 0 = empty and 255 = full; bilevel glyphs hold only those two values. Spans lists the
+/// runs of full coverage and Edges the partly covered pixels, both row by row, so that drawing
+/// visits only what it writes.
 struct TGlyph {
   Integer Advance = 0;
   Integer Left = 0;
@@ -42,6 +58,8 @@ struct TGlyph {
   Integer Width = 0;
   Integer Height = 0;
   std::vector<Byte> Coverage;
+  std::vector<TGlyphSpan> Spans;
+  std::vector<TGlyphEdge> Edges;
 };
 
 /// Cell metrics of a realised font, in pixels. The baseline of a cell whose top is y lies at

@@ -176,7 +176,16 @@ std::vector<std::size_t> VisualOrder(const TItems& line, bool rightToLeft, Word 
   return order;
 }
 
+/// Whether a line needs the bidirectional pass: right-to-left reading, or a byte that may be a
+/// right-to-left letter (only the upper half of the Hebrew and Arabic code pages holds any).
+bool NeedsReordering(const TItems& line, bool rightToLeft, Word codePage) {
+  if (rightToLeft) return true;
+  if (codePage != 1255 && codePage != 1256) return false;
+  return std::any_of(line.begin(), line.end(), [](const TItem& i) { return i.Ch >= 0x80; });
+}
+
 void Reorder(TItems& line, bool rightToLeft, Word codePage) {
+  if (!NeedsReordering(line, rightToLeft, codePage)) return;
   std::vector<bool> mirrored;
   const std::vector<std::size_t> order = VisualOrder(line, rightToLeft, codePage, mirrored);
   TItems visual(line.size());

@@ -26,33 +26,46 @@ inline Byte BlendChannel(Byte d, Byte t, Integer w) {
   return static_cast<Byte>(d + (((Integer(t) - Integer(d)) * w) >> 8));
 }
 
-/// Draws the coverage rows of a glyph box already clipped to Box; (gx, gy) is the device
-/// position of the glyph's first coverage pixel.
+/// Draws a glyph clipped to Box; (gx, gy) is the device position of its first coverage pixel.
+/// Runs of full coverage are filled; only antialiased edges go pixel by pixel.
 template <bool ThirtyTwo, bool Antialiased>
 void BlitGlyph(const TTextTarget& target, const TGlyph& glyph, Integer gx, Integer gy,
                const TRect& box, TTextPixel pixel) {
-  const Byte tb = static_cast<Byte>(pixel), tg = static_cast<Byte>(pixel >> 8),
-             tr = static_cast<Byte>(pixel >> 16);
-  for (Integer y = box.Top; y < box.Bottom; ++y) {
-    const Byte* cov = glyph.Coverage.data() + static_cast<std::size_t>(y - gy) * glyph.Width + (box.Left - gx);
+  for (const TGlyphSpan& span : glyph.Spans) {
+    const Integer y = gy + span.Row;
+    if (y < box.Top) continue;
+    if (y >= box.Bottom) break;
+    const Integer x0 = std::max(gx + span.X0, box.Left), x1 = std::min(gx + span.X1, box.Right);
+    if (x0 >= x1) continue;
     Byte* row = Row(target, y);
-    for (Integer x = box.Left; x < box.Right; ++x, ++cov) {
-      const Byte c = *cov;
-      if (c == 0) continue;
+    if constexpr (ThirtyTwo) {
+      const Cardinal v = pixel & 0x00FFFFFFu;
+      Byte* p = row + static_cast<std::ptrdiff_t>(x0) * 4;
+      for (Integer x = x0; x < x1; ++x, p += 4) std::memcpy(p, &v, 4);
+    } else {
+      std::memset(row + x0, static_cast<Byte>(pixel), static_cast<std::size_t>(x1 - x0));
+    }
+  }
+  if constexpr (Antialiased) {
+    const Byte tb = static_cast<Byte>(pixel), tg = static_cast<Byte>(pixel >> 8),
+               tr = static_cast<Byte>(pixel >> 16);
+    for (const TGlyphEdge& edge : glyph.Edges) {
+      const Integer y = gy + edge.Row, x = gx + edge.X;
+      if (y < box.Top) continue;
+      if (y >= box.Bottom) break;
+      if (x < box.Left || x >= box.Right) continue;
+      const Integer c = edge.Coverage;
+      Byte* row = Row(target, y);
       if constexpr (ThirtyTwo) {
         Byte* p = row + static_cast<std::ptrdiff_t>(x) * 4;
-        if (Antialiased && c != 255) {
-          const Integer w = c + (c >> 7);
-          p[0] = BlendChannel(p[0], tb, w);
-          p[1] = BlendChannel(p[1], tg, w);
-          p[2] = BlendChannel(p[2], tr, w);
-          p[3] = 0;
-        } else {
-          const Cardinal v = pixel & 0x00FFFFFFu;
-          std::memcpy(p, &v, 4);
-        }
-      } else {
-        if (Antialiased && c < 128) continue;
+        const Integer w = c + (c >> 7);
+        Cardinal d;
+        std::memcpy(&d, p, 4);
+        const Cardinal v = Cardinal(BlendChannel(Byte(d), tb, w)) |
+                           (Cardinal(BlendChannel(Byte(d >> 8), tg, w)) << 8) |
+                           (Cardinal(BlendChannel(Byte(d >> 16), tr, w)) << 16);
+        std::memcpy(p, &v, 4);
+      } else if (c >= 128) {
         row[x] = static_cast<Byte>(pixel);
       }
     }
