@@ -424,6 +424,31 @@ Integer TEncoder<Plain>::Run() {
 // ---------------------------------------------------------------------------------------------
 // Decoder. The bit reader lives in locals of one function so it stays in registers.
 
+// The decoder's bit reader: the next bit is bit 63 of Bits. Refills top it up a byte at a time
+// through the reader to at least 57 bits, so a whole symbol or position decodes without one.
+struct TBitReader {
+  std::uint64_t Bits = 0;
+  unsigned Valid = 0;    // valid bits in Bits
+  unsigned Missing = 0;  // zero bytes fed after the code stream ended
+
+  [[gnu::noinline]] void Refill(const TGetBytesProc& get) {
+    do {
+      Byte b = 0;
+      Word got = 0;
+      get(&b, 1, got);
+      if (got == 0) {
+        b = 0;
+        ++Missing;
+      }
+      Bits |= std::uint64_t(b) << (56 - Valid);
+      Valid += 8;
+    } while (Valid <= 56);
+  }
+  // True once a bit past the end of the stream has been taken: the filler bytes sit at the
+  // bottom of the buffer, so fewer valid bits than filler bits means one was consumed.
+  [[nodiscard]] bool Overrun() const { return Missing != 0 && Valid < 8 * Missing; }
+};
+
 template <bool Traced>
 Integer DecodeAll(TTables& t, Integer originalSize, const TGetBytesProc& get, const TPutBytesProc& put,
                   const TLZH::TSymbolTrace& trace) {
@@ -431,48 +456,35 @@ Integer DecodeAll(TTables& t, Integer originalSize, const TGetBytesProc& get, co
   std::memset(t.Ring, ' ', kSpaces);
   unsigned r = kSpaces;
   Integer count = 0;
-
-  unsigned bits = 0;     // bit buffer, next bit in bit 15
-  unsigned valid = 0;    // valid bits in it
-  unsigned missing = 0;  // zero bytes fed after the code stream ended
+  TBitReader in;
+  std::uint64_t bits = 0;  // the reader's buffer and count live in registers between refills
+  unsigned valid = 0;
   auto refill = [&] {
-    while (valid <= 8) {
-      Byte b = 0;
-      Word got = 0;
-      get(&b, 1, got);
-      if (got == 0) {
-        b = 0;
-        ++missing;
-      }
-      bits |= unsigned(b) << (8 - valid);
-      valid += 8;
-    }
+    in.Bits = bits;
+    in.Valid = valid;
+    in.Refill(get);
+    bits = in.Bits;
+    valid = in.Valid;
   };
-  auto getBit = [&] {
-    refill();
-    const unsigned bit = (bits >> 15) & 1;
-    bits = (bits << 1) & 0xFFFF;
-    --valid;
-    return bit;
+  auto overrun = [&] {
+    in.Valid = valid;
+    return in.Overrun();
   };
-  auto getByte = [&] {
-    refill();
-    const unsigned b = (bits >> 8) & 0xFF;
-    bits = (bits << 8) & 0xFFFF;
-    valid -= 8;
-    return b;
-  };
-  // True once a bit past the end of the stream has been taken: the filler bytes sit at the
-  // bottom of the buffer, so fewer valid bits than filler bits means one was consumed.
-  auto overrun = [&] { return missing != 0 && valid < 8 * missing; };
   auto putByte = [&](Byte b) {
     Word n = 0;
     put(&b, 1, n);
   };
 
   while (count < originalSize) {
+    // Codes of the adaptive tree stay far below 32 bits; the check inside is a safeguard.
+    if (valid < 32) refill();
     unsigned n = t.HuffChild[kRootNode];
-    while (n < kNodeCount) n = t.HuffChild[n + getBit()];
+    while (n < kNodeCount) {
+      if (valid == 0) refill();
+      n = t.HuffChild[n + unsigned(bits >> 63)];
+      bits <<= 1;
+      --valid;
+    }
     const unsigned symbol = n - kNodeCount;
     UpdateModel(t, symbol);
     if (symbol < 256) {
@@ -483,10 +495,14 @@ Integer DecodeAll(TTables& t, Integer originalSize, const TGetBytesProc& get, co
       r = (r + 1) & (kRingSize - 1);
       ++count;
     } else {
-      unsigned b = getByte();
-      const unsigned u = kPosition.DecodeU[b];
-      for (unsigned k = kPosition.DecodeLen[b] - 2u; k > 0; --k) b = (b << 1) + getBit();
-      const unsigned position = (u << 6) | (b & 0x3F);
+      // Position: 8 bits give the upper six bits' code and its length L, then L - 2 more.
+      if (valid < 16) refill();
+      unsigned b = unsigned(bits >> 56);
+      const unsigned extra = kPosition.DecodeLen[b] - 2u;
+      b = unsigned(bits >> (56 - extra));
+      bits <<= 8 + extra;
+      valid -= 8 + extra;
+      const unsigned position = (unsigned(kPosition.DecodeU[b >> extra]) << 6) | (b & 0x3F);
       if (overrun()) break;
       if constexpr (Traced) trace(symbol, position);
       const unsigned start = (r - position - 1) & (kRingSize - 1);
