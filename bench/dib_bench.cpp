@@ -71,7 +71,23 @@ void CombinerBench(benchmark::State& state, const TCombinerKernels* k, KernelFie
   const Byte* s = reinterpret_cast<const Byte*>(src.data() + size_t(sz.H - 1) * sz.W);
   Byte* d = reinterpret_cast<Byte*>(dst.data() + size_t(sz.H - 1) * sz.W);
   for (auto _ : state) {
-    RunRows(k->*kernel, s, d, step, step, sz.W, sz.H, opacity, 0x00123456u);
+    if (kernel == &TCombinerKernels::Copy)
+      RunCopyRows(k->Copy, s, d, step, step, sz.W, sz.H);  // as CombineCopy walks the rows
+    else
+      RunRows(k->*kernel, s, d, step, step, sz.W, sz.H, opacity, 0x00123456u);
+    benchmark::ClobberMemory();
+  }
+  SetRate(state, double(sz.W) * sz.H);
+}
+
+// CombineCopy of a W x H area into a target 64 pixels wider: row by row through the kernel.
+void CopyIntoWiderBench(benchmark::State& state, const TCombinerKernels* k, TSize2 sz) {
+  auto src = MakePixels(sz.W, sz.H, Alpha::Random, 1);
+  auto dst = MakePixels(sz.W + 64, sz.H, Alpha::Random, 2);
+  const Byte* s = reinterpret_cast<const Byte*>(src.data() + size_t(sz.H - 1) * sz.W);
+  Byte* d = reinterpret_cast<Byte*>(dst.data() + size_t(sz.H - 1) * (sz.W + 64));
+  for (auto _ : state) {
+    RunCopyRows(k->Copy, s, d, sz.W * 8, sz.W * 8 + 64 * 4, sz.W, sz.H);
     benchmark::ClobberMemory();
   }
   SetRate(state, double(sz.W) * sz.H);
@@ -208,6 +224,8 @@ int RegisterAll() {
     for (const auto* k : levels)
       benchmark::RegisterBenchmark(Join({"CombineCopy/", k->Level, size}).c_str(), CombinerBench, k,
                                    &TCombinerKernels::Copy, sz, Alpha::Random, Byte(255));
+    for (const auto* k : levels)
+      benchmark::RegisterBenchmark(Join({"CombineCopy_rows/", k->Level, size}).c_str(), CopyIntoWiderBench, k, sz);
     benchmark::RegisterBenchmark(Join({"pixman_over/random", size}).c_str(), PixmanOverBench, sz, Alpha::Random, false);
     benchmark::RegisterBenchmark(Join({"pixman_over/artwork", size}).c_str(), PixmanOverBench, sz, Alpha::Artwork, false);
     benchmark::RegisterBenchmark(Join({"pixman_over_mask/random", size}).c_str(), PixmanOverBench, sz, Alpha::Random,

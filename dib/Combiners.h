@@ -5,6 +5,7 @@
 // processor supports is chosen once at start-up.
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "platform/core/Types.h"
@@ -77,6 +78,21 @@ inline void RunRows(TRowKernel Kernel, const Byte* Src, Byte* Dst, Integer SrcSt
     Src += srcAdvance;
     Dst += dstAdvance;
   }
+}
+
+/// CombineCopy's walk. When both areas are whole rows of surfaces as wide as the area (both
+/// steps are Count * 8), the rows form one contiguous block in memory, bottom row first, which
+/// the C library's block copy moves in one call with the processor's best strategy; otherwise
+/// the rows go through the level's copy kernel one by one.
+inline void RunCopyRows(TRowKernel Kernel, const Byte* Src, Byte* Dst, Integer SrcStep,
+                        Integer DstStep, Integer Count, Integer Rows) noexcept {
+  const std::ptrdiff_t rowBytes = std::ptrdiff_t(Count) * 4;
+  if (SrcStep == DstStep && SrcStep == rowBytes * 2) {
+    const std::ptrdiff_t below = (std::ptrdiff_t(Rows) - 1) * rowBytes;
+    std::memmove(Dst - below, Src - below, std::size_t(rowBytes) * std::size_t(Rows));
+    return;
+  }
+  RunRows(Kernel, Src, Dst, SrcStep, DstStep, Count, Rows, 255, 0);
 }
 
 namespace detail {

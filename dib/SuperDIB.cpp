@@ -107,7 +107,7 @@ void TAbstractSuperDIB::CombineAlphaOnly(const Byte* Src, Byte* Dst, Integer Src
 }
 void TAbstractSuperDIB::CombineCopy(const Byte* Src, Byte* Dst, Integer SrcStep, Integer DstStep,
                                     Integer Count, Integer Rows) {
-  RunKernel(ActiveKernels().Copy, Src, Dst, SrcStep, DstStep, Count, Rows, false);
+  RunCopyRows(ActiveKernels().Copy, Src, Dst, SrcStep, DstStep, Count, Rows);
 }
 void TAbstractSuperDIB::CombineOpacity(const Byte* Src, Byte* Dst, Integer SrcStep,
                                        Integer DstStep, Integer Count, Integer Rows) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -354,6 +355,21 @@ TEST(MemoryDIB, DrawClipsToTheTargetClipRectangleAndBothSurfaces) {
         const Cardinal want = inside ? src->Pixel(c.FromX + x - c.Written.Left, c.FromY + y - c.Written.Top)
                                      : 0x01010101u;
         ASSERT_EQ(want, dst->Pixel(x, y)) << c.Name << " at " << x << "," << y;
+      }
+  }
+}
+
+// Equally wide surfaces drawn whole-width: the rows are one block in memory and move at once.
+TEST(MemoryDIB, FullWidthDrawCopiesExactlyTheClippedRows) {
+  auto src = Numbered(16, 10);
+  for (Integer y : {-3, 0, 4}) {
+    auto dst = Plain(16, 12, 0x01010101u);
+    dst->SetClipRect(Rect(0, 2, 15, 9));
+    src->Draw(0, y, 16, 10, *dst, 0, 0);
+    for (int row = 0; row < 12; ++row)
+      for (int x = 0; x < 16; ++x) {
+        const bool inside = row >= std::max(2, y) && row <= std::min(9, y + 9);
+        ASSERT_EQ(inside ? src->Pixel(x, row - y) : 0x01010101u, dst->Pixel(x, row)) << y << ": " << x << "," << row;
       }
   }
 }
