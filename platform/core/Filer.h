@@ -70,7 +70,7 @@ public:
   /// When writing descendents: the object whose values are compared against (nullptr: none).
   TPersistent* Ancestor() const { return FAncestor; }
   void SetAncestor(TPersistent* Value) { FAncestor = Value; }
-  /// Whether child components (GetChildren) are skipped.
+  /// Whether the writer leaves out child components (GetChildren).
   bool IgnoreChildren() const { return FIgnoreChildren; }
   void SetIgnoreChildren(bool Value) { FIgnoreChildren = Value; }
 

@@ -550,7 +550,7 @@ private:
     ++Pos;
   }
 
-  // Identifiers that are not the special floats read as identifiers.
+  // An identifier token; stored names hold at most 255 bytes.
   std::string TakeIdent() {
     CheckSymbol();
     if (TokenText.size() > 255) Error("Identifier too long");
