@@ -53,6 +53,8 @@ using TGetChildProc = std::function<void(TComponent* Child)>;
 /// Notification(opInsert) for a new component therefore runs while only its TComponent part is
 /// built (receivers see its address and owner; class tests on it fail), and the destructor's
 /// notifications run after the derived parts are gone. So:
+///  - a class that others must recognise by its class when it is inserted announces itself again
+///    at the end of its own constructor: if (Owner()) Owner()->Notification(this, opInsert);
 ///  - a destructor body that must see csDestroying calls Destroying() first (the owner sets it
 ///    on its components before freeing them, but a component deleted directly sets it itself);
 ///  - classes whose owned components use the owner's derived part while they are destroyed call
