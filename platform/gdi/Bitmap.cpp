@@ -233,9 +233,12 @@ const TSurfaceDesc& Snapshot(const TSurfaceDesc& source, const TSurfaceDesc& des
 /// The transfer shared by the block calls: Rect (surface coordinates of Dest, already cut to
 /// the source) receives source pixel (Cols[x - Rect.Left], Rows[y - Rect.Top]), or, when Cols
 /// is empty, (x + dx, y + dy).
-void Transfer(TDCObject& dest, const TRect& rect, const TSurfaceDesc* source, Integer dx, Integer dy,
+void Transfer(TDCObject& dest, const TRect& area, const TSurfaceDesc* source, Integer dx, Integer dy,
               const std::vector<Integer>& cols, const std::vector<Integer>& rows, Byte rop) {
-  if (Empty(rect) || !dest.Surface.Valid()) return;
+  if (!dest.Surface.Valid()) return;
+  // Stretch tables are made for the visible part already; plain transfers are cut here.
+  const TRect rect = cols.empty() ? Intersection(area, dest.Clip().Bounds()) : area;
+  if (Empty(rect)) return;
   const bool usesSource = RopUsesSource(rop) && source;
   TSourceCopy copy;
   const TSurfaceDesc* src = usesSource ? &Snapshot(*source, dest.Surface, copy) : nullptr;
@@ -456,11 +459,15 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
   if (s) {
     if (!s->Surface.Valid()) return TRUE;
     const TPoint o = s->ToSurface(TPoint{sx, sy});
-    dx = o.X - rect.Left;
-    dy = o.Y - rect.Top;
-    rect = Intersection(rect, TRect{TDCObject::Clamp(-Int64(dx)), TDCObject::Clamp(-Int64(dy)),
-                                    TDCObject::Clamp(Int64(s->Surface.Width) - dx),
-                                    TDCObject::Clamp(Int64(s->Surface.Height) - dy)});
+    const Int64 ox = Int64(o.X) - rect.Left, oy = Int64(o.Y) - rect.Top;
+    rect = Intersection(rect, TRect{TDCObject::Clamp(-ox), TDCObject::Clamp(-oy),
+                                    TDCObject::Clamp(Int64(s->Surface.Width) - ox),
+                                    TDCObject::Clamp(Int64(s->Surface.Height) - oy)});
+    rect = Intersection(rect, d->Clip().Bounds());
+    if (Empty(rect)) return TRUE;
+    // Both rectangles lie on their surfaces now, so the offsets fit.
+    dx = Integer(ox);
+    dy = Integer(oy);
   }
   static const std::vector<Integer> none;
   try {
@@ -573,6 +580,8 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sx, i
   const Int64 dy = top - rect.Top;
   rect = Intersection(rect, TRect{TDCObject::Clamp(-dx), TDCObject::Clamp(-dy), TDCObject::Clamp(s.Width - dx),
                                   TDCObject::Clamp(s.Height - dy)});
+  rect = Intersection(rect, d->Clip().Bounds());
+  if (Empty(rect)) return int(available);
   static const std::vector<Integer> none;
   try {
     Transfer(*d, rect, &s, Integer(dx), Integer(dy), none, none, 0xCC);

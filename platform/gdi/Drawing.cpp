@@ -232,9 +232,9 @@ int FrameRect(HDC dc, LPCRECT rect, HBRUSH brush) {
   if (SurfaceRectOf(*d, *rect, r)) {
     WithBrush(*d, std::move(b), [&] {
       PatternFill(*d, {r.Left, r.Top, r.Right, r.Top + 1}, 0xF0);
-      if (r.Bottom - r.Top > 1) PatternFill(*d, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, 0xF0);
+      if (Int64(r.Bottom) - r.Top > 1) PatternFill(*d, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, 0xF0);
       PatternFill(*d, {r.Left, r.Top + 1, r.Left + 1, r.Bottom - 1}, 0xF0);
-      if (r.Right - r.Left > 1) PatternFill(*d, {r.Right - 1, r.Top + 1, r.Right, r.Bottom - 1}, 0xF0);
+      if (Int64(r.Right) - r.Left > 1) PatternFill(*d, {r.Right - 1, r.Top + 1, r.Right, r.Bottom - 1}, 0xF0);
     });
   }
   return TRUE;
@@ -254,7 +254,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   if (!d) return FALSE;
   TRect r = d->ToSurface(TRect{std::min(left, right), std::min(top, bottom), std::max(left, right),
                                std::max(top, bottom)});
-  if (r.Right - r.Left < 1 || r.Bottom - r.Top < 1) return TRUE;
+  if (Int64(r.Right) - r.Left < 1 || Int64(r.Bottom) - r.Top < 1) return TRUE;
   const Byte fillRop = Rop3OfRop2(d->State.Rop2);
   if (NullPen(*d)) {
     PatternFill(*d, {r.Left, r.Top, r.Right - 1, r.Bottom - 1}, fillRop);
@@ -280,7 +280,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     });
     return TRUE;
   }
-  if (r.Right - r.Left > 2 && r.Bottom - r.Top > 2) PatternFill(*d, {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}, fillRop);
+  if (Int64(r.Right) - r.Left > 2 && Int64(r.Bottom) - r.Top > 2) PatternFill(*d, {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}, fillRop);
   const TPoint a{r.Left, r.Top}, b{r.Right - 1, r.Top}, c{r.Right - 1, r.Bottom - 1}, e{r.Left, r.Bottom - 1};
   if (a == c) {
     DrawLine(*d, a, {a.X + 1, a.Y});
