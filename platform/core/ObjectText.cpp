@@ -737,13 +737,21 @@ private:
     NextToken();
   }
 
-  void ConvertValue(int depth) {
+  void ConvertValue(int depth, bool inList = false) {
     if (depth > kMaxDepth) Error("Values nested too deeply");
     switch (Token) {
       case toInteger: W.WriteInteger(TakeInteger()); return;
       case toFloat: ConvertFloat(); return;
       case toString: ConvertString(); return;
-      case toSymbol: W.WriteIdent(TakeIdent()); return;
+      case toSymbol:
+        // In a list the Null tag would end the list, so Null is stored as an identifier there.
+        if (inList && SameText(TokenText, "Null")) {
+          W.WriteValue(vaIdent);
+          W.WriteStr(TakeIdent());
+        } else {
+          W.WriteIdent(TakeIdent());
+        }
+        return;
       default: break;
     }
     if (TokenIs('[')) {
@@ -767,7 +775,7 @@ private:
       W.WriteListBegin();
       while (!TokenIs(')')) {
         if (Token == toEOF) Error("')' expected");
-        ConvertValue(depth + 1);
+        ConvertValue(depth + 1, true);
       }
       NextToken();
       W.WriteListEnd();
