@@ -183,6 +183,34 @@ TEST(Notification, InsertAndRemoveReachTheWholeOwnerTree) {
   EXPECT_EQ(sibling->Watched, nullptr);
 }
 
+// Announces itself once built, so that siblings can recognise its class.
+class TAnnounced : public TComponent {
+  VENEER_CLASS(TAnnounced, TComponent)
+public:
+  explicit TAnnounced(TComponent* AOwner) : TComponent(AOwner) {
+    if (Owner() != nullptr) Owner()->Notification(this, opInsert);
+  }
+};
+
+class TClassWatcher : public TComponent {
+  VENEER_CLASS(TClassWatcher, TComponent)
+public:
+  using TComponent::TComponent;
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    inherited::Notification(AComponent, Operation);
+    if (Operation == opInsert) Seen.push_back(Is<TAnnounced>(AComponent));
+  }
+  std::vector<bool> Seen;
+};
+
+TEST(Notification, InsertionFromAConstructorSeesTheClassOnlyWhenAnnouncedAgain) {
+  TComponent form(nullptr);
+  auto* watcher = new TClassWatcher(&form);
+  new TAnnounced(&form);
+  // The constructor's own insertion shows only the TComponent part; the announcement the class.
+  EXPECT_EQ(watcher->Seen, (std::vector<bool>{false, true}));
+}
+
 TEST(FreeNotification, TellsComponentsOfOtherOwnersBothWays) {
   Log log;
   auto formA = std::make_unique<TComponent>(nullptr);
