@@ -92,15 +92,12 @@ std::map<HWND, TWndMethod>& UtilMethods() {
   static std::map<HWND, TWndMethod> methods;
   return methods;
 }
-TWndMethod* gCreatingUtilMethod = nullptr;
-
+/// Creation messages go to the default procedure: the method takes over once the window exists.
 LRESULT UtilWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   auto& methods = UtilMethods();
   auto it = methods.find(Wnd);
-  TWndMethod method;
-  if (it != methods.end()) method = it->second;
-  else if (gCreatingUtilMethod != nullptr) method = *gCreatingUtilMethod;
-  if (!method) return DefWindowProc(Wnd, Msg, WParam, LParam);
+  if (it == methods.end() || !it->second) return DefWindowProc(Wnd, Msg, WParam, LParam);
+  TWndMethod method = it->second;
   TMessage m{Msg, WParam, LParam, 0};
   try {
     method(m);
@@ -817,6 +814,8 @@ TCustomForm* TControl::GetParentForm() const {
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
+  // Forget the focus and tracking references while the parent chain is still intact.
+  ControlDestroying(this);
   DestroyHandle();
   // The parent link is not owning: children stay with their owner, detached.
   for (TControl* c : FControls) c->FParent = nullptr;
@@ -1874,9 +1873,7 @@ TControl* FindDragTarget(TPoint Pos, bool AllowDisabled) {
 
 HWND AllocateHWnd(TWndMethod Method) {
   EnsureWindowClass("TPUtilWindow", &UtilWindowProc);
-  gCreatingUtilMethod = &Method;
   HWND wnd = CreateWindowEx(0, "TPUtilWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, 0, 0, nullptr);
-  gCreatingUtilMethod = nullptr;
   if (!wnd) throw EInvalidOperation("Error creating window");
   UtilMethods()[wnd] = std::move(Method);
   return wnd;

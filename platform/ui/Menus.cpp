@@ -34,7 +34,9 @@ namespace {
 /// The hidden window that popup menus belong to; re-created when the window manager was reset.
 HWND PopupListWindow() {
   static HWND wnd{};
-  if (!wnd || !IsWindow(wnd)) wnd = AllocateHWnd([](TMessage& m) { m.Result = 0; });
+  if (!wnd || !IsWindow(wnd)) {
+    wnd = AllocateHWnd([](TMessage& m) { m.Result = DefWindowProc(wnd, m.Msg, m.WParam, m.LParam); });
+  }
   return wnd;
 }
 

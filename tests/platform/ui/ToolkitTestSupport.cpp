@@ -51,7 +51,7 @@ void ToolkitTest::SetUp() {
 void ToolkitTest::TearDown() { DoneApplication(); }
 
 void ToolkitTest::Settle() {
-  Display->Pump();
+  Application->ProcessMessages();
   Application->DoMouseIdle();
 }
 

@@ -38,7 +38,8 @@ class ToolkitTest : public ::testing::Test {
 protected:
   void SetUp() override;
   void TearDown() override;
-  /// Pumps every message and runs the application's idle mouse tracking once.
+  /// Dispatches every message through the application's loop (with its keyboard flow), then
+  /// runs the idle mouse tracking once.
   void Settle();
 
   THeadlessDisplay* Display = nullptr;
