@@ -1,0 +1,202 @@
+// Logical palettes, the system palette of an 8-bit screen, realisation counts, and colour
+// matching when 32-bit pixels reach 8-bit targets.
+
+#include <memory>
+
+#include "tests/platform/gdi/GdiTestSupport.h"
+
+namespace veneer {
+namespace {
+
+using testing::TDibDC;
+using testing::TScreenDepth;
+
+/// A palette of Count entries made by Entry(i).
+template <class F>
+HPALETTE MakePalette(int count, F entry) {
+  std::vector<Byte> block(sizeof(LOGPALETTE) + std::max(count, 1) * sizeof(PALETTEENTRY));
+  auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
+  lp->palVersion = 0x300;
+  lp->palNumEntries = WORD(count);
+  for (int i = 0; i < count; ++i) lp->palPalEntry[i] = entry(i);
+  return CreatePalette(lp);
+}
+
+/// The grey ramp 255 - i of the system's stored palettes.
+HPALETTE GreyRamp() {
+  return MakePalette(235, [](int i) { return PALETTEENTRY{Byte(255 - i), Byte(255 - i), Byte(255 - i), 0}; });
+}
+
+Byte ScreenIndex(int x, int y) { return gdi::ScreenSurface().Row(y)[x]; }
+
+RGBQUAD SystemColor(int index) { return gdi::SystemPaletteColors()[index]; }
+
+TEST(Palette, CreationLimitsAndEntries) {
+  SetLastError(0);
+  EXPECT_FALSE(MakePalette(0, [](int) { return PALETTEENTRY{}; }));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(MakePalette(257, [](int) { return PALETTEENTRY{}; }));
+  EXPECT_FALSE(CreatePalette(nullptr));
+  LOGPALETTE old{0x200, 1, {{1, 2, 3, 0}}};
+  EXPECT_FALSE(CreatePalette(&old));
+  const HPALETTE full = MakePalette(256, [](int i) { return PALETTEENTRY{Byte(i), 0, 0, 0}; });
+  ASSERT_TRUE(full);
+  EXPECT_EQ(GetPaletteEntries(full, 0, 0, nullptr), 256u);
+  PALETTEENTRY e[4];
+  EXPECT_EQ(GetPaletteEntries(full, 254, 4, e), 2u);
+  EXPECT_EQ(e[1].peRed, 255);
+  EXPECT_EQ(GetPaletteEntries(full, 256, 1, e), 0u);
+  const PALETTEENTRY changed[2] = {{9, 9, 9, 0}, {8, 8, 8, 0}};
+  EXPECT_EQ(SetPaletteEntries(full, 255, 2, changed), 1u);
+  GetPaletteEntries(full, 255, 1, e);
+  EXPECT_EQ(e[0], changed[0]);
+  WORD count = 0;
+  EXPECT_EQ(GetObjectA(full, sizeof count, &count), 2);
+  EXPECT_EQ(count, 256);
+  DeleteObject(full);
+}
+
+TEST(Palette, NearestIndexPrefersExactThenLowerIndex) {
+  const HPALETTE p = MakePalette(4, [](int i) {
+    const PALETTEENTRY e[4] = {{0, 0, 0, 0}, {100, 100, 100, 0}, {120, 120, 120, 0}, {100, 100, 100, 0}};
+    return e[i];
+  });
+  EXPECT_EQ(GetNearestPaletteIndex(p, RGB(100, 100, 100)), 1u);
+  EXPECT_EQ(GetNearestPaletteIndex(p, RGB(110, 110, 110)), 1u);  // tie between 1 and 2
+  EXPECT_EQ(GetNearestPaletteIndex(p, RGB(111, 110, 110)), 2u);
+  EXPECT_EQ(GetNearestPaletteIndex(p, RGB(20, 0, 0)), 0u);
+  EXPECT_EQ(GetNearestPaletteIndex(p, PALETTEINDEX(3)), 3u);
+  DeleteObject(p);
+}
+
+TEST(Palette, TrueColourScreenHasNoSystemPalette) {
+  const HDC screen = GetDC(HWND{});
+  EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
+  EXPECT_EQ(GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE, 0);
+  EXPECT_EQ(GetDeviceCaps(screen, SIZEPALETTE), 0);
+  EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 1280);
+  EXPECT_EQ(GetDeviceCaps(screen, VERTRES), 1024);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 96);
+  PALETTEENTRY e;
+  EXPECT_EQ(GetSystemPaletteEntries(screen, 0, 1, &e), 0u);
+  const HPALETTE p = GreyRamp();
+  SelectPalette(screen, p, FALSE);
+  EXPECT_EQ(RealizePalette(screen), 0u);
+  EXPECT_EQ(GetNearestColor(screen, RGB(1, 2, 3)), RGB(1, 2, 3));
+  ReleaseDC(HWND{}, screen);
+  DeleteObject(p);
+}
+
+TEST(Palette, EightBitScreenStartsWithTheTwentyStaticColours) {
+  TScreenDepth depth(8);
+  const HDC screen = GetDC(HWND{});
+  EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 8);
+  EXPECT_NE(GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE, 0);
+  EXPECT_EQ(GetDeviceCaps(screen, SIZEPALETTE), 256);
+  EXPECT_EQ(GetDeviceCaps(screen, NUMRESERVED), 20);
+  PALETTEENTRY sys[256];
+  ASSERT_EQ(GetSystemPaletteEntries(screen, 0, 256, sys), 256u);
+  EXPECT_EQ(sys[0], (PALETTEENTRY{0, 0, 0, 0}));
+  EXPECT_EQ(sys[7], (PALETTEENTRY{192, 192, 192, 0}));
+  EXPECT_EQ(sys[9], (PALETTEENTRY{166, 202, 240, 0}));
+  EXPECT_EQ(sys[246], (PALETTEENTRY{255, 251, 240, 0}));
+  EXPECT_EQ(sys[249], (PALETTEENTRY{255, 0, 0, 0}));
+  EXPECT_EQ(sys[255], (PALETTEENTRY{255, 255, 255, 0}));
+  // With the default palette, colours go to the nearest static colour.
+  const HBRUSH orange = CreateSolidBrush(RGB(250, 100, 10));
+  const RECT r{0, 0, 2, 2};
+  FillRect(screen, &r, orange);
+  EXPECT_EQ(ScreenIndex(1, 1), 249);
+  EXPECT_EQ(GetNearestColor(screen, RGB(250, 100, 10)), RGB(255, 0, 0));
+  DeleteObject(orange);
+  ReleaseDC(HWND{}, screen);
+}
+
+TEST(Palette, RealisationCountsChangedSystemEntriesAndNotifies) {
+  TScreenDepth depth(8);
+  std::vector<HWND> notified;
+  gdi::SetPaletteChangedHook([&](HWND owner) { notified.push_back(owner); });
+  gdi::TSurfaceDesc window = gdi::ScreenSurface();
+  const HDC dc = gdi::CreateSurfaceDC(window, HWND(std::uintptr_t(77)));
+  const HPALETTE grey = GreyRamp();
+  SelectPalette(dc, grey, FALSE);
+  // 235 greys, of which white, 192 and 128 are static colours already: 232 new entries.
+  EXPECT_EQ(RealizePalette(dc), 232u);
+  ASSERT_EQ(notified.size(), 1u);
+  EXPECT_EQ(notified[0], HWND(std::uintptr_t(77)));
+  EXPECT_EQ(RealizePalette(dc), 0u);  // nothing changes the second time
+  EXPECT_EQ(notified.size(), 1u);
+
+  // 32-bit pixels drawn to the screen match the nearest grey of the realised palette.
+  TDibDC src(3, 1);
+  src.Set(0, 0, 0x00646464u);  // grey 100: exact
+  src.Set(1, 0, 0x00646864u);  // (100, 104, 100): nearest grey is 101
+  src.Set(2, 0, 0x00000000u);  // black: grey 21 is the darkest grey, black the static entry 0
+  ASSERT_TRUE(BitBlt(dc, 0, 0, 3, 1, src.DC(), 0, 0, SRCCOPY));
+  EXPECT_EQ(SystemColor(ScreenIndex(0, 0)).rgbRed, 100);
+  EXPECT_EQ(SystemColor(ScreenIndex(1, 0)).rgbGreen, 101);
+  EXPECT_EQ(SystemColor(ScreenIndex(2, 0)).rgbBlue, 21);  // the palette's own nearest, not static black
+  // PALETTEINDEX reaches the entry through the realisation.
+  const HBRUSH index5 = CreateSolidBrush(PALETTEINDEX(5));
+  const RECT r{0, 1, 1, 2};
+  FillRect(dc, &r, index5);
+  EXPECT_EQ(SystemColor(ScreenIndex(0, 1)).rgbRed, 250);
+  DeleteObject(index5);
+
+  // A background palette maps onto the entries in use and changes none; its first realisation
+  // reports all its entries as mapped anew, the next one none.
+  const HPALETTE reds = MakePalette(10, [](int i) { return PALETTEENTRY{Byte(200 + i), 0, 0, 0}; });
+  const HDC other = gdi::CreateSurfaceDC(window, HWND(std::uintptr_t(78)));
+  SelectPalette(other, reds, TRUE);
+  PALETTEENTRY before[256], after[256];
+  GetSystemPaletteEntries(dc, 0, 256, before);
+  EXPECT_EQ(RealizePalette(other), 10u);
+  EXPECT_EQ(RealizePalette(other), 0u);
+  GetSystemPaletteEntries(dc, 0, 256, after);
+  EXPECT_TRUE(std::equal(before, before + 256, after));
+  EXPECT_EQ(notified.size(), 1u);
+
+  // In the foreground the reds take 10 entries; the greys, realised again in the background,
+  // find some of their entries moved.
+  SelectPalette(other, reds, FALSE);
+  EXPECT_EQ(RealizePalette(other), 10u);
+  ASSERT_EQ(notified.size(), 2u);
+  EXPECT_EQ(notified[1], HWND(std::uintptr_t(78)));
+  SelectPalette(dc, grey, TRUE);
+  const UINT moved = RealizePalette(dc);
+  EXPECT_GT(moved, 0u);
+  EXPECT_LE(moved, 235u);
+  GetSystemPaletteEntries(dc, 0, 256, after);
+  EXPECT_EQ(after[10], (PALETTEENTRY{200, 0, 0, 0}));
+
+  gdi::SetPaletteChangedHook(nullptr);
+  DeleteDC(dc);
+  DeleteDC(other);
+  DeleteObject(grey);
+  DeleteObject(reds);
+}
+
+TEST(Palette, EightBitIndexBufferReachesTheScreenThroughItsColourTable) {
+  // As a palette-table output does: an 8-bit DIB whose colour table is the palette's entries,
+  // sent with SetDIBitsToDevice to a screen DC that has the palette realised.
+  TScreenDepth depth(8);
+  const HDC dc = GetDC(HWND{});
+  const HPALETTE grey = GreyRamp();
+  const HPALETTE old = SelectPalette(dc, grey, FALSE);
+  RealizePalette(dc);
+  std::vector<Byte> block(40 + 256 * 4, 0);
+  BITMAPINFOHEADER h{40, 4, 1, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+  std::memcpy(block.data(), &h, 40);
+  GetPaletteEntries(grey, 0, 235, reinterpret_cast<PALETTEENTRY*>(block.data() + 40));
+  const Byte indexes[4] = {0, 3, 100, 234};
+  ASSERT_EQ(SetDIBitsToDevice(dc, 10, 5, 4, 1, 0, 0, 0, 1, indexes, reinterpret_cast<BITMAPINFO*>(block.data()),
+                              DIB_RGB_COLORS),
+            1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(SystemColor(ScreenIndex(10 + i, 5)).rgbRed, 255 - indexes[i]) << i;
+  SelectPalette(dc, old, TRUE);
+  ReleaseDC(HWND{}, dc);
+  DeleteObject(grey);
+}
+
+}  // namespace
+}  // namespace veneer
