@@ -153,7 +153,7 @@ inline void UpdateModel(TTables& t, unsigned symbol) {
 template <bool Plain>
 class TEncoder {
 public:
-  TEncoder(TTables& tables, const TGetBytesProc& get, const TPutBytesProc& put)
+  TEncoder(TTables& tables, TGetBytesProc get, TPutBytesProc put)
       : T(tables), Get(get), Put(put) {}
 
   Integer Run();
@@ -370,8 +370,8 @@ private:
   }
 
   TTables& T;
-  const TGetBytesProc& Get;
-  const TPutBytesProc& Put;
+  TGetBytesProc Get;
+  TPutBytesProc Put;
   unsigned FBits = 0;  // bit writer: pending bits, left-aligned in 16 bits
   unsigned FPending = 0;
   unsigned FMatchPosition = 0;
@@ -431,7 +431,7 @@ struct TBitReader {
   unsigned Valid = 0;    // valid bits in Bits
   unsigned Missing = 0;  // zero bytes fed after the code stream ended
 
-  [[gnu::noinline]] void Refill(const TGetBytesProc& get) {
+  [[gnu::noinline]] void Refill(TGetBytesProc get) {
     do {
       Byte b = 0;
       Word got = 0;
@@ -450,7 +450,7 @@ struct TBitReader {
 };
 
 template <bool Traced>
-Integer DecodeAll(TTables& t, Integer originalSize, const TGetBytesProc& get, const TPutBytesProc& put,
+Integer DecodeAll(TTables& t, Integer originalSize, TGetBytesProc get, TPutBytesProc put,
                   const TLZH::TSymbolTrace& trace) {
   StartModel(t);
   std::memset(t.Ring, ' ', kSpaces);
@@ -521,19 +521,19 @@ Integer DecodeAll(TTables& t, Integer originalSize, const TGetBytesProc& get, co
 
 }  // namespace
 
-void TLZH::Encode(Integer& BytesRead, const TGetBytesProc& GetBytes, const TPutBytesProc& PutBytes) {
+void TLZH::Encode(Integer& BytesRead, TGetBytesProc GetBytes, TPutBytesProc PutBytes) {
   const std::unique_ptr<TTables> tables = AllocateTables();
   TEncoder<false> encoder(*tables, GetBytes, PutBytes);
   BytesRead = encoder.Run();
 }
 
-void TLZH::EncodePlain(Integer& BytesRead, const TGetBytesProc& GetBytes, const TPutBytesProc& PutBytes) {
+void TLZH::EncodePlain(Integer& BytesRead, TGetBytesProc GetBytes, TPutBytesProc PutBytes) {
   const std::unique_ptr<TTables> tables = AllocateTables();
   TEncoder<true> encoder(*tables, GetBytes, PutBytes);
   BytesRead = encoder.Run();
 }
 
-Integer TLZH::Decode(Integer OriginalSize, const TGetBytesProc& GetBytes, const TPutBytesProc& PutBytes) {
+Integer TLZH::Decode(Integer OriginalSize, TGetBytesProc GetBytes, TPutBytesProc PutBytes) {
   const std::unique_ptr<TTables> tables = AllocateTables();
   if (FTrace) return DecodeAll<true>(*tables, OriginalSize, GetBytes, PutBytes, FTrace);
   return DecodeAll<false>(*tables, OriginalSize, GetBytes, PutBytes, FTrace);

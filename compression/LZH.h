@@ -5,6 +5,8 @@
 // caller's reader and writer, which are expected to buffer.
 
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/Exceptions.h"
@@ -14,11 +16,35 @@ namespace veneer {
 
 VENEER_EXCEPTION(ElzhException, Exception);
 
+/// A non-owning reference to a callable, called like a method pointer: one indirect call with
+/// the arguments in registers. It must not outlive the callable; the codec uses it only for
+/// the length of one Encode or Decode.
+template <class Sig>
+class TProcRef;
+
+template <class R, class... Args>
+class TProcRef<R(Args...)> {
+public:
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, TProcRef> && std::is_invocable_r_v<R, F&, Args...>)
+  TProcRef(F&& f) noexcept  // NOLINT: converts from any callable, like a method pointer
+      : FData(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+        FCode([](void* data, Args... args) -> R {
+          return std::invoke(*static_cast<std::remove_reference_t<F>*>(data), std::forward<Args>(args)...);
+        }) {}
+
+  R operator()(Args... args) const { return FCode(FData, std::forward<Args>(args)...); }
+
+private:
+  void* FData;
+  R (*FCode)(void*, Args...);
+};
+
 /// Reader: fills Buffer with up to Count bytes (the codec asks for one) and sets Got to the
 /// number delivered, 0 at the end of the input.
-using TGetBytesProc = std::function<void(void* Buffer, Word Count, Word& Got)>;
+using TGetBytesProc = TProcRef<void(void* Buffer, Word Count, Word& Got)>;
 /// Writer: takes Count bytes (the codec writes one). A writer that fails raises.
-using TPutBytesProc = std::function<void(const void* Buffer, Word Count, Word& Put)>;
+using TPutBytesProc = TProcRef<void(const void* Buffer, Word Count, Word& Put)>;
 
 /// One LZH coder. It keeps nothing between calls; each Encode and Decode allocates its tables
 /// (about 30 KB) and releases them when it returns, also by an exception.
@@ -30,16 +56,16 @@ public:
 
   /// Codes everything GetBytes delivers and sets BytesRead to the number of bytes consumed.
   /// Deterministic: the same input always gives the same code bytes.
-  void Encode(Integer& BytesRead, const TGetBytesProc& GetBytes, const TPutBytesProc& PutBytes);
+  void Encode(Integer& BytesRead, TGetBytesProc GetBytes, TPutBytesProc PutBytes);
   /// Encode with the dictionary searched one byte at a time as the format describes it: the
   /// plain twin of Encode's word-at-a-time search, with the same result. For tests.
-  void EncodePlain(Integer& BytesRead, const TGetBytesProc& GetBytes, const TPutBytesProc& PutBytes);
+  void EncodePlain(Integer& BytesRead, TGetBytesProc GetBytes, TPutBytesProc PutBytes);
 
   /// Decodes until OriginalSize bytes are written (a damaged final match may write a few more)
   /// and returns the number written. Decoding stops early, with fewer bytes written, as soon as
   /// a symbol would need bits past the end of the code stream, so a truncated stream never
   /// expands into filler.
-  Integer Decode(Integer OriginalSize, const TGetBytesProc& GetBytes, const TPutBytesProc& PutBytes);
+  Integer Decode(Integer OriginalSize, TGetBytesProc GetBytes, TPutBytesProc PutBytes);
 
   /// Observer of Decode for diagnostics, called once per decoded symbol: 0..255 a literal
   /// byte, 256..313 a match of Symbol - 253 bytes whose Position is the distance back minus one.

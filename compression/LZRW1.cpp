@@ -151,7 +151,9 @@ Integer Tlzrw1::Compress() {
     CompressLZRW1();
   } else {
     Integer bytesRead = 0;
-    FLZH->Encode(bytesRead, Reader(), Writer());
+    TReader reader{this};
+    TWriter writer{this};
+    FLZH->Encode(bytesRead, reader, writer);
     Word put = 0;
     PutBytes(nullptr, 0, put);
   }
@@ -199,7 +201,9 @@ Integer Tlzrw1::Decompress() {
   } else {
     // The decoder stops at the original size, or earlier when the code stream runs out.
     const Integer wanted = Integer(std::min<Cardinal>(FHeader.OriginalSize, 0x7FFFFFFF));
-    FLZH->Decode(wanted, Reader(), Writer());
+    TReader reader{this};
+    TWriter writer{this};
+    FLZH->Decode(wanted, reader, writer);
     Word put = 0;
     PutBytes(nullptr, 0, put);
     if (FBytesWritten != Int64(FHeader.OriginalSize)) throw ELzrw1Exception(kMismatchLZH);
@@ -238,26 +242,22 @@ void Tlzrw1::DecompressLZRW1() {
 
 // The codec moves single bytes; these take them straight from and to the buffers and call
 // GetBytes / PutBytes only when a buffer is used up or full.
-TGetBytesProc Tlzrw1::Reader() {
-  return [this](void* Buffer, Word Count, Word& Got) {
-    if (Count == 1 && FInPosition < FInCount) {
-      *static_cast<Byte*>(Buffer) = FInBuffer[FInPosition++];
-      Got = 1;
-    } else {
-      GetBytes(Buffer, Count, Got);
-    }
-  };
+void Tlzrw1::TReader::operator()(void* Buffer, Word Count, Word& Got) const {
+  if (Count == 1 && Owner->FInPosition < Owner->FInCount) {
+    *static_cast<Byte*>(Buffer) = Owner->FInBuffer[Owner->FInPosition++];
+    Got = 1;
+  } else {
+    Owner->GetBytes(Buffer, Count, Got);
+  }
 }
 
-TPutBytesProc Tlzrw1::Writer() {
-  return [this](const void* Buffer, Word Count, Word& Put) {
-    if (Count == 1 && FOutPosition < kChunk) {
-      FOutBuffer[FOutPosition++] = *static_cast<const Byte*>(Buffer);
-      Put = 1;
-    } else {
-      PutBytes(Buffer, Count, Put);
-    }
-  };
+void Tlzrw1::TWriter::operator()(const void* Buffer, Word Count, Word& Put) const {
+  if (Count == 1 && Owner->FOutPosition < kChunk) {
+    Owner->FOutBuffer[Owner->FOutPosition++] = *static_cast<const Byte*>(Buffer);
+    Put = 1;
+  } else {
+    Owner->PutBytes(Buffer, Count, Put);
+  }
 }
 
 void Tlzrw1::GetBytes(void* Buffer, Word Count, Word& Got) {

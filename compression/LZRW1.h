@@ -83,8 +83,15 @@ private:
   enum class TMode { Idle, Compressing, Decompressing };
   class TOperation;  // sets the mode and owns the buffers for the length of one operation
 
-  TGetBytesProc Reader();
-  TPutBytesProc Writer();
+  // The LZH codec's reader and writer: GetBytes and PutBytes with their common case inline.
+  struct TReader {
+    Tlzrw1* Owner;
+    void operator()(void* Buffer, Word Count, Word& Got) const;
+  };
+  struct TWriter {
+    Tlzrw1* Owner;
+    void operator()(const void* Buffer, Word Count, Word& Put) const;
+  };
   void CheckStreams();
   void Progress();
   void FlushOutput();
