@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -161,6 +162,8 @@ BOOL OutputLine(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
     x = dc.State.CurrentPosition.X;
     y = dc.State.CurrentPosition.Y;
   }
+  x = ClampTextCoord(x);
+  y = ClampTextCoord(y);
   TFontMeasure measure(*context.Font);
   std::vector<Integer> advances;
   if (dx) advances.assign(dx, dx + count);
@@ -170,22 +173,22 @@ BOOL OutputLine(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
   Offset(line, dc.ToSurface(cell));
 
   if (rect && (options & ETO_OPAQUE)) {
-    const TRect r = SurfaceRect(dc, *rect);
+    const TRect r = SurfaceRect(dc, ClampTextRect(*rect));
     const std::vector<TRect> clip = ClipRects(dc, nullptr);
     FillTextRect(TargetOf(dc.Surface), r, clip, gdi::DeviceColor(dc, dc.State.BkColor));
   }
   if (count > 0) {
     TRect limit{};
-    if (rect && (options & ETO_CLIPPED)) limit = SurfaceRect(dc, *rect);
+    if (rect && (options & ETO_CLIPPED)) limit = SurfaceRect(dc, ClampTextRect(*rect));
     const std::vector<TRect> clip = ClipRects(dc, rect && (options & ETO_CLIPPED) ? &limit : nullptr);
     DrawLines(context, std::span(&line, 1), m.Height, clip, dc.State.BkMode == OPAQUE, TDecor::NoPrefix);
   }
   if (updateCP) {
     const UINT horizontal = dc.State.TextAlign & TA_CENTER;
     if (horizontal == TA_LEFT)
-      dc.State.CurrentPosition.X += line.Width;
+      dc.State.CurrentPosition.X = ClampTextCoord(Int64(x) + line.Width);
     else if (horizontal == TA_RIGHT)
-      dc.State.CurrentPosition.X -= line.Width;
+      dc.State.CurrentPosition.X = ClampTextCoord(Int64(x) - line.Width);
   }
   return TRUE;
 }
@@ -204,16 +207,20 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   font.AveCharWidth = m.AveCharWidth;
   font.CodePage = context.Font->CodePage();
   TFontMeasure measure(*context.Font);
-  TTextLayout layout = LayoutDrawText(std::string_view(text ? text : "", length), format, *rect, font, measure);
-  const int result = layout.Bottom - rect->Top;
+  const TRect box = ClampTextRect(*rect);
+  TTextLayout layout = LayoutDrawText(std::string_view(text ? text : "", length), format, box, font, measure);
+  const int result = layout.Bottom - box.Top;
   if (format & DT_CALCRECT) {
-    rect->Right = rect->Left + layout.MaxWidth;
-    rect->Bottom = layout.Bottom;
+    auto saturate = [](Int64 v) {
+      return Integer(std::clamp<Int64>(v, std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max()));
+    };
+    rect->Right = saturate(Int64(rect->Left) + layout.MaxWidth);
+    rect->Bottom = saturate(Int64(rect->Top) + result);
     return result;
   }
   const TPoint offset = dc.ToSurface(TPoint{0, 0});
   for (TLaidLine& line : layout.Lines) Offset(line, offset);
-  const TRect limit = SurfaceRect(dc, *rect);
+  const TRect limit = SurfaceRect(dc, box);
   const std::vector<TRect> clip = ClipRects(dc, (format & DT_NOCLIP) ? nullptr : &limit);
   TDecor decor = TDecor::All;
   if (format & DT_NOPREFIX)

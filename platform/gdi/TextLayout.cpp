@@ -37,8 +37,9 @@ class TRunMeasure {
 public:
   TRunMeasure(TTextMeasure& measure, Integer tabWidth) : FMeasure(measure), FTabWidth(tabWidth) {}
   Integer Next(Integer x, Byte ch) {
-    if (ch == '\t' && FTabWidth > 0) return (x / FTabWidth + 1) * FTabWidth;
-    return x + FMeasure.Advance(ch);
+    const Int64 next = (ch == '\t' && FTabWidth > 0) ? (Int64(x) / FTabWidth + 1) * FTabWidth
+                                                     : Int64(x) + FMeasure.Advance(ch);
+    return Integer(std::min<Int64>(next, kTextExtentLimit));
   }
   Integer Width(const TItems& items, std::size_t b, std::size_t e) {
     Integer x = 0;
@@ -214,8 +215,9 @@ TLaidLine Place(const TItems& items, Integer x0, Integer y, TRunMeasure& run) {
 
 }  // namespace
 
-TTextLayout LayoutDrawText(std::string_view text, Cardinal format, const TRect& rect,
+TTextLayout LayoutDrawText(std::string_view text, Cardinal format, const TRect& unclamped,
                            const TTextLayoutFont& font, TTextMeasure& measure) {
+  const TRect rect = ClampTextRect(unclamped);
   TTextLayout layout;
   layout.LineHeight = font.LineHeight;
   layout.Bottom = rect.Top;
@@ -235,7 +237,7 @@ TTextLayout LayoutDrawText(std::string_view text, Cardinal format, const TRect& 
   std::vector<TItems> lines;
   const bool single = format & DT_SINGLELINE;
   const bool wrap = (format & DT_WORDBREAK) && !single;
-  const Integer limit = rect.Right - rect.Left;
+  const Integer limit = std::max(0, rect.Right - rect.Left);
   std::size_t start = 0;
   while (start < items.size() || (start == 0 && items.empty())) {
     std::size_t end = start;
@@ -254,7 +256,7 @@ TTextLayout LayoutDrawText(std::string_view text, Cardinal format, const TRect& 
     if (items[end].Ch == '\r' && start < items.size() && items[start].Ch == '\n') ++start;
   }
 
-  Integer y = rect.Top;
+  Int64 y = rect.Top;
   if (single) {
     if (format & DT_VCENTER)
       y = rect.Top + (rect.Bottom - rect.Top - font.LineHeight) / 2;
@@ -271,16 +273,18 @@ TTextLayout LayoutDrawText(std::string_view text, Cardinal format, const TRect& 
       x = rect.Left + (limit - width) / 2;
     else if (format & DT_RIGHT)
       x = rect.Right - width;
-    layout.Lines.push_back(Place(items, x, y, run));
+    layout.Lines.push_back(Place(items, x, Integer(y), run));
     layout.MaxWidth = std::max(layout.MaxWidth, width);
-    y += font.LineHeight;
+    y = std::min<Int64>(y + font.LineHeight, kTextExtentLimit);
   }
-  layout.Bottom = y;
+  layout.Bottom = Integer(y);
   return layout;
 }
 
 TLaidLine LayoutTextLine(std::string_view text, Integer x, Integer y, const Integer* dx,
                          bool rightToLeft, Word codePage, TTextMeasure& measure) {
+  x = ClampTextCoord(x);
+  y = ClampTextCoord(y);
   TItems items;
   items.reserve(text.size());
   for (char c : text) items.push_back({static_cast<Byte>(c), false});
@@ -298,8 +302,9 @@ TLaidLine LayoutTextLine(std::string_view text, Integer x, Integer y, const Inte
   Integer pen = 0;
   for (std::size_t i = 0; i < order.size(); ++i) {
     const Byte ch = mirrored[i] ? Mirrored(items[order[i]].Ch) : items[order[i]].Ch;
-    line.Chars.push_back({ch, x + pen, dx[order[i]], false});
-    pen += dx[order[i]];
+    const Integer advance = std::clamp(dx[order[i]], -kTextExtentLimit, kTextExtentLimit);
+    line.Chars.push_back({ch, x + pen, advance, false});
+    pen = Integer(std::clamp<Int64>(Int64(pen) + advance, -kTextExtentLimit, kTextExtentLimit));
   }
   line.Width = pen;
   return line;

@@ -11,6 +11,17 @@
 
 namespace veneer {
 
+/// Text coordinates are kept within +-2^28 and extents below 2^29, far beyond any surface, so
+/// that no sum of a position, an extent and a DC origin can overflow.
+inline constexpr Integer kTextCoordLimit = 1 << 28;
+inline constexpr Integer kTextExtentLimit = 1 << 29;
+[[nodiscard]] constexpr Integer ClampTextCoord(Int64 v) {
+  return v < -kTextCoordLimit ? -kTextCoordLimit : v > kTextCoordLimit ? kTextCoordLimit : Integer(v);
+}
+[[nodiscard]] constexpr TRect ClampTextRect(const TRect& r) {
+  return {ClampTextCoord(r.Left), ClampTextCoord(r.Top), ClampTextCoord(r.Right), ClampTextCoord(r.Bottom)};
+}
+
 /// Advance widths of the selected font.
 class TTextMeasure {
 public:
@@ -60,7 +71,7 @@ struct TTextLayoutFont {
 /// - DT_RTLREADING orders each line right to left; right-to-left letters of the code page are
 ///   reordered in either direction;
 /// - lines align by DT_LEFT/CENTER/RIGHT; DT_VCENTER and DT_BOTTOM apply to DT_SINGLELINE only.
-/// Empty text has no lines (and Bottom = Rect.Top).
+/// Empty text has no lines (and Bottom = Rect.Top). Rect is clamped with ClampTextRect.
 [[nodiscard]] TTextLayout LayoutDrawText(std::string_view text, Cardinal format, const TRect& rect,
                                          const TTextLayoutFont& font, TTextMeasure& measure);
 

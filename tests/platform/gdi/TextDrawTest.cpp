@@ -349,3 +349,63 @@ TEST_F(TextDraw, FontsAreHandlesAndBadHandlesFailCleanly) {
   EXPECT_TRUE(TextOutA(DC, 0, 0, nullptr, 0));
   EXPECT_EQ(Changed(), RECT{});
 }
+
+TEST_F(TextDraw, ExtremeCoordinatesAndLongTextsAreHandledWithoutOverflow) {
+  constexpr int kMax = 0x7FFFFFFF, kMin = -0x7FFFFFFF - 1;
+  const RECT rects[] = {{kMin, kMin, kMax, kMax}, {kMax, kMax, kMin, kMin}, {0, 0, kMax, 0}, {kMin, 0, 0, 10}};
+  const UINT formats[] = {DT_CENTER | DT_VCENTER | DT_SINGLELINE, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE,
+                          DT_WORDBREAK | DT_EXPANDTABS, DT_END_ELLIPSIS | DT_RIGHT};
+  for (const RECT& rect : rects)
+    for (UINT format : formats) {
+      RECT r = rect;
+      DrawTextA(DC, "a b\tc\nd", -1, &r, format);
+      r = rect;
+      DrawTextA(DC, "a b\tc\nd", -1, &r, format | DT_CALCRECT);
+    }
+  for (int x : {kMin, kMax}) {
+    EXPECT_TRUE(TextOutA(DC, x, x, "ab", 2));
+    const INT dx[] = {kMax, kMax};
+    EXPECT_TRUE(ExtTextOutA(DC, x, 0, ETO_OPAQUE | ETO_CLIPPED, &rects[0], "ab", 2, dx));
+  }
+  SetTextAlign(DC, TA_UPDATECP);
+  MoveToEx(DC, kMax - 1, 0, nullptr);
+  EXPECT_TRUE(TextOutA(DC, 0, 0, "WWWW", 4));
+  EXPECT_TRUE(TextOutA(DC, 0, 0, "WWWW", 4));
+  SetTextAlign(DC, TA_TOP | TA_LEFT);
+  // A long text of many lines keeps a bounded height.
+  const std::string lines(20000, '\n');
+  RECT r{0, kMax - 100, 10, kMax};
+  EXPECT_GT(DrawTextA(DC, lines.c_str(), int(lines.size()), &r, DT_CALCRECT), 0);
+  EXPECT_GE(r.Bottom, r.Top);
+}
+
+TEST_F(TextDraw, UnderlineAndStrikeOutRunUnderTheWholeLineAndNewDCsUseTheSystemFont) {
+  HFONT decorated = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 1, 1, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+  SelectObject(DC, decorated);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(DC, &tm);
+  EXPECT_TRUE(tm.tmUnderlined);
+  EXPECT_TRUE(tm.tmStruckOut);
+  RECT r{0, 0, W, H};
+  DrawTextA(DC, "i  i", -1, &r, DT_SINGLELINE);
+  const int w = Extent("i  i").cx;
+  int fullRows = 0, belowBaseline = 0;
+  for (int y = 0; y < H; ++y) {
+    bool full = true;
+    for (int x = 0; x < w; ++x) full = full && At(x, y) == kBluePixel;
+    fullRows += full;
+    belowBaseline += full && y >= tm.tmAscent;
+    EXPECT_EQ(At(w, y), kKey);
+  }
+  EXPECT_GE(fullRows, 2);          // the strike-out and the underline
+  EXPECT_GE(belowBaseline, 1);     // the underline lies under the baseline
+  EXPECT_LT(belowBaseline, fullRows);
+  SelectObject(DC, Font);
+  DeleteObject(decorated);
+
+  HDC fresh = CreateCompatibleDC(HDC());
+  ASSERT_TRUE(GetTextMetricsA(fresh, &tm));
+  EXPECT_EQ(tm.tmHeight, 16);
+  EXPECT_EQ(tm.tmWeight, FW_BOLD);
+  DeleteDC(fresh);
+}
