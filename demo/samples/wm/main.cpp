@@ -1,0 +1,182 @@
+// A top-level window with a child window that paints rectangles and text. Clicking the child
+// counts clicks and swaps its colour; typing appends to its text (one marker square per
+// character); Escape closes. Runs headless (writes a screenshot and exits) or in a real window.
+//
+//   veneer-wm-sample [--headless] [--screenshot FILE] [--shape] [--exit-after MS]
+//
+// On exit it prints "clicks=N text=TEXT" and, with --screenshot, saves the window (frame
+// included) as PNG.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/display/Display.h"
+#include "platform/display/Headless.h"
+#include "platform/display/Screenshot.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/ui/WinUser.h"
+#include "platform/ui/WindowManager.h"
+
+using namespace veneer;
+
+namespace {
+
+constexpr Integer kClientWidth = 320, kClientHeight = 200;
+constexpr UINT_PTR kExitTimer = 1;
+
+struct TState {
+  HWND Frame{};
+  HWND Panel{};
+  Integer Clicks = 0;
+  std::string Text;
+  std::string Screenshot;
+} gApp;
+
+void Fill(HDC dc, RECT r, COLORREF color) {
+  HBRUSH b = CreateSolidBrush(color);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+void PaintPanel(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  Fill(dc, rc, RGB(255, 255, 255));
+  // The click indicator: red before the first click, then green and red in turn.
+  Fill(dc, {10, 10, 110, 60}, gApp.Clicks % 2 ? RGB(0, 160, 0) : RGB(200, 0, 0));
+  HBRUSH frame = CreateSolidBrush(RGB(0, 0, 128));
+  RECT box{120, 10, 290, 60};
+  FrameRect(dc, &box, frame);
+  DeleteObject(frame);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  std::string clicks = "Clicks: " + std::to_string(gApp.Clicks);
+  RECT t{126, 14, 288, 56};
+  DrawTextA(dc, clicks.c_str(), -1, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  RECT line{10, 70, rc.Right - 10, 100};
+  std::string shown = gApp.Text.empty() ? "Type something" : gApp.Text;
+  DrawTextA(dc, shown.c_str(), -1, &line, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  for (size_t i = 0; i < gApp.Text.size() && i < 30; ++i) {
+    Integer x = 10 + Integer(i) * 9;
+    Fill(dc, {x, 110, x + 6, 116}, RGB(0, 0, 0));
+  }
+  EndPaint(hwnd, &ps);
+}
+
+LRESULT PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAINT: PaintPanel(hwnd); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONDOWN:
+      SetFocus(hwnd);
+      ++gApp.Clicks;
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_CHAR:
+      if (wParam == 27) {
+        PostMessage(gApp.Frame, WM_CLOSE, 0, 0);
+      } else if (wParam >= 32) {
+        gApp.Text += char(wParam);
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
+      return 0;
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+}
+
+void SaveScreenshot() {
+  if (gApp.Screenshot.empty()) return;
+  if (!SavePng(CaptureWindow(gApp.Frame), gApp.Screenshot))
+    std::fprintf(stderr, "cannot write %s\n", gApp.Screenshot.c_str());
+}
+
+LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CHAR:
+      // Keys reach the frame until the panel has the focus.
+      return SendMessage(gApp.Panel, msg, wParam, lParam);
+    case WM_TIMER:
+      if (wParam == kExitTimer) PostMessage(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_CLOSE:
+      SaveScreenshot();
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+}
+
+void Register(const char* name, WNDPROC proc, Integer background) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = name;
+  wc.hCursor = LoadCursor(0, IDC_ARROW);
+  wc.hbrBackground = HBRUSH(std::uintptr_t(background + 1));
+  RegisterClass(&wc);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool headless = false, shape = false;
+  UINT exitAfter = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--headless") headless = true;
+    else if (a == "--shape") shape = true;
+    else if (a == "--screenshot" && i + 1 < argc) gApp.Screenshot = argv[++i];
+    else if (a == "--exit-after" && i + 1 < argc) exitAfter = UINT(std::strtoul(argv[++i], nullptr, 10));
+    else {
+      std::fprintf(stderr, "usage: %s [--headless] [--screenshot FILE] [--shape] [--exit-after MS]\n", argv[0]);
+      return 2;
+    }
+  }
+  try {
+    if (headless) UseDisplay("headless");
+    else InitDisplay();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+
+  Register("SampleFrame", FrameProc, COLOR_BTNFACE);
+  Register("SamplePanel", PanelProc, COLOR_WINDOW);
+  DWORD style = WS_CAPTION | WS_SYSMENU;
+  RECT r{0, 0, kClientWidth, kClientHeight};
+  AdjustWindowRect(&r, style, FALSE);
+  gApp.Frame = CreateWindowEx(0, "SampleFrame", "Veneer sample", style, 100, 100, r.Width(), r.Height(),
+                              HWND{}, 0, 0, nullptr);
+  gApp.Panel = CreateWindowEx(WS_EX_CLIENTEDGE, "SamplePanel", "", WS_CHILD | WS_VISIBLE, 10, 10,
+                              kClientWidth - 20, kClientHeight - 20, gApp.Frame, 0, 0, nullptr);
+  if (!gApp.Frame || !gApp.Panel) {
+    std::fprintf(stderr, "cannot create the windows (error %u)\n", unsigned(GetLastError()));
+    return 1;
+  }
+  if (shape) {
+    // Everything but a 20-pixel strip at the bottom of the window.
+    SetWindowRgn(gApp.Frame, CreateRectRgn(0, 0, r.Width(), r.Height() - 20), TRUE);
+  }
+  ShowWindow(gApp.Frame, SW_SHOW);
+  UpdateWindow(gApp.Frame);
+  if (exitAfter) SetTimer(gApp.Frame, kExitTimer, exitAfter, nullptr);
+
+  if (headless) {
+    ProcessPendingMessages();
+    SendMessage(gApp.Frame, WM_CLOSE, 0, 0);
+    ProcessPendingMessages();
+  } else {
+    MSG m;
+    while (GetMessage(&m, HWND{}, 0, 0) > 0) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+  std::printf("clicks=%d text=%s\n", int(gApp.Clicks), gApp.Text.c_str());
+  std::fflush(stdout);
+  return 0;
+}
