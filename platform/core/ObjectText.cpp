@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <span>
@@ -39,6 +40,15 @@ bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsHex(unsigned char c) {
   return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
+// The value of each hexadecimal digit, -1 for other characters.
+constexpr auto kHexValue = [] {
+  std::array<signed char, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[size_t(c)] = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  return t;
+}();
+
 int HexValue(unsigned char c) {
   if (IsDigit(c)) return c - '0';
   if (c >= 'a') return c - 'a' + 10;
@@ -305,10 +315,13 @@ private:
           Out += NL;
           WriteIndent();
           const size_t end = std::min(data.size(), i + kBytesPerLine);
+          char line[2 * kBytesPerLine];
+          char* p = line;
           for (size_t j = i; j < end; ++j) {
-            Out += kHex[data[j] >> 4];
-            Out += kHex[data[j] & 15];
+            *p++ = kHex[data[j] >> 4];
+            *p++ = kHex[data[j] & 15];
           }
+          Out.append(line, size_t(p - line));
         }
         --Nesting;
         Out += '}';
@@ -707,6 +720,13 @@ private:
         TokenLine = Line;
         Error("Invalid binary value");
       }
+      // Whole pairs of digits, the bulk of a line, go through a table.
+      while (high < 0 && Pos + 1 < Text.size() && kHexValue[Byte(Text[Pos])] >= 0 &&
+             kHexValue[Byte(Text[Pos + 1])] >= 0) {
+        data.push_back(Byte(kHexValue[Byte(Text[Pos])] * 16 + kHexValue[Byte(Text[Pos + 1])]));
+        Pos += 2;
+      }
+      if (Pos >= Text.size()) continue;
       const char c = Text[Pos++];
       if (c == '}') break;
       if (c == '\n') {
