@@ -72,9 +72,13 @@ constexpr TPositionCode MakePositionCode() {
 }
 
 constexpr TPositionCode kPosition = MakePositionCode();
-static_assert(kPosition.Code[1] == 0x20 && kPosition.Code[4] == 0x50 && kPosition.Code[5] == 0x58 &&
-              kPosition.Code[12] == 0x90 && kPosition.Code[24] == 0xC0 && kPosition.Code[25] == 0xC2 &&
-              kPosition.Code[48] == 0xF0 && kPosition.Code[63] == 0xFF);
+static_assert(kPosition.Code[0] == 0x00 && kPosition.Code[1] == 0x20 && kPosition.Code[2] == 0x30 &&
+              kPosition.Code[3] == 0x40 && kPosition.Code[4] == 0x50 && kPosition.Code[5] == 0x58 &&
+              kPosition.Code[12] == 0x90 && kPosition.Code[13] == 0x94 && kPosition.Code[24] == 0xC0 &&
+              kPosition.Code[25] == 0xC2 && kPosition.Code[48] == 0xF0 && kPosition.Code[63] == 0xFF);
+static_assert(kPosition.Length[0] == 3 && kPosition.Length[3] == 4 && kPosition.Length[11] == 5 &&
+              kPosition.Length[23] == 6 && kPosition.Length[47] == 7 && kPosition.Length[48] == 8 &&
+              kPosition.DecodeU[0xFF] == 63 && kPosition.DecodeU[0x1F] == 0 && kPosition.DecodeLen[0x95] == 6);
 
 // ---------------------------------------------------------------------------------------------
 // Adaptive Huffman model, shared by both directions. Frequencies stay in non-decreasing order
