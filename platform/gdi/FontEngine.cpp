@@ -117,11 +117,74 @@ struct TFontInstance::TImpl {
   bool SynthItalic = false;
   Integer BoldShift = 1;
   Int64 Em26 = 0;  // em size in 1/64 pixels
+  Integer Weight = 400;
+  bool Italic = false;
+  /// Faces that supply glyphs the face lacks, by file, opened at the same size on first need.
+  std::map<std::string, FT_Face> Fallbacks;
 
   ~TImpl() {
+    for (auto& entry : Fallbacks)
+      if (entry.second) FT_Done_Face(entry.second);
     if (Face) FT_Done_Face(Face);
   }
+
+  /// A face that has a glyph for U, or null.
+  FT_Face FallbackFor(char32_t u);
 };
+
+namespace {
+
+/// The installed face fontconfig prefers for a character, or an empty match.
+TFaceMatch FontconfigCharMatch(char32_t u, Integer weight, bool italic) {
+  TFaceMatch result;
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* chars = FcCharSetCreate();
+  if (pattern && chars && FcCharSetAddChar(chars, u)) {
+    FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult res = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &res)) {
+      FcCharSet* has = nullptr;
+      FcChar8* file = nullptr;
+      int index = 0;
+      if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, u) &&
+          FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        result.File = reinterpret_cast<const char*>(file);
+        result.Index = index;
+      }
+      FcPatternDestroy(match);
+    }
+  }
+  if (chars) FcCharSetDestroy(chars);
+  if (pattern) FcPatternDestroy(pattern);
+  return result;
+}
+
+}  // namespace
+
+FT_Face TFontInstance::TImpl::FallbackFor(char32_t u) {
+  if (!FreeType->Library) return nullptr;
+  const TFaceMatch match = FontconfigCharMatch(u, Weight, Italic);
+  if (match.File.empty()) return nullptr;
+  const std::string key = match.File + "#" + std::to_string(match.Index);
+  auto it = Fallbacks.find(key);
+  if (it == Fallbacks.end()) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(FreeType->Library, match.File.c_str(), match.Index, &face) != 0) face = nullptr;
+    if (face && (!FT_IS_SCALABLE(face) || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 ||
+                 FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(Em26), 72, 72) != 0)) {
+      FT_Done_Face(face);
+      face = nullptr;
+    }
+    it = Fallbacks.emplace(key, face).first;
+  }
+  return it->second && FT_Get_Char_Index(it->second, u) ? it->second : nullptr;
+}
 
 /// The process-wide caches of face matches and realised fonts.
 class TFontCache {
@@ -205,6 +268,8 @@ std::shared_ptr<TFontInstance> TFontCache::Realise(const TFontRequest& request) 
   impl->Face = face;
   impl->SynthBold = weight >= 600 && !match.Bold;
   impl->SynthItalic = request.Italic && !match.Italic;
+  impl->Weight = weight;
+  impl->Italic = request.Italic;
   if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 &&
       FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0)
     impl->SymbolMap = true;
@@ -320,6 +385,13 @@ TGlyph TFontInstance::Rasterise(Byte ch) {
     if (index == 0) index = FT_Get_Char_Index(face, ch);
   } else if (const char32_t cp = CodePageToUnicode(FCodePage, ch); cp != 0) {
     index = FT_Get_Char_Index(face, cp);
+    // A character the face lacks comes from a face that has it, at the same size.
+    if (index == 0 && cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) {
+      if (FT_Face other = FImpl->FallbackFor(cp)) {
+        face = other;
+        index = FT_Get_Char_Index(face, cp);
+      }
+    }
   }
   const FT_Int32 flags = FT_LOAD_NO_BITMAP | (FAntialiased ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
   if (FT_Load_Glyph(face, index, flags) != 0 && (index == 0 || FT_Load_Glyph(face, 0, flags) != 0))

@@ -123,4 +123,12 @@ TEST(TextFont, CharSetSelectsTheCodePageOfTheBytes) {
   const auto russian = RealiseFont({"Arial", -20, 400, false, 204, false});
   EXPECT_NE(ansi->Glyph(0xC4).Coverage, russian->Glyph(0xC4).Coverage);
   EXPECT_EQ(ansi->Glyph('A').Coverage, russian->Glyph('A').Coverage);
+
+  // Arabic letters are not in the mapped face; they come from an installed face that has them
+  // rather than as the missing-glyph box (what an undefined byte of 1252 draws).
+  const auto arabic = RealiseFont({"Arial", -20, 400, false, 178, false});  // ARABIC_CHARSET
+  const TGlyph& alef = arabic->Glyph(0xC7);                                  // U+0627
+  EXPECT_GT(alef.Advance, 0);
+  EXPECT_NE(alef.Coverage, ansi->Glyph(0x81).Coverage);
+  EXPECT_NE(arabic->Glyph(0xC8).Coverage, arabic->Glyph(0xC9).Coverage);
 }
