@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Filer.h"
+#include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
 #include "platform/core/TypInfo.h"
 #include "tests/compression/SampleData.h"
@@ -430,6 +432,49 @@ TEST(Lzrw1, IsARegisteredComponentWithStoredDefaults) {
   EXPECT_EQ(mode->Default, cmGood);
   EXPECT_TRUE(threshold->HasDefault);
   EXPECT_EQ(threshold->Default, 40);
+}
+
+}  // namespace
+}  // namespace veneer
+
+namespace veneer {
+namespace {
+
+std::string AsText(TMemoryStream& binary) {
+  binary.SetPosition(0);
+  TMemoryStream text;
+  ObjectBinaryToText(binary, text, TObjectTextOptions{lbLF});
+  return std::string(text.Bytes().begin(), text.Bytes().end());
+}
+
+TEST(Lzrw1, StoresOnlyPropertiesThatDifferFromTheirDefaults) {
+  Tlzrw1 plain(nullptr);
+  plain.SetName("Packer");
+  TMemoryStream a;
+  {
+    TWriter writer(a);
+    writer.WriteRootComponent(&plain);
+  }
+  EXPECT_EQ(AsText(a), "object Packer: Tlzrw1\nend\n");
+
+  Tlzrw1 tuned(nullptr);
+  tuned.SetName("Packer");
+  tuned.SetCompressMode(cmAuto);
+  tuned.SetThreshold(75);
+  TMemoryStream b;
+  {
+    TWriter writer(b);
+    writer.WriteRootComponent(&tuned);
+  }
+  EXPECT_EQ(AsText(b), "object Packer: Tlzrw1\n  CompressMode = cmAuto\n  Threshold = 75\nend\n");
+
+  b.SetPosition(0);
+  TReader reader(b);
+  std::unique_ptr<TComponent> back(reader.ReadRootComponent(nullptr));
+  auto* z = As<Tlzrw1>(back.get());
+  EXPECT_EQ(z->Name(), "Packer");
+  EXPECT_EQ(z->CompressMode(), cmAuto);
+  EXPECT_EQ(z->Threshold(), 75);
 }
 
 }  // namespace
