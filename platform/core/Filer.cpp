@@ -570,9 +570,17 @@ std::vector<Byte> TReader::ReadBinary() {
   CheckValue(vaBinary);
   Byte n[4];
   Read(n, 4);
-  std::string s;
-  ReadLength(s, LoadLE<Cardinal>(n));
-  return std::vector<Byte>(s.begin(), s.end());
+  // Grows with the bytes present, as ReadLength does.
+  Int64 count = LoadLE<Cardinal>(n);
+  std::vector<Byte> data;
+  while (count > 0) {
+    if (FBufPos == FBufEnd) Fill();
+    const size_t k = std::min<size_t>(size_t(count), FBufEnd - FBufPos);
+    data.insert(data.end(), FBuffer.begin() + Int64(FBufPos), FBuffer.begin() + Int64(FBufPos + k));
+    FBufPos += k;
+    count -= Int64(k);
+  }
+  return data;
 }
 
 void TReader::ReadSignature() {
