@@ -94,8 +94,15 @@ void WrapParagraph(const TItems& items, std::size_t b, std::size_t e, Integer li
 void Ellipsize(TItems& line, Integer limit, TRunMeasure& run) {
   if (run.Width(line, 0, line.size()) <= limit) return;
   const Integer dots = 3 * run.Measure().Advance('.');
-  std::size_t keep = line.size();
-  while (keep > 0 && run.Width(line, 0, keep) + dots > limit) --keep;
+  // Pen positions only grow, so the kept part ends before the first character that passes.
+  std::size_t keep = 0;
+  Integer x = 0;
+  while (keep < line.size()) {
+    const Integer nx = run.Next(x, line[keep].Ch);
+    if (Int64(nx) + dots > limit) break;
+    x = nx;
+    ++keep;
+  }
   line.resize(keep);
   for (int i = 0; i < 3; ++i) line.push_back({'.', false});
 }
@@ -134,6 +141,7 @@ std::vector<std::size_t> VisualOrder(const TItems& line, bool rightToLeft, Word 
   std::vector<std::size_t> order(n);
   for (std::size_t i = 0; i < n; ++i) order[i] = i;
   mirrored.assign(n, false);
+  if (n == 0) return order;
   bool anyR = false;
   std::vector<TDir> dirs(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -142,21 +150,20 @@ std::vector<std::size_t> VisualOrder(const TItems& line, bool rightToLeft, Word 
   }
   if (!rightToLeft && !anyR) return order;
   const TDir base = rightToLeft ? TDir::R : TDir::L;
+  std::vector<TDir> after(n);  // the next strong direction to the right, or the paragraph's
+  TDir next = base;
+  for (std::size_t i = n; i-- > 0;) {
+    after[i] = next;
+    if (dirs[i] != TDir::N) next = dirs[i];
+  }
   std::vector<int> levels(n);
   TDir before = base;
   for (std::size_t i = 0; i < n; ++i) {
     TDir d = dirs[i];
-    if (d == TDir::N) {
-      TDir after = base;
-      for (std::size_t j = i + 1; j < n; ++j)
-        if (dirs[j] != TDir::N) {
-          after = dirs[j];
-          break;
-        }
-      d = before == after ? before : base;
-    } else {
+    if (d == TDir::N)
+      d = before == after[i] ? before : base;
+    else
       before = d;
-    }
     levels[i] = d == TDir::R ? 1 : (rightToLeft ? 2 : 0);
   }
   const int maxLevel = *std::max_element(levels.begin(), levels.end());

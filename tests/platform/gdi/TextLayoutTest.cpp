@@ -175,6 +175,15 @@ TEST(TextLayout, RightToLeftReadingAndHebrewRuns) {
   EXPECT_EQ(layout.Lines[0].Chars[2].X, 10);
 }
 
+TEST(TextLayout, LongAndEmptyLinesInEveryModeStayCheap) {
+  // Work per character is bounded: these would take minutes if any pass were quadratic.
+  const std::string letters(300000, 'a'), spaces(300000, ' ');
+  EXPECT_EQ(Layout(letters, DT_END_ELLIPSIS | DT_SINGLELINE, Rect(0, 0, 22, 10)).Lines[0].Chars.size(), 6u);
+  EXPECT_EQ(Layout(spaces + "x", DT_RTLREADING | DT_SINGLELINE).Lines[0].Chars.size(), spaces.size() + 1);
+  EXPECT_EQ(Layout(letters, DT_WORDBREAK, Rect(0, 0, 10, 10)).Lines.size(), 1u);
+  EXPECT_EQ(Lines(Layout("\n\nab", DT_RTLREADING)), "[][][ab]");
+}
+
 TEST(TextLayout, TextLineUsesExplicitAdvances) {
   TFixedMeasure measure;
   const Integer dx[] = {1, 2, 3};
