@@ -1,6 +1,7 @@
 // The optimised resamplers of rotated, scaled and stretched drawing. Portable C++: their speed
 // comes from doing the range tests once per row instead of once per pixel.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,6 +40,14 @@ void OpenRange(Int64 x0, Int64 k, Int64 limit, Integer n, Int64& lo, Int64& hi) 
   }
   if (first > lo) lo = first;
   if (last < hi) hi = last;
+}
+
+// How many steps from x (x, x + k, ...) keep the sign of x (negative, or not negative);
+// a large count when it never changes.
+Int64 SignRun(Int64 x, Int64 k) {
+  constexpr Int64 kForever = Int64(1) << 40;
+  if (x < 0) return k > 0 ? CeilDiv(-x, k) : kForever;
+  return k < 0 ? FloorDiv(x, -k) + 1 : kForever;
 }
 
 // The largest magnitude that start + i * a + j * b reaches for i < n, j < m.
@@ -94,13 +103,23 @@ void RotateScaleFast(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const T
       continue;
     }
     FillPixels(row, span.First, bg);
+    // Truncating division by 256 is a shift after adding 255 to a negative position. Within the
+    // span p and q change sign at most once each, so it splits into at most three runs with a
+    // fixed rounding term.
+    Integer i = span.First;
     Integer p = span.P, q = span.Q;
-    for (Integer i = span.First; i <= span.Last; ++i) {
-      const Integer r = (q + ((q >> 31) & 255)) >> 8;  // truncating q / 256
-      const Integer c = (p + ((p >> 31) & 255)) >> 8;
-      Store(row + std::ptrdiff_t(i) * 4, Load(centre + (std::ptrdiff_t(r) * stride + c) * 4));
-      p += st.C1;
-      q += st.C2;
+    while (i <= span.Last) {
+      Int64 end = span.Last;
+      end = std::min<Int64>(end, i + SignRun(p, st.C1) - 1);
+      end = std::min<Int64>(end, i + SignRun(q, st.C2) - 1);
+      const Integer roundP = p < 0 ? 255 : 0, roundQ = q < 0 ? 255 : 0;
+      for (; i <= end; ++i) {
+        const Integer r = (q + roundQ) >> 8;
+        const Integer c = (p + roundP) >> 8;
+        Store(row + std::ptrdiff_t(i) * 4, Load(centre + (std::ptrdiff_t(r) * stride + c) * 4));
+        p += st.C1;
+        q += st.C2;
+      }
     }
     FillPixels(row + std::ptrdiff_t(span.Last + 1) * 4, dw - 1 - span.Last, bg);
   }
