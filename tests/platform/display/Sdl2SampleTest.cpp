@@ -1,0 +1,216 @@
+// End to end: the window manager sample in a real SDL2 window on a private Xvfb server, driven
+// with xdotool; the outcome is read back from the X server, from xwininfo's shape report and
+// from the sample's own screenshot.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/Display.h"
+#include "platform/display/Screenshot.h"
+
+#ifdef VENEER_TEST_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+extern char** environ;
+
+namespace veneer {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool OnPath(const std::string& tool) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string d; std::getline(dirs, d, ':');)
+    if (!d.empty() && access((d + "/" + tool).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+/// A child process, killed and reaped when the guard goes.
+struct TProcess {
+  pid_t Pid = -1;
+  ~TProcess() { Stop(); }
+  void Stop() {
+    if (Pid <= 0) return;
+    kill(Pid, SIGTERM);
+    for (int i = 0; i < 50 && waitpid(Pid, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(20ms);
+    if (waitpid(Pid, nullptr, WNOHANG) == 0) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
+    }
+    Pid = -1;
+  }
+  /// Waits for the exit; the exit status, or -1 when it did not end in time.
+  int Wait(std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(Pid, &status, WNOHANG) == Pid) {
+        Pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+  }
+};
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            const std::string& output) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    bool replaced = false;
+    for (const auto& x : extraEnv)
+      replaced |= entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+    if (!replaced) env.push_back(entry);
+  }
+  for (const auto& e : extraEnv) env.push_back(e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (output + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  return out;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+#ifdef VENEER_TEST_X11
+/// A pixel of the X server's root window as COLORREF.
+COLORREF ServerPixel(const std::string& display, int x, int y) {
+  ::Display* d = XOpenDisplay(display.c_str());
+  if (!d) return CLR_INVALID;
+  XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+  COLORREF c = CLR_INVALID;
+  if (img) {
+    unsigned long p = XGetPixel(img, 0, 0);
+    c = RGB(Byte(p >> 16), Byte(p >> 8), Byte(p));
+    XDestroyImage(img);
+  }
+  XCloseDisplay(d);
+  return c;
+}
+#endif
+
+TEST(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboard) {
+#ifndef VENEER_WM_SAMPLE
+  GTEST_SKIP() << "the sample is not part of this build";
+#else
+  if (!Sdl2DisplayAvailable()) GTEST_SKIP() << "the sdl2 display is not part of this build";
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo"})
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+
+  int number = -1;
+  for (int n = 60; n < 200 && number < 0; ++n) {
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+      number = n;
+  }
+  ASSERT_GE(number, 0) << "no free display number";
+  const std::string display = ":" + std::to_string(number);
+  fs::path work = fs::temp_directory_path() / ("veneer_e2e_" + std::to_string(getpid()));
+  fs::create_directories(work);
+
+  TProcess server;
+  server.Pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-br", "-nolisten", "tcp"}, {},
+                     (work / "xvfb.log").string());
+  ASSERT_GT(server.Pid, 0);
+  for (int i = 0; i < 250 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(number)); ++i)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) << "Xvfb did not start";
+
+  const fs::path shot = work / "sample.png";
+  const fs::path out = work / "sample.out";
+  TProcess sample;
+  sample.Pid = Spawn({VENEER_WM_SAMPLE, "--shape", "--screenshot", shot.string(), "--exit-after", "30000"},
+                     {"DISPLAY=" + display, "VENEER_DISPLAY=sdl2",
+                      "LSAN_OPTIONS=suppressions=" + std::string(VENEER_TEST_DIR) + "/sdl_lsan.supp"},
+                     out.string());
+  ASSERT_GT(sample.Pid, 0);
+  const std::string x = "DISPLAY=" + display + " ";
+  std::string wid = Shell(x + "timeout 10 xdotool search --sync --name 'Veneer sample' 2>/dev/null | head -n 1");
+  while (!wid.empty() && (wid.back() == '\n' || wid.back() == ' ')) wid.pop_back();
+  ASSERT_FALSE(wid.empty()) << "the sample window did not appear; " << ReadFile(out.string() + ".err");
+
+  // The window is 326 x 225 at (100, 100); its region leaves out the bottom 20 pixels.
+  std::string shape = Shell(x + "xwininfo -shape -id " + wid);
+  EXPECT_NE(shape.find("326x205+0+0"), std::string::npos) << shape;
+
+  // The panel's red square lies at (125, 144) - (225, 194) on the screen; a click turns it green.
+#ifdef VENEER_TEST_X11
+  COLORREF before = CLR_INVALID;
+  for (int i = 0; i < 100 && (before = ServerPixel(display, 130, 150)) != RGB(200, 0, 0); ++i)
+    std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(before, RGB(200, 0, 0)) << "the real window shows the panel";
+#endif
+  Shell(x + "xdotool mousemove 175 169 click 1");
+  Shell(x + "xdotool type --delay 30 hi");
+#ifdef VENEER_TEST_X11
+  COLORREF seen = CLR_INVALID;
+  for (int i = 0; i < 100 && (seen = ServerPixel(display, 130, 150)) != RGB(0, 160, 0); ++i)
+    std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(seen, RGB(0, 160, 0)) << "the real window shows the repainted panel";
+  EXPECT_EQ(ServerPixel(display, 200, 316), RGB(0, 0, 0)) << "pixels below the region show the root window";
+#endif
+  Shell(x + "xdotool key Escape");
+  EXPECT_EQ(sample.Wait(10s), 0) << ReadFile(out.string() + ".err");
+  EXPECT_EQ(ReadFile(out), "clicks=1 text=hi\n");
+
+  TImage img;
+  ASSERT_TRUE(LoadPng(shot.string(), img));
+  ASSERT_EQ(img.Width, 326);
+  ASSERT_EQ(img.Height, 225);
+  EXPECT_EQ(img.Color(35, 54), RGB(0, 160, 0));           // the square after one click
+  EXPECT_EQ(img.Color(27, 146), RGB(0, 0, 0));            // marker of the first typed character
+  EXPECT_EQ(img.Color(36, 146), RGB(0, 0, 0));            // and of the second
+  EXPECT_EQ(img.Color(45, 146), RGB(255, 255, 255));      // no third
+  EXPECT_EQ(img.Pixel(100, 215) >> 24, 0u) << "outside the region";
+  EXPECT_EQ(img.Color(100, 8), RGB(0, 0, 128)) << "the active caption";
+  server.Stop();
+  fs::remove_all(work);
+#endif
+}
+
+}  // namespace
+}  // namespace veneer

@@ -1,0 +1,10 @@
+# The end-to-end test of test_display runs the window manager sample in a real window.
+if(TARGET test_display AND TARGET veneer-wm-sample)
+  add_dependencies(test_display veneer-wm-sample)
+  target_compile_definitions(test_display PRIVATE VENEER_WM_SAMPLE="$<TARGET_FILE:veneer-wm-sample>")
+  if(VENEER_SDL2)
+    find_package(X11 REQUIRED)
+    target_link_libraries(test_display PRIVATE X11::X11)
+    target_compile_definitions(test_display PRIVATE VENEER_TEST_X11=1)
+  endif()
+endif()
