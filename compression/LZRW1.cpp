@@ -127,9 +127,9 @@ void Tlzrw1::WriteHeader(Int64 Position) {
 }
 
 Integer Tlzrw1::Compress() {
+  TOperation operation(*this, TMode::Compressing);
   TCompressMode method = FCompressMode;
   if (method == cmAuto) method = Advise() ? cmFast : cmGood;
-  TOperation operation(*this, TMode::Compressing);
   FBytesWritten = TLzrw1Header::Size;
   FBytesConsumed = 0;
   if (FInputStream == nullptr) throw ELzrw1Exception(kBadInput);

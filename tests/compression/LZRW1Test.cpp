@@ -311,20 +311,28 @@ TEST(Lzrw1, FailedCompressionLeavesTheContainerMarkedUnfinishedAndTheComponentRe
 }
 
 TEST(Lzrw1, OperationsDoNotNest) {
-  TMemoryStream input(sample::Text(100000)), output;
+  const Bytes data = sample::Repetitive(200000);
+  TMemoryStream input(data), output;
   Tlzrw1 z(nullptr);
   z.SetInputStream(&input);
   z.SetOutputStream(&output);
-  bool raised = false;
+  z.SetCompressMode(cmAuto);
+  int refused = 0;
   z.SetOnProgress([&](TObject*, Byte) {
-    try {
-      z.Decompress();
-    } catch (const ELzrw1Exception&) {
-      raised = true;
+    for (auto op : {&Tlzrw1::Compress, &Tlzrw1::Decompress}) {
+      try {
+        (z.*op)();
+      } catch (const ELzrw1Exception& e) {
+        EXPECT_EQ(e.Message(), "Lzrw1 : another compression or decompression is running !");
+        ++refused;
+      }
     }
   });
   z.Compress();
-  EXPECT_TRUE(raised);
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(z.CompressMode(), cmAuto);
+  z.SetOnProgress(nullptr);
+  EXPECT_EQ(DecompressBytes(Contents(output)), data) << "the refused calls left the outer one intact";
 }
 
 std::string DecompressError(const Bytes& container) {
