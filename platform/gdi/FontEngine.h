@@ -74,9 +74,9 @@ struct TFontMetrics {
   Integer MaxCharWidth = 0;
   Integer Weight = 400;
   Integer Overhang = 0;  ///< extra width of synthesised bold
-  Integer UnderlineOffset = 1;  ///< first underline row, counted from the baseline row down
+  Integer UnderlineOffset = 1;  ///< the top underline row is baseline + UnderlineOffset
   Integer UnderlineThickness = 1;
-  Integer StrikeoutOffset = 3;  ///< first strike-out row, counted from the baseline row up
+  Integer StrikeoutOffset = 3;  ///< the top strike-out row is baseline - StrikeoutOffset
   Integer StrikeoutThickness = 1;
   bool Italic = false;
   bool FixedPitch = false;
