@@ -1264,18 +1264,36 @@ void TWriter::WriteData(TComponent* Instance) {
   TFilerFlags flags = 0;
   if (FAncestor != nullptr) flags |= ffInherited;
   if (Instance->ComponentState().Contains(csInline)) flags |= ffInline;
-  WritePrefix(flags, 0);
+  // Among the children of a descendent, a component that is not the next of the ancestor's
+  // children in order carries its position, so the reader can put it there.
+  const bool inOrder = FAncestorList && FAncestorPos < FAncestorList->size() &&
+                       (*FAncestorList)[FAncestorPos] == FAncestor;
+  if (FAncestorList && FAncestorPos < FAncestorList->size() && !inOrder) flags |= ffChildPos;
+  WritePrefix(flags, FChildPos);
   WriteStr(Instance->ClassName());
   WriteStr(Instance->Name());
   WriteProperties(Instance);
   WriteListEnd();
   if (!FIgnoreChildren) {
     TRestore<TComponent*> lookup(FLookupRoot);
+    TRestore<std::vector<TComponent*>*> ancestorList(FAncestorList);
+    TRestore<size_t> ancestorPos(FAncestorPos);
+    TRestore<Integer> childPos(FChildPos);
     // Names inside an inlined frame are relative to the frame.
     if (Instance->ComponentState().Contains(csInline)) FLookupRoot = Instance;
+    std::vector<TComponent*> ancestorChildren;
+    FAncestorList = nullptr;
+    if (auto* ancestor = dynamic_cast<TComponent*>(FAncestor)) {
+      ancestor->GetChildren([&](TComponent* child) { ancestorChildren.push_back(child); }, FRootAncestor);
+      FAncestorList = &ancestorChildren;
+    }
+    FAncestorPos = 0;
+    FChildPos = 0;
     Instance->GetChildren([this](TComponent* child) { WriteComponent(child); }, FRoot);
   }
   WriteListEnd();
+  if (inOrder) ++FAncestorPos;
+  ++FChildPos;
 }
 
 void TWriter::WriteProperties(TPersistent* Instance) {

@@ -302,6 +302,11 @@ private:
   bool CollectionsEqual(TCollection* A, TCollection* B);
 
   TComponent* FRootAncestor = nullptr;
+  // While the children of a component are written: the ancestor's children, the next one of
+  // them expected, and the position of the next child.
+  std::vector<TComponent*>* FAncestorList = nullptr;
+  size_t FAncestorPos = 0;
+  Integer FChildPos = 0;
   std::string FPropPath;  // prefix of sub-object properties ("Font.")
   int FExceptions = 0;    // exceptions in flight at construction
   int FDepth = 0;

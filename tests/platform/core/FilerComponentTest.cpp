@@ -219,7 +219,10 @@ public:
   TTestControl* FParentControl = nullptr;
   std::vector<TTestControl*> Children;
   void SetParentComponent(TComponent* Value) override {
-    FParentControl = dynamic_cast<TTestControl*>(Value);
+    auto* parent = dynamic_cast<TTestControl*>(Value);
+    if (parent == FParentControl) return;
+    if (FParentControl) std::erase(FParentControl->Children, this);
+    FParentControl = parent;
     if (FParentControl) FParentControl->Children.push_back(this);
   }
   void SetChildOrder(TComponent* Child, Integer Order) override {
@@ -617,9 +620,19 @@ TEST(FilerComponent, ChildPositionsInheritedComponentsAndDescendents) {
   EXPECT_EQ(inner->Buddy(), f);
   EXPECT_EQ(f->Buddy(), form->FindComponent("A"));
 
-  // Writing a descendent stores only what differs from the ancestor.
+  // Writing a descendent stores only what differs from the ancestor; children out of the
+  // ancestor's order carry their position.
   auto ancestor = BuildForm();
   auto descendent = BuildForm();
+  for (TTestForm* f : {ancestor.get(), descendent.get()}) {
+    for (const char* name : {"X", "Y"}) {
+      auto* c = new TTestControl(f);
+      c->SetName(name);
+      c->SetParentComponent(f);
+      c->SetWidth(1);
+    }
+  }
+  std::swap(descendent->Children[1], descendent->Children[2]);
   descendent->Panel1 = As<TTestControl>(descendent->FindComponent("Panel1"));
   descendent->Panel1->SetWidth(201);
   auto* extra = new TTestControl(descendent.get());
@@ -638,7 +651,11 @@ TEST(FilerComponent, ChildPositionsInheritedComponentsAndDescendents) {
             "    inherited Button1: TTestControl\n"
             "    end\n"
             "  end\n"
-            "  inline Extra: TTestControl\n"
+            "  inherited Y: TTestControl [1]\n"
+            "  end\n"
+            "  inherited X: TTestControl\n"
+            "  end\n"
+            "  inline Extra: TTestControl [3]\n"
             "    Width = 0\n"
             "    Color = clBlack\n"
             "    Accelerator = #0\n"
@@ -648,6 +665,22 @@ TEST(FilerComponent, ChildPositionsInheritedComponentsAndDescendents) {
             "    Items = <>\n"
             "  end\n"
             "end\n");
+
+  // Read into a copy of the ancestor, the descendent stream gives the descendent's order.
+  auto copy = BuildForm();
+  for (const char* name : {"X", "Y"}) {
+    auto* c = new TTestControl(copy.get());
+    c->SetName(name);
+    c->SetParentComponent(copy.get());
+    c->SetWidth(1);
+  }
+  out.SetPosition(0);
+  TReader reader(out);
+  reader.ReadRootComponent(copy.get());
+  std::vector<std::string> order;
+  for (TTestControl* c : copy->Children) order.push_back(c->Name());
+  EXPECT_EQ(order, (std::vector<std::string>{"Panel1", "Y", "X", "Extra"}));
+  EXPECT_EQ(As<TTestControl>(copy->FindComponent("Panel1"))->Width(), 201);
 }
 
 TEST(FilerComponent, ReadComponentsReadsAListOfStreams) {
