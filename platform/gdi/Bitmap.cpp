@@ -40,7 +40,7 @@ public:
   TConverter(const TSurfaceDesc& source, TDCObject& dest) : FSource(source), FDestBpp(dest.Surface.BitsPerPixel) {
     if (source.BitsPerPixel == 8 && FDestBpp == 32) ColorPixels(source, FPixels);
     if (FDestBpp == 8) {
-      FMatcher.emplace(dest);
+      FMatcher.emplace(dest, 15);
       if (source.BitsPerPixel == 8) {
         const bool same = source.Colors == dest.Surface.Colors && source.ColorCount == dest.Surface.ColorCount;
         for (Integer i = 0; i < 256; ++i) {
@@ -246,10 +246,19 @@ void Transfer(TDCObject& dest, const TRect& area, const TSurfaceDesc* source, In
   if (src) converter.emplace(*src, dest);
   const TPattern pattern(dest);
   const Cardinal fill = pattern.Solid() ? pattern.Color() : 0;
-  std::vector<Cardinal> values(std::size_t(rect.Right - rect.Left));
+  // Straight copies of pixels in the destination's own format go row to row.
+  const bool direct = src && rop == 0xCC && cols.empty() &&
+                      ((src->BitsPerPixel == 32 && dest.Surface.BitsPerPixel == 32) ||
+                       (src->BitsPerPixel == 8 && dest.Surface.BitsPerPixel == 8 && src->Colors == dest.Surface.Colors &&
+                        src->ColorCount == dest.Surface.ColorCount));
+  const std::size_t pixelBytes = std::size_t(dest.Surface.BitsPerPixel / 8);
+  std::vector<Cardinal> values(direct ? 0 : std::size_t(rect.Right - rect.Left));
   ForEachClipSpan(dest, rect, [&](Integer y, Integer x0, Integer x1) {
     const Integer count = x1 - x0;
-    if (src) {
+    if (direct) {
+      std::memcpy(dest.Surface.Row(y) + std::size_t(x0) * pixelBytes, src->Row(y + dy) + std::size_t(x0 + dx) * pixelBytes,
+                  std::size_t(count) * pixelBytes);
+    } else if (src) {
       if (cols.empty()) {
         converter->Row(x0 + dx, y + dy, count, values.data());
       } else {

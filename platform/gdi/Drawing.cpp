@@ -347,7 +347,8 @@ BOOL PaintRgn(HDC dc, HRGN region) {
   if (!d) return FALSE;
   auto* r = Resolve<TRegionObject>(region);
   if (!r) return FALSE;
-  for (const TRect& rect : SurfaceRegion(*d, r->Region).Rects()) PatternFill(*d, rect, Rop3OfRop2(d->State.Rop2));
+  const TRegion s = SurfaceRegion(*d, r->Region);
+  for (const TRect& rect : s.Rects()) PatternFill(*d, rect, Rop3OfRop2(d->State.Rop2));
   return TRUE;
 }
 
@@ -356,7 +357,8 @@ BOOL InvertRgn(HDC dc, HRGN region) {
   if (!d) return FALSE;
   auto* r = Resolve<TRegionObject>(region);
   if (!r) return FALSE;
-  for (const TRect& rect : SurfaceRegion(*d, r->Region).Rects()) PatternFill(*d, rect, 0x55);
+  const TRegion s = SurfaceRegion(*d, r->Region);
+  for (const TRect& rect : s.Rects()) PatternFill(*d, rect, 0x55);
   return TRUE;
 }
 

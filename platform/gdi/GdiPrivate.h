@@ -85,7 +85,8 @@ void NotifyPaletteChanged(HWND owner);
 /// pixels with few colours cost one search per colour.
 class TColorMatcher {
 public:
-  explicit TColorMatcher(const TDCObject& dc);
+  /// CacheBits: log2 of the number of remembered colours (block transfers ask for more).
+  explicit TColorMatcher(const TDCObject& dc, int cacheBits = 8);
   Byte Match(Byte r, Byte g, Byte b);
   /// The device value of a COLORREF (PALETTEINDEX and PALETTERGB included).
   Byte MatchColorRef(COLORREF color);
@@ -95,8 +96,9 @@ private:
   std::vector<Byte> FIndex;  // device value of each candidate
   std::shared_ptr<TPaletteObject> FPalette;
   bool FSystem = false;
-  std::array<Cardinal, 1024> FKeys;
-  std::array<Byte, 1024> FValues;
+  int FShift;
+  std::vector<Cardinal> FKeys;
+  std::vector<Byte> FValues;
 };
 
 }  // namespace veneer::gdi

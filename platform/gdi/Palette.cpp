@@ -107,8 +107,8 @@ Integer NearestEntry(const PALETTEENTRY* entries, Integer count, Byte r, Byte g,
   return best;
 }
 
-TColorMatcher::TColorMatcher(const TDCObject& dc) {
-  FKeys.fill(0);
+TColorMatcher::TColorMatcher(const TDCObject& dc, int cacheBits)
+    : FShift(32 - cacheBits), FKeys(std::size_t(1) << cacheBits, 0), FValues(std::size_t(1) << cacheBits, 0) {
   FPalette = PaletteOf(dc);
   FSystem = dc.Surface.SystemPalette;
   if (FSystem) {
@@ -131,7 +131,7 @@ TColorMatcher::TColorMatcher(const TDCObject& dc) {
 
 Byte TColorMatcher::Match(Byte r, Byte g, Byte b) {
   const Cardinal key = 0x01000000u | (Cardinal(r) << 16) | (Cardinal(g) << 8) | b;
-  const std::size_t slot = ((key * 2654435761u) >> 22) & 1023;
+  const std::size_t slot = (key * 2654435761u) >> FShift;
   if (FKeys[slot] == key) return FValues[slot];
   const Integer n = NearestEntry(FCandidates.data(), Integer(FCandidates.size()), r, g, b);
   const Byte value = n < 0 ? 0 : FIndex[std::size_t(n)];
