@@ -100,6 +100,28 @@ TEST(Combiners, FastBlendsMatchTheReferenceForEveryAlphaAndOpacity) {
   }
 }
 
+// Artwork-like rows: alpha only 0 or 255, in runs of every length and with a stray partial pixel,
+// so whole SIMD steps see uniform weights.
+TEST(Combiners, FastAlphaBlendMatchesTheReferenceOnOpaqueAndClearPixels) {
+  std::mt19937 rng(3);
+  constexpr int kWidth = 200;
+  std::vector<Byte> src(kWidth * 4), dstRef(kWidth * 4), dstFast(kWidth * 4);
+  for (const auto& level : FastLevels()) {
+    const TCombinerKernels& fast = *KernelsForLevel(level);
+    for (int round = 0; round < 200; ++round) {
+      FillRandom(rng, src.data(), kWidth, 0);
+      FillRandom(rng, dstRef.data(), kWidth, 0);
+      const int run = 1 + round % 24;
+      for (int i = 0; i < kWidth; ++i) src[i * 4 + 3] = ((i / run) + round) % 2 ? 0xFF : 0x00;
+      if (round % 5 == 0) src[(rng() % kWidth) * 4 + 3] = Byte(rng());  // one partial pixel
+      dstFast = dstRef;
+      ScalarKernels().Alpha(src.data(), dstRef.data(), kWidth, 255, 0);
+      fast.Alpha(src.data(), dstFast.data(), kWidth, 255, 0);
+      ASSERT_EQ(dstRef, dstFast) << level << " round " << round;
+    }
+  }
+}
+
 // Fixed values of the 256-divisor rule, checked on every level.
 TEST(Combiners, BlendRuleDividesBy256AndKeepsDestinationAlpha) {
   struct Case {
