@@ -311,7 +311,8 @@ TCanvas::TCanvas() {
 TCanvas::~TCanvas() { SetHandle(HDC{}); }
 
 HDC TCanvas::Handle() {
-  RequiredState(csHandleValid);
+  // Whoever draws on the handle directly gets the canvas's font, pen and brush in it.
+  RequiredState(csHandleValid | csFontValid | csPenValid | csBrushValid);
   return FHandle;
 }
 

@@ -168,7 +168,8 @@ public:
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
 
-  /// The bound DC; asks CreateHandle for one when none is bound.
+  /// The bound DC with the canvas's font, pen and brush selected; asks CreateHandle for a DC
+  /// when none is bound.
   HDC Handle();
   void SetHandle(HDC Value);
   [[nodiscard]] bool HandleAllocated() const { return FHandle != HDC{}; }
