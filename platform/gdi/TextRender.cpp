@@ -21,11 +21,6 @@ Byte* Row(const TTextTarget& target, Integer y) {
   return target.Bits + static_cast<std::ptrdiff_t>(y) * target.Stride;
 }
 
-/// Blends one channel toward the text colour with weight w in 0..256.
-inline Byte BlendChannel(Byte d, Byte t, Integer w) {
-  return static_cast<Byte>(d + (((Integer(t) - Integer(d)) * w) >> 8));
-}
-
 /// Draws a glyph clipped to Box; (gx, gy) is the device position of its first coverage pixel.
 /// Runs of full coverage are filled; only antialiased edges go pixel by pixel.
 template <bool ThirtyTwo, bool Antialiased>
@@ -47,23 +42,23 @@ void BlitGlyph(const TTextTarget& target, const TGlyph& glyph, Integer gx, Integ
     }
   }
   if constexpr (Antialiased) {
-    const Byte tb = static_cast<Byte>(pixel), tg = static_cast<Byte>(pixel >> 8),
-               tr = static_cast<Byte>(pixel >> 16);
+    // old + (colour - old) * w / 256 rounded down equals (old * (256 - w) + colour * w) >> 8;
+    // red and blue are worked together in one word, each in its own 16-bit lane.
+    const Cardinal trb = pixel & 0x00FF00FFu, tg = pixel & 0x0000FF00u;
     for (const TGlyphEdge& edge : glyph.Edges) {
       const Integer y = gy + edge.Row, x = gx + edge.X;
       if (y < box.Top) continue;
       if (y >= box.Bottom) break;
       if (x < box.Left || x >= box.Right) continue;
-      const Integer c = edge.Coverage;
+      const Cardinal c = edge.Coverage;
       Byte* row = Row(target, y);
       if constexpr (ThirtyTwo) {
         Byte* p = row + static_cast<std::ptrdiff_t>(x) * 4;
-        const Integer w = c + (c >> 7);
+        const Cardinal w = c + (c >> 7), iw = 256 - w;
         Cardinal d;
         std::memcpy(&d, p, 4);
-        const Cardinal v = Cardinal(BlendChannel(Byte(d), tb, w)) |
-                           (Cardinal(BlendChannel(Byte(d >> 8), tg, w)) << 8) |
-                           (Cardinal(BlendChannel(Byte(d >> 16), tr, w)) << 16);
+        const Cardinal v = ((((d & 0x00FF00FFu) * iw + trb * w) >> 8) & 0x00FF00FFu) |
+                           ((((d & 0x0000FF00u) * iw + tg * w) >> 8) & 0x0000FF00u);
         std::memcpy(p, &v, 4);
       } else if (c >= 128) {
         row[x] = static_cast<Byte>(pixel);
