@@ -13,6 +13,7 @@
 #include "dib/Rotation.h"
 #include "platform/core/TypInfo.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/Graphics.h"
 
 namespace veneer {
 namespace {
@@ -219,10 +220,6 @@ TEST(MemoryDIB, ChangedChoosesTheCombinerFromOpacityMaskedAndTransparent) {
   }
 }
 
-class TNotASurface : public TPersistent {
-  VENEER_CLASS(TNotASurface, TPersistent)
-};
-
 TEST(MemoryDIB, AssignPropertiesCopiesSettingsAndCombinerAndOnlyAViewTakesTheSize) {
   TMemoryDIB src(7, 5);
   src.SetAngle(12);
@@ -251,12 +248,12 @@ TEST(MemoryDIB, AssignPropertiesCopiesSettingsAndCombinerAndOnlyAViewTakesTheSiz
   EXPECT_EQ(5, view.Height());
   EXPECT_EQ(0, changes.Count);
 
-  TNotASurface foreign;
+  TFont font;
   try {
-    src.AssignPropertiesTo(&foreign);
+    src.AssignPropertiesTo(&font);
     FAIL() << "no error";
   } catch (const EDIBError& e) {
-    EXPECT_EQ("Cannot assign a TAbstractDIB to a TNotASurface", e.Message());
+    EXPECT_EQ("Cannot assign a TAbstractDIB to a TFont", e.Message());
   }
 }
 
@@ -279,8 +276,13 @@ TEST(MemoryDIB, AssignCopiesPixelsSizeAndSettingsAndNotifiesOnce) {
   EXPECT_EQ(1, target.Height());
   EXPECT_TRUE(target.Masked());
 
-  TNotASurface foreign;
-  EXPECT_THROW(foreign.Assign(src.get()), EConvertError);
+  TFont font;
+  try {
+    font.Assign(src.get());
+    FAIL() << "no error";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ("Cannot assign a TMemoryDIB to a TFont", e.Message());
+  }
 }
 
 TEST(MemoryDIB, ViewsSharePixelsAndTheSourceCombinerAndCannotBeResized) {
