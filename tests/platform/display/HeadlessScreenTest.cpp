@@ -190,14 +190,18 @@ TEST(DisplayChoice, FollowsTheEnvironmentAndRejectsUnknownNames) {
   EXPECT_EQ(ChosenDisplayName(), "headless");
   EXPECT_STREQ(InitDisplay().Name(), "headless");
   EXPECT_THROW(UseDisplay("bogus"), EInvalidArgument);
-  if (!Sdl2DisplayAvailable()) EXPECT_THROW(UseDisplay("sdl2"), EInvalidArgument);
+  if (!Sdl2DisplayAvailable()) {
+    EXPECT_THROW(UseDisplay("sdl2"), EInvalidArgument);
+  }
   unsetenv("VENEER_DISPLAY");
   std::string withoutX = [] {
     const char* d = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (d && *d) || (w && *w) ? std::string() : ChosenDisplayName();
   }();
-  if (!withoutX.empty()) EXPECT_EQ(withoutX, "headless");
+  if (!withoutX.empty()) {
+    EXPECT_EQ(withoutX, "headless");
+  }
   if (old) setenv("VENEER_DISPLAY", saved.c_str(), 1);
   ResetWindowManager();
 }
