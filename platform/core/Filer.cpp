@@ -64,6 +64,40 @@ void AppendUTF8(std::string& out, char32_t c) {
   }
 }
 
+bool IsIntTag(TValueType t) { return t == vaInt8 || t == vaInt16 || t == vaInt32 || t == vaInt64; }
+
+// Bounds the recursion of components and nested values.
+class TDepthGuard {
+public:
+  TDepthGuard(int& depth, bool reading) : FDepth(depth) {
+    if (++FDepth > kMaxDepth) {
+      --FDepth;
+      if (reading) throw EReadError("Invalid stream format");
+      throw EWriteError("Components nested too deeply");
+    }
+  }
+  ~TDepthGuard() { --FDepth; }
+  TDepthGuard(const TDepthGuard&) = delete;
+  TDepthGuard& operator=(const TDepthGuard&) = delete;
+
+private:
+  int& FDepth;
+};
+
+// Puts a reader's or writer's context back when a nested part is done.
+template <class T>
+class TRestore {
+public:
+  explicit TRestore(T& ref) : FRef(ref), FSaved(ref) {}
+  ~TRestore() { FRef = FSaved; }
+  TRestore(const TRestore&) = delete;
+  TRestore& operator=(const TRestore&) = delete;
+
+private:
+  T& FRef;
+  T FSaved;
+};
+
 bool SameAsciiText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
@@ -807,28 +841,24 @@ void TWriter::WriteStr(std::string_view Value) {
   Write(Value.data(), Int64(Value.size()));
 }
 
-}  // namespace veneer
-
-namespace veneer {
-
 // ---------------------------------------------------------------------------------------------
 // Defined properties
 
 void TReader::DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc,
                              bool) {
   if (!FPropName.empty() && ReadData && SameAsciiText(Name, FPropName)) {
-    ReadData(*this);
     FPropName.clear();
+    ReadData(*this);
   }
 }
 
 void TReader::DefineBinaryProperty(const std::string& Name, TStreamProc ReadData, TStreamProc,
                                    bool) {
   if (!FPropName.empty() && ReadData && SameAsciiText(Name, FPropName)) {
+    FPropName.clear();
     const std::vector<Byte> data = ReadBinary();
     TMemoryStream block(data);
     ReadData(block);
-    FPropName.clear();
   }
 }
 
@@ -852,50 +882,8 @@ void TWriter::DefineBinaryProperty(const std::string& Name, TStreamProc, TStream
 
 void TWriter::WritePropName(const std::string& Name) { WriteStr(FPropPath + Name); }
 
-}  // namespace veneer
-
 // ---------------------------------------------------------------------------------------------
 // Components: reading
-
-namespace veneer {
-
-namespace {
-
-bool IsIntTag(TValueType t) { return t == vaInt8 || t == vaInt16 || t == vaInt32 || t == vaInt64; }
-
-// Bounds the recursion of components and nested values.
-class TDepthGuard {
-public:
-  TDepthGuard(int& depth, bool reading) : FDepth(depth) {
-    if (++FDepth > kMaxDepth) {
-      --FDepth;
-      if (reading) throw EReadError("Invalid stream format");
-      throw EWriteError("Components nested too deeply");
-    }
-  }
-  ~TDepthGuard() { --FDepth; }
-  TDepthGuard(const TDepthGuard&) = delete;
-  TDepthGuard& operator=(const TDepthGuard&) = delete;
-
-private:
-  int& FDepth;
-};
-
-// Puts a reader's or writer's context back when a nested part is done.
-template <class T>
-class TRestore {
-public:
-  explicit TRestore(T& ref) : FRef(ref), FSaved(ref) {}
-  ~TRestore() { FRef = FSaved; }
-  TRestore(const TRestore&) = delete;
-  TRestore& operator=(const TRestore&) = delete;
-
-private:
-  T& FRef;
-  T FSaved;
-};
-
-}  // namespace
 
 TComponent* TReader::ReadRootComponent(TComponent* Root) {
   ReadSignature();
