@@ -1,0 +1,182 @@
+// The panel sample run as a program: headless with its scripted input, and in a real SDL2
+// window on a private Xvfb server driven with xdotool.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/Display.h"
+#include "platform/display/Screenshot.h"
+#include "platform/ui/Forms.h"
+
+extern char** environ;
+
+namespace veneer {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+#ifdef VENEER_PANEL_SAMPLE
+
+/// A child process with its output in files; killed and reaped when the guard goes.
+struct TChild {
+  pid_t Pid = -1;
+  TChild(const std::vector<std::string>& args, const std::vector<std::string>& env,
+         const fs::path& out) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) vars.emplace_back(*e);
+    for (const auto& e : env) vars.push_back(e);  // later entries win in getenv
+    std::vector<char*> envp;
+    for (auto& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string err = out.string() + ".err";
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawnp(&Pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) Pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~TChild() {
+    if (Pid <= 0) return;
+    kill(Pid, SIGTERM);
+    waitpid(Pid, nullptr, 0);
+  }
+  /// The exit status, or -1 when the process did not end in time.
+  int Wait(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(Pid, &status, WNOHANG) == Pid) {
+        Pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+  }
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+bool OnPath(const std::string& tool) { return !Shell("command -v " + tool).empty(); }
+
+fs::path WorkDir(const char* name) {
+  fs::path dir = fs::temp_directory_path() / (std::string(name) + std::to_string(getpid()));
+  fs::create_directories(dir);
+  return dir;
+}
+
+/// The sample's client area is 320 x 180 inside a single border; the panel fills its top
+/// 140 rows. The frame's widths: left, caption and top, right, bottom.
+TRect Frame() { return TCustomForm::FrameSize(bsSingle); }
+
+TEST(PanelSample, HeadlessRunPlaysItsScriptAndShowsTheChosenColour) {
+  const fs::path work = WorkDir("veneer_panel_");
+  const fs::path shot = work / "panel.png";
+  TChild sample({VENEER_PANEL_SAMPLE, "--headless", "--screenshot", shot.string()},
+                {"VENEER_DISPLAY=headless"}, work / "out.txt");
+  ASSERT_GT(sample.Pid, 0);
+  ASSERT_EQ(sample.Wait(60s), 0) << ReadFile(work / "out.txt.err");
+  // The green swatch was clicked, "Hi" typed through the key preview, Alt+B picked blue.
+  EXPECT_EQ(ReadFile(work / "out.txt"), "clicks=2 color=FF0000 text=Hi\n");
+  TImage image;
+  ASSERT_TRUE(LoadPng(shot.string(), image));
+  const TRect f = Frame();
+  const TPoint c{f.Left, f.Top};
+  EXPECT_EQ(image.Width, 320 + f.Left + f.Right);
+  EXPECT_EQ(image.Color(c.X + 300, c.Y + 120), RGB(0, 0, 255)) << "the panel face";
+  EXPECT_EQ(image.Color(c.X + 25, c.Y + 25), RGB(255, 0, 0)) << "the red swatch";
+  EXPECT_EQ(image.Color(c.X + 300, c.Y + 170), RGB(192, 192, 192)) << "the form below the panel";
+  fs::remove_all(work);
+}
+
+TEST(PanelSample, RunsInARealWindowDrivenByTheMouseAndKeyboard) {
+  if (!Sdl2DisplayAvailable()) GTEST_SKIP() << "the sdl2 display is not part of this build";
+  for (const char* tool : {"Xvfb", "xdotool"})
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  int number = -1;
+  for (int n = 120; n < 260 && number < 0; ++n)
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+      number = n;
+  ASSERT_GE(number, 0) << "no free display number";
+  const std::string display = ":" + std::to_string(number);
+  const fs::path work = WorkDir("veneer_panel_x_");
+  TChild server({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
+                work / "xvfb.log");
+  ASSERT_GT(server.Pid, 0);
+  for (int i = 0; i < 250 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(number)); ++i)
+    std::this_thread::sleep_for(20ms);
+
+  const fs::path shot = work / "panel.png";
+  TChild sample({VENEER_PANEL_SAMPLE, "--screenshot", shot.string(), "--exit-after", "30000"},
+                {"DISPLAY=" + display, "VENEER_DISPLAY=sdl2",
+                 "LSAN_OPTIONS=suppressions=" + std::string(VENEER_SOURCE_DIR) +
+                     "/tests/platform/display/sdl_lsan.supp"},
+                work / "out.txt");
+  ASSERT_GT(sample.Pid, 0);
+  const std::string x = "DISPLAY=" + display + " ";
+  const std::string wid = Shell(x + "timeout 10 xdotool search --sync --name 'Panel sample' | head -n 1");
+  ASSERT_FALSE(wid.empty()) << ReadFile(work / "out.txt.err");
+  std::this_thread::sleep_for(300ms);
+
+  // The form is centred on the 1024 x 768 screen; click the green swatch, type, pick red by
+  // its accelerator, then close with Escape.
+  const TRect f = Frame();
+  const TPoint c{f.Left, f.Top};
+  const Integer left = (1024 - (320 + f.Left + f.Right)) / 2;
+  const Integer top = (768 - (180 + f.Top + f.Bottom)) / 2;
+  Shell(x + "xdotool mousemove " + std::to_string(left + c.X + 120) + " " +
+        std::to_string(top + c.Y + 40) + " click 1");
+  Shell(x + "xdotool type --delay 40 ok");
+  Shell(x + "xdotool key alt+r");
+  Shell(x + "xdotool key Escape");
+  ASSERT_EQ(sample.Wait(20s), 0) << ReadFile(work / "out.txt.err");
+  EXPECT_EQ(ReadFile(work / "out.txt"), "clicks=2 color=0000FF text=ok\n");
+  TImage image;
+  ASSERT_TRUE(LoadPng(shot.string(), image));
+  EXPECT_EQ(image.Color(c.X + 300, c.Y + 120), RGB(255, 0, 0)) << "the panel took the red swatch's colour";
+  fs::remove_all(work);
+}
+
+#else
+
+TEST(PanelSample, NotBuilt) { GTEST_SKIP() << "the panel sample is not part of this build"; }
+
+#endif
+
+}  // namespace
+}  // namespace veneer
