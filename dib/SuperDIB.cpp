@@ -289,10 +289,12 @@ bool TAbstractSuperDIB::SharesMemoryWith(const TAbstractSuperDIB& Other) const {
 }
 
 Cardinal TAbstractSuperDIB::Pixel(Integer X, Integer Y) const {
+  assert(X >= 0 && X < FWidth);
   return pixel::Load(ScanLine(Y) + std::ptrdiff_t(X) * 4);
 }
 
 void TAbstractSuperDIB::SetPixel(Integer X, Integer Y, Cardinal Value) {
+  assert(X >= 0 && X < FWidth);
   pixel::Store(ScanLine(Y) + std::ptrdiff_t(X) * 4, Value);
 }
 

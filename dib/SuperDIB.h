@@ -4,6 +4,7 @@
 // used when it is a drawing target, change notification and the current row combiner.
 
 #include <array>
+#include <cassert>
 
 #include "dib/Combiners.h"
 #include "dib/DIBError.h"
@@ -172,6 +173,7 @@ public:
 
   /// Address of the first pixel of image row Y (0 = top).
   [[nodiscard]] Byte* ScanLine(Integer Y) const {
+    assert(FBits && Y >= 0 && Y < FHeight);
     return FBits + (std::ptrdiff_t(FHeight) - 1 - Y) * FWidth * 4;
   }
   /// The pixel at (X, Y) in image coordinates as 0xAARRGGBB; callers stay inside the surface.
