@@ -3,8 +3,9 @@
 //
 // Layout is deterministic: every advance is a whole number of pixels taken from the hinted glyph,
 // and no kerning is applied, so the same text always measures the same on the same fonts.
-// Like the rest of the device layer this runs on the GUI thread; the caches take a lock only so
-// that a stray second thread cannot corrupt them.
+// Like the rest of the device layer this runs on the GUI thread. The process-wide caches of face
+// matches and realised fonts take a lock; the glyphs of one realised font are rasterised on
+// first use without one, so a font instance belongs to one thread at a time.
 
 #include <array>
 #include <memory>
