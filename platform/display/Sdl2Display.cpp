@@ -114,7 +114,15 @@ public:
         case SDL_MOUSEMOTION: moved = true; break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-          InjectPointer();
+          // A press or release happens where the event says, not where the pointer is by now;
+          // moves in between collapse into the latest pointer position.
+          int wx = 0, wy = 0;
+          if (SDL_Window* win = SDL_GetWindowFromID(e.button.windowID)) {
+            SDL_GetWindowPosition(win, &wx, &wy);
+            InjectMouseMove(wx + e.button.x, wy + e.button.y);
+          } else {
+            InjectPointer();
+          }
           moved = false;
           TMouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? TMouseButton::mbRight
                            : e.button.button == SDL_BUTTON_MIDDLE ? TMouseButton::mbMiddle

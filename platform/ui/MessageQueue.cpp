@@ -59,9 +59,14 @@ bool TakePosted(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
 
 bool TakeInput(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
   auto& q = S().Input;
+  if (S().CookingInput) return false;
   for (size_t i = 0; i < q.size();) {
     if (!q[i].Cooked) {
-      CookInput(q[i]);  // may send messages that change the queue
+      // Cooking sends messages (hit tests, WM_SETCURSOR, activation); their handlers may add
+      // input but do not take any.
+      S().CookingInput = true;
+      CookInput(q[i]);
+      S().CookingInput = false;
       if (i >= q.size()) break;
     }
     TInputEvent& e = q[i];

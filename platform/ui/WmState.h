@@ -98,6 +98,7 @@ struct TState {
 
   std::deque<MSG> Posted;
   std::deque<TInputEvent> Input;
+  bool CookingInput = false;  // a handler called during cooking must not reorder the input
   bool QuitPosted = false;
   Integer QuitCode = 0;
 

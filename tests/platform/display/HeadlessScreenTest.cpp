@@ -157,17 +157,19 @@ TEST(HeadlessScreen8, RealisingAPaletteTellsTheTopLevelWindows) {
   THeadlessOptions o;
   o.BitsPerPixel = 8;
   UseHeadlessDisplay(o);
-  static int changed;
-  changed = 0;
+  static int changed, queried;
+  changed = queried = 0;
   WNDCLASS wc{};
   wc.lpszClassName = "PalWatch";
   wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
     if (m == WM_PALETTECHANGED) ++changed;
+    if (m == WM_QUERYNEWPALETTE) ++queried;
     return DefWindowProc(h, m, w, l);
   };
   RegisterClass(&wc);
   HWND a = CreateWindowEx(0, "PalWatch", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, HWND{}, 0, 0, nullptr);
   CreateWindowEx(0, "PalWatch", "", WS_POPUP | WS_VISIBLE, 20, 0, 10, 10, HWND{}, 0, 0, nullptr);
+  EXPECT_EQ(queried, 2) << "each activation on a palette screen asks for the palette";
   std::vector<Byte> buf(sizeof(LOGPALETTE) + 4 * sizeof(PALETTEENTRY));
   auto* lp = reinterpret_cast<LOGPALETTE*>(buf.data());
   lp->palVersion = 0x300;

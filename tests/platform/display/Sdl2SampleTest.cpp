@@ -193,6 +193,17 @@ TEST(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboard) {
   EXPECT_EQ(seen, RGB(0, 160, 0)) << "the real window shows the repainted panel";
   EXPECT_EQ(ServerPixel(display, 200, 316), RGB(0, 0, 0)) << "pixels below the region show the root window";
 #endif
+  // Dragging the caption moves the real window.
+  Shell(x + "xdotool mousemove 200 110 mousedown 1 mousemove 230 130 mousemove 260 150 mouseup 1");
+  std::string where;
+  for (int i = 0; i < 100; ++i) {
+    where = Shell(x + "xwininfo -id " + wid);
+    if (where.find("upper-left X:  160") != std::string::npos && where.find("upper-left Y:  140") != std::string::npos)
+      break;
+    std::this_thread::sleep_for(30ms);
+  }
+  EXPECT_NE(where.find("Absolute upper-left X:  160"), std::string::npos) << where;
+  EXPECT_NE(where.find("Absolute upper-left Y:  140"), std::string::npos) << where;
   Shell(x + "xdotool key Escape");
   EXPECT_EQ(sample.Wait(10s), 0) << ReadFile(out.string() + ".err");
   EXPECT_EQ(ReadFile(out), "clicks=1 text=hi\n");

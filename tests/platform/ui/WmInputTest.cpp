@@ -30,6 +30,24 @@ TEST_F(WmInput, MouseMessagesCarryClientCoordinatesAndKeyFlags) {
   EXPECT_EQ(cursors[0].LParam, MakeLParam(HTCLIENT, WM_MOUSEMOVE));
 }
 
+TEST_F(WmInput, SetCursorPosMovesThePointerLikeADevice) {
+  HWND top = Top(100, 100, 50, 50);
+  Pump();
+  Log().clear();
+  EXPECT_TRUE(SetCursorPos(110, 120));
+  POINT p;
+  GetCursorPos(&p);
+  EXPECT_EQ(p, (POINT{110, 120}));
+  Pump();
+  auto moves = Entries(WM_MOUSEMOVE);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].Window, top);
+  EXPECT_EQ(moves[0].LParam, MakeLParam(10, 20));
+  SetCursorPos(-50, 5000);
+  GetCursorPos(&p);
+  EXPECT_EQ(p, (POINT{0, 1023})) << "kept on the screen";
+}
+
 TEST_F(WmInput, ConsecutiveMovesMergeIntoOneMessage) {
   HWND top = Top(0, 0, 200, 200);
   Pump();
