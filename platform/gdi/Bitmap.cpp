@@ -253,12 +253,24 @@ void Transfer(TDCObject& dest, const TRect& area, const TSurfaceDesc* source, In
                         src->ColorCount == dest.Surface.ColorCount));
   const std::size_t pixelBytes = std::size_t(dest.Surface.BitsPerPixel / 8);
   std::vector<Cardinal> values(direct ? 0 : std::size_t(rect.Right - rect.Left));
+  if (direct) {
+    // Rows in the destination's memory order, which the prefetcher follows best.
+    const bool up = !dest.Surface.TopDown;
+    for (const TRect& c : dest.Clip().Rects()) {
+      const TRect r = Intersection(c, rect);
+      if (Empty(r)) continue;
+      const std::size_t bytes = std::size_t(r.Right - r.Left) * pixelBytes;
+      for (Integer k = 0; k < r.Bottom - r.Top; ++k) {
+        const Integer y = up ? r.Bottom - 1 - k : r.Top + k;
+        std::memcpy(dest.Surface.Row(y) + std::size_t(r.Left) * pixelBytes,
+                    src->Row(y + dy) + std::size_t(r.Left + dx) * pixelBytes, bytes);
+      }
+    }
+    return;
+  }
   ForEachClipSpan(dest, rect, [&](Integer y, Integer x0, Integer x1) {
     const Integer count = x1 - x0;
-    if (direct) {
-      std::memcpy(dest.Surface.Row(y) + std::size_t(x0) * pixelBytes, src->Row(y + dy) + std::size_t(x0 + dx) * pixelBytes,
-                  std::size_t(count) * pixelBytes);
-    } else if (src) {
+    if (src) {
       if (cols.empty()) {
         converter->Row(x0 + dx, y + dy, count, values.data());
       } else {
