@@ -328,6 +328,10 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_PARENTSHOWHINTCHANGED: CMParentShowHintChanged(Message); return;
     case CM_PARENTBIDIMODECHANGED: CMParentBiDiModeChanged(Message); return;
     case CM_VISIBLECHANGED:
+      // Shown or hidden, the control's area changes either way.
+      InvalidateControl(true, FVisible && FControlStyle.Contains(csOpaque));
+      DefaultHandler(Message);
+      return;
     case CM_ENABLEDCHANGED:
     case CM_COLORCHANGED:
     case CM_FONTCHANGED:
@@ -1509,6 +1513,7 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_CHAR: WMChar(Message); return;
     case WM_SYSCHAR: WMSysChar(Message); return;
     case WM_NCDESTROY: WMNCDestroy(Message); return;
+    case WM_SETCURSOR: WMSetCursor(Message); return;
     case CN_KEYDOWN: CNKeyDown(Message); return;
     case CN_KEYUP: CNKeyUp(Message); return;
     case CN_CHAR: CNChar(Message); return;
@@ -1589,6 +1594,52 @@ void TWinControl::WMNCDestroy(TMessage& Message) {
   DefaultHandler(Message);
   if (FHandle) RemoveProp(FHandle, kControlProp);
   FHandle = HWND{};
+}
+
+namespace {
+std::uintptr_t CursorResource(TCursor Cursor) {
+  switch (Cursor) {
+    case crArrow: return IDC_ARROW;
+    case crCross: return IDC_CROSS;
+    case crIBeam: return IDC_IBEAM;
+    case crSizeNESW: return IDC_SIZENESW;
+    case crSizeNS:
+    case crVSplit: return IDC_SIZENS;
+    case crSizeNWSE: return IDC_SIZENWSE;
+    case crSizeWE:
+    case crHSplit: return IDC_SIZEWE;
+    case crUpArrow: return IDC_UPARROW;
+    case crHourGlass:
+    case crSQLWait:
+    case crAppStart: return IDC_WAIT;
+    case crNo:
+    case crNoDrop: return IDC_NO;
+    case crHandPoint: return IDC_HAND;
+    case crSizeAll: return IDC_SIZEALL;
+    default: return IDC_ARROW;
+  }
+}
+}  // namespace
+
+void TWinControl::WMSetCursor(TMessage& Message) {
+  // In the client area the cursor is the one of the control under the pointer (or holding the
+  // capture), or of this window; crDefault leaves the choice to the window's class.
+  if (SmallInt(LoWord(std::uintptr_t(Message.LParam))) == SmallInt(HTCLIENT) &&
+      HWND(std::uintptr_t(Message.WParam)) == FHandle) {
+    TCursor cursor = FCursor;
+    POINT p{};
+    GetCursorPos(&p);
+    TControl* control = gCaptureControl != nullptr && gCaptureControl->FParent == this
+                            ? gCaptureControl
+                            : ControlAtPos(ScreenToClient(p), false);
+    if (control != nullptr && control->Cursor() != crDefault) cursor = control->Cursor();
+    if (cursor != crDefault) {
+      ::veneer::SetCursor(cursor == crNone ? HCURSOR(0) : LoadCursor(0, CursorResource(cursor)));
+      Message.Result = 1;
+      return;
+    }
+  }
+  DefaultHandler(Message);
 }
 
 void TWinControl::CNKeyDown(TMessage& Message) {

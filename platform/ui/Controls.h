@@ -516,6 +516,14 @@ public:
   TKeyEvent OnKeyDown, OnKeyUp;
   TKeyPressEvent OnKeyPress;
 
+  /// Key processing of a WM_KEYDOWN / WM_KEYUP / WM_CHAR message: the form's key preview first
+  /// (when KeyPreview is set), then KeyDown / KeyUp / KeyPress and their events unless the
+  /// control style has csNoStdEvents. True when the key was eaten (set to 0); the message's
+  /// key or character is updated in place.
+  bool DoKeyDown(TMessage& Message);
+  bool DoKeyUp(TMessage& Message);
+  bool DoKeyPress(TMessage& Message);
+
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   /// Unhandled messages go to the platform's default window procedure.
@@ -557,10 +565,6 @@ protected:
   virtual void KeyDown(Word& Key, TShiftState Shift);
   virtual void KeyUp(Word& Key, TShiftState Shift);
   virtual void KeyPress(char& Key);
-  /// The form's key preview and the events; true when the key was eaten.
-  bool DoKeyDown(TMessage& Message);
-  bool DoKeyUp(TMessage& Message);
-  bool DoKeyPress(TMessage& Message);
   /// Whether the key is a shortcut of a popup menu of the control or its parents, of the form,
   /// or of the application; such keys do not reach the control.
   virtual bool IsMenuKey(TMessage& Message);
@@ -580,6 +584,7 @@ protected:
   void WMSysKeyDown(TMessage& Message);
   void WMSysChar(TMessage& Message);
   void WMNCDestroy(TMessage& Message);
+  void WMSetCursor(TMessage& Message);
   void CNKeyDown(TMessage& Message);
   void CNKeyUp(TMessage& Message);
   void CNChar(TMessage& Message);
