@@ -3,6 +3,7 @@
 // text, repetitive data and image-like 32-bit pixels in the stored image layout.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -35,23 +36,39 @@ inline Bytes Random(size_t size, std::uint64_t seed = 1) {
   return out;
 }
 
-/// English-like text: words from a small vocabulary, punctuation and line breaks.
+/// English-like text: a vocabulary of a few thousand words, the common ones first and drawn
+/// with falling frequency (rank r about as often as 1/r, as in natural text), with
+/// punctuation and line breaks.
 inline Bytes Text(size_t size, std::uint64_t seed = 2) {
-  static const char* const kWords[] = {
-      "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with", "be",
-      "by", "on", "not", "he", "this", "are", "or", "his", "from", "at", "which", "but", "have",
-      "an", "had", "they", "you", "were", "their", "one", "all", "we", "can", "her", "has",
-      "there", "been", "if", "more", "when", "will", "would", "who", "so", "no", "image",
-      "control", "window", "button", "slider", "palette", "surface", "stream", "compressed",
-      "container", "header", "block", "length", "position", "frequency", "animation", "form"};
+  static const std::vector<std::string> vocabulary = [] {
+    std::vector<std::string> words = {
+        "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with", "be",
+        "by", "on", "not", "he", "this", "are", "or", "his", "from", "at", "which", "but", "have",
+        "an", "had", "they", "you", "were", "their", "one", "all", "we", "can", "her", "has",
+        "there", "been", "if", "more", "when", "will", "would", "who", "so", "no", "image",
+        "control", "window", "button", "slider", "palette", "surface", "stream", "compressed"};
+    static const char* const kSyllables[] = {
+        "ka", "ri", "mon", "te", "sel", "po", "dra", "vi", "lu", "nes", "tor", "ga", "phi", "ber",
+        "os", "qua", "len", "di", "mar", "ex", "cu", "tion", "al", "ing", "pre", "con", "sta", "ve",
+        "ly", "ment", "ar", "in", "un", "re", "de", "com"};
+    Rng rng(12345);
+    while (words.size() < 4000) {
+      std::string w;
+      for (unsigned n = 1 + rng.Below(3) + rng.Below(2); n > 0; --n) w += kSyllables[rng.Below(36)];
+      words.push_back(w);
+    }
+    return words;
+  }();
   Rng rng(seed);
   std::string s;
-  s.reserve(size + 16);
+  s.reserve(size + 32);
   size_t sentence = 0;
+  const double logCount = std::log(double(vocabulary.size()));
   while (s.size() < size) {
-    const char* w = kWords[rng.Below(sizeof kWords / sizeof kWords[0])];
-    std::string word = w;
-    if (sentence == 0) word[0] = char(word[0] - 'a' + 'A');
+    const double u = double(rng.Next() >> 11) / 9007199254740992.0;
+    const size_t rank = std::min(vocabulary.size() - 1, size_t(std::exp(u * logCount)) - 1);
+    std::string word = vocabulary[rank];
+    if (sentence == 0) word[0] = char(std::toupper(static_cast<unsigned char>(word[0])));
     s += word;
     ++sentence;
     if (sentence > 6 && rng.Below(8) == 0) {
