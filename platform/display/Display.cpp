@@ -16,7 +16,12 @@ std::unique_ptr<TDisplayBackend> CreateSdl2Display();  // Sdl2Display.cpp
 namespace {
 
 std::unique_ptr<TDisplayBackend> Create(const std::string& name) {
-  if (name == "headless") return std::make_unique<THeadlessDisplay>();
+  if (name == "headless") {
+    THeadlessOptions options;
+    const char* bpp = std::getenv("VENEER_BPP");
+    if (bpp && std::string(bpp) == "8") options.BitsPerPixel = 8;
+    return std::make_unique<THeadlessDisplay>(options);
+  }
 #ifdef VENEER_HAVE_SDL2
   if (name == "sdl2") return CreateSdl2Display();
 #endif

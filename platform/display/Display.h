@@ -2,7 +2,8 @@
 // Choosing and installing a display. Linking veneer::display registers a chooser with the
 // window manager, so a program that never calls anything here still gets one: the display
 // named by VENEER_DISPLAY (headless or sdl2), else sdl2 when DISPLAY or WAYLAND_DISPLAY is set
-// and SDL2 support is built, else headless.
+// and SDL2 support is built, else headless. VENEER_BPP=8 asks either display for a palette
+// screen.
 
 #include <string>
 

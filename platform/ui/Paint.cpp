@@ -6,6 +6,7 @@
 // the user sees of it, so the order in which windows paint does not matter.
 
 #include <algorithm>
+#include <new>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/WmState.h"
@@ -228,11 +229,20 @@ void RefreshDCs() {
 void ResizeFrameBuffer(TWindow* w) {
   if (w->Parent || w->MessageOnly) return;
   Integer bits = Display().BitsPerPixel() == 8 ? 8 : 32;
-  Integer width = std::max(1, w->Width()), height = std::max(1, w->Height());
+  // A window may be larger than anything it can show; its framebuffer stops at a size that
+  // still fits in memory, and drawing beyond it is clipped away.
+  constexpr Integer kMaxFrame = 4096;
+  Integer width = std::clamp(w->Width(), 1, kMaxFrame), height = std::clamp(w->Height(), 1, kMaxFrame);
   if (!w->Frame.empty() && width == w->FrameWidth && height == w->FrameHeight && bits == w->FrameBits)
     return;
   Integer stride = bits == 8 ? (width + 3) & ~3 : width * 4;
-  w->Frame.assign(size_t(stride) * size_t(height), Byte(0));
+  try {
+    w->Frame.assign(size_t(stride) * size_t(height), Byte(0));
+  } catch (const std::bad_alloc&) {
+    width = height = 1;
+    stride = 4;
+    w->Frame.assign(4, Byte(0));
+  }
   w->FrameWidth = width;
   w->FrameHeight = height;
   w->FrameStride = stride;

@@ -20,6 +20,11 @@ std::string Lower(const char* s) {
   return r;
 }
 
+// Coordinates and sizes are kept where their sums cannot overflow.
+constexpr Integer kMaxCoord = 1 << 24;
+Integer ClampCoord(Integer v) { return std::clamp(v, -kMaxCoord, kMaxCoord); }
+Integer ClampSize(Integer v) { return std::clamp(v, 0, kMaxCoord); }
+
 std::vector<TWindow*>& Siblings(TWindow* w) {
   return w->Parent ? w->Parent->Children : S().TopLevels;
 }
@@ -240,8 +245,10 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
 
   if (x == CW_USEDEFAULT) x = child ? 0 : 40, y = child ? 0 : 40;
   if (width == CW_USEDEFAULT) width = child ? 0 : 640, height = child ? 0 : 480;
-  width = std::max(0, width);
-  height = std::max(0, height);
+  x = ClampCoord(x);
+  y = ClampCoord(y);
+  width = ClampSize(width);
+  height = ClampSize(height);
 
   auto owned = std::make_unique<TWindow>();
   TWindow* w = owned.get();
@@ -458,16 +465,18 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, Integer x, Integer y, Integer cx,
   WINDOWPOS wp;
   wp.hwnd = hwnd;
   wp.hwndInsertAfter = insertAfter;
-  wp.x = (flags & SWP_NOMOVE) ? w->Rect.Left : x;
-  wp.y = (flags & SWP_NOMOVE) ? w->Rect.Top : y;
-  wp.cx = (flags & SWP_NOSIZE) ? w->Width() : std::max(0, cx);
-  wp.cy = (flags & SWP_NOSIZE) ? w->Height() : std::max(0, cy);
+  wp.x = (flags & SWP_NOMOVE) ? w->Rect.Left : ClampCoord(x);
+  wp.y = (flags & SWP_NOMOVE) ? w->Rect.Top : ClampCoord(y);
+  wp.cx = (flags & SWP_NOSIZE) ? w->Width() : ClampSize(cx);
+  wp.cy = (flags & SWP_NOSIZE) ? w->Height() : ClampSize(cy);
   wp.flags = flags;
   if (!(flags & SWP_NOSENDCHANGING)) {
     Send(w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     if (!(w = Find(hwnd))) return FALSE;
-    wp.cx = std::max(0, wp.cx);
-    wp.cy = std::max(0, wp.cy);
+    wp.x = ClampCoord(wp.x);
+    wp.y = ClampCoord(wp.y);
+    wp.cx = ClampSize(wp.cx);
+    wp.cy = ClampSize(wp.cy);
   }
   flags = wp.flags;
   RECT oldRect = w->Rect;

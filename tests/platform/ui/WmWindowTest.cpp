@@ -82,6 +82,26 @@ TEST_F(WmWindow, CreationFailuresReturnZero) {
   }
 }
 
+TEST_F(WmWindow, AbsurdGeometryIsKeptInBoundsAndStillDrawable) {
+  HWND h = CreateWindowEx(0, ProbeClass(), "", WS_POPUP | WS_VISIBLE, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX,
+                          HWND{}, 0, 0, nullptr);
+  ASSERT_TRUE(h);
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_LT(r.Left, r.Right);
+  EXPECT_LT(r.Top, r.Bottom);
+  TFrameBufferView fb = FrameBuffer(h);
+  EXPECT_LE(fb.Width, 4096);
+  HDC dc = GetDC(h);
+  RECT all{0, 0, INT32_MAX / 2, INT32_MAX / 2};
+  EXPECT_TRUE(FillRect(dc, &all, HBRUSH(GetStockObject(BLACK_BRUSH))));
+  ReleaseDC(h, dc);
+  EXPECT_TRUE(SetWindowPos(h, HWND{}, INT32_MAX, INT32_MIN, -5, -5, SWP_NOZORDER));
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.Width(), 0);
+  Pump();
+}
+
 TEST_F(WmWindow, ClassRegistrationIsCaseInsensitiveAndUnique) {
   ProbeClass();
   WNDCLASS wc{};
