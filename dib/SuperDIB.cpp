@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "dib/DIBData.h"
 #include "dib/MemoryDIB.h"
 #include "dib/PixelMath.h"
 #include "dib/Rotation.h"
@@ -277,8 +278,7 @@ void TAbstractSuperDIB::AssignTo(TPersistent* Dest) {
 
 void TAbstractSuperDIB::DefineProperties(TFiler* Filer) {
   inherited::DefineProperties(Filer);
-  // FIXME: the binary property "Data" (the stored pixels) is defined here once the image data
-  // stream exists.
+  DefineDIBData(*this, Filer);
 }
 
 bool TAbstractSuperDIB::SharesMemoryWith(const TAbstractSuperDIB& Other) const {
