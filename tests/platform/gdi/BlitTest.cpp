@@ -13,8 +13,11 @@ using testing::TDibDC;
 
 Cardinal SourcePixel(int x, int y) { return 0xAB000000u | 0x00100000u | Cardinal(x << 8) | Cardinal(y); }
 
-TEST(BitBlt, ClipsToOriginsClipRegionsAndSourceAcrossSaveAndRestore) {
-  TDibDC src(8, 8), dst(12, 12);
+class BitBltLayout : public ::testing::TestWithParam<std::pair<bool, bool>> {};
+
+TEST_P(BitBltLayout, ClipsToOriginsClipRegionsAndSourceAcrossSaveAndRestore) {
+  const auto [srcBottomUp, dstBottomUp] = GetParam();
+  TDibDC src(8, 8, 32, {}, srcBottomUp), dst(12, 12, 32, {}, dstBottomUp);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) src.Set(x, y, SourcePixel(x, y));
   // Destination: device = logical + (-1, -1).
@@ -50,6 +53,33 @@ TEST(BitBlt, ClipsToOriginsClipRegionsAndSourceAcrossSaveAndRestore) {
       const Cardinal expected = inBlt && inClip && inSource ? SourcePixel(sx, sy) : 0;
       ASSERT_EQ(dst.At(x, y), expected) << x << "," << y;
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(TopDownAndBottomUp, BitBltLayout,
+                         ::testing::Values(std::pair{false, false}, std::pair{true, false}, std::pair{false, true},
+                                           std::pair{true, true}));
+
+TEST(BitBlt, RestoreDCBringsBackTheSelectedObjects) {
+  TDibDC dc(2, 2);
+  const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  const HDC mem = CreateCompatibleDC(HDC{});
+  const HBITMAP other = CreateCompatibleBitmap(dc.DC(), 3, 3);
+  const HGDIOBJ oldBitmap = SelectObject(mem, other);
+  ASSERT_EQ(SaveDC(mem), 1);
+  const HGDIOBJ oldBrush = SelectObject(mem, red);
+  SelectObject(mem, oldBitmap);  // the default bitmap
+  EXPECT_EQ(GetCurrentObject(mem, OBJ_BRUSH), HGDIOBJ(red));
+  ASSERT_TRUE(RestoreDC(mem, 1));
+  EXPECT_EQ(GetCurrentObject(mem, OBJ_BITMAP), HGDIOBJ(other));
+  EXPECT_EQ(GetCurrentObject(mem, OBJ_BRUSH), oldBrush);
+  RECT box;
+  EXPECT_EQ(GetClipBox(mem, &box), SIMPLEREGION);
+  EXPECT_EQ(box, (RECT{0, 0, 3, 3}));  // drawing goes to the restored bitmap again
+  EXPECT_FALSE(DeleteObject(other));   // selected again
+  SelectObject(mem, oldBitmap);
+  EXPECT_TRUE(DeleteObject(other));
+  DeleteDC(mem);
+  DeleteObject(red);
 }
 
 TEST(BitBlt, SurfaceDCDrawsThroughDeviceOriginAndVisibleRegion) {

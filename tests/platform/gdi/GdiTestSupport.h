@@ -11,13 +11,15 @@
 
 namespace veneer::testing {
 
-/// A memory DC holding a zeroed 32-bit top-down DIB section of Width x Height.
+/// A memory DC holding a zeroed DIB section of Width x Height (top-down unless asked), with
+/// pixel access in top-down coordinates.
 class TDibDC {
 public:
-  TDibDC(int width, int height, int bpp = 32, const std::vector<RGBQUAD>& colors = {}) : FWidth(width), FHeight(height) {
+  TDibDC(int width, int height, int bpp = 32, const std::vector<RGBQUAD>& colors = {}, bool bottomUp = false)
+      : FWidth(width), FHeight(height), FBottomUp(bottomUp) {
     std::vector<Byte> block(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
     auto* info = reinterpret_cast<BITMAPINFO*>(block.data());
-    info->bmiHeader = {40, width, -height, 1, WORD(bpp), BI_RGB, 0, 0, 0, DWORD(colors.size()), 0};
+    info->bmiHeader = {40, width, bottomUp ? height : -height, 1, WORD(bpp), BI_RGB, 0, 0, 0, DWORD(colors.size()), 0};
     if (!colors.empty()) std::memcpy(block.data() + 40, colors.data(), colors.size() * 4);
     FDC = CreateCompatibleDC(HDC{});
     void* bits = nullptr;
@@ -40,16 +42,18 @@ public:
   [[nodiscard]] Byte* Bits() const { return FBits; }
   /// The 32-bit value of pixel (x, y) (0xAARRGGBB), or the index of an 8-bit pixel.
   [[nodiscard]] Cardinal At(int x, int y) const {
-    if (FBpp == 8) return FBits[y * FStride + x];
+    const Byte* row = FBits + (FBottomUp ? FHeight - 1 - y : y) * FStride;
+    if (FBpp == 8) return row[x];
     Cardinal v;
-    std::memcpy(&v, FBits + y * FStride + x * 4, 4);
+    std::memcpy(&v, row + x * 4, 4);
     return v;
   }
   void Set(int x, int y, Cardinal v) {
+    Byte* row = FBits + (FBottomUp ? FHeight - 1 - y : y) * FStride;
     if (FBpp == 8)
-      FBits[y * FStride + x] = Byte(v);
+      row[x] = Byte(v);
     else
-      std::memcpy(FBits + y * FStride + x * 4, &v, 4);
+      std::memcpy(row + x * 4, &v, 4);
   }
   void Fill(Cardinal v) {
     for (int y = 0; y < FHeight; ++y)
@@ -71,6 +75,7 @@ public:
 
 private:
   int FWidth, FHeight, FStride = 0, FBpp = 32;
+  bool FBottomUp = false;
   HDC FDC;
   HBITMAP FBitmap;
   HGDIOBJ FOld;
