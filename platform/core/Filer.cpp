@@ -1055,6 +1055,13 @@ void TReader::PropertyError(const std::string& Name) {
 }
 
 void TReader::ReadPropertyInner(TPersistent* Instance, const std::string& Path) {
+  const size_t chainMark = FChain.size();
+  struct TChainRestore {
+    std::vector<TPersistent*>& Chain;
+    size_t Mark;
+    ~TChainRestore() { Chain.resize(Mark); }
+  } restoreChain{FChain, chainMark};
+  if (FChain.empty() || FChain.back() != Instance) FChain.push_back(Instance);
   TPersistent* target = Instance;
   size_t start = 0;
   for (size_t dot; (dot = Path.find('.', start)) != std::string::npos; start = dot + 1) {
@@ -1067,6 +1074,7 @@ void TReader::ReadPropertyInner(TPersistent* Instance, const std::string& Path) 
       next = nullptr;
     if (next == nullptr) PropertyError(Path);
     target = next;
+    FChain.push_back(target);
   }
   const std::string name = Path.substr(start);
   if (const TPropInfo* info = FindPropInfo(target, name)) {
@@ -1138,7 +1146,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* PropInfo) {
         SetObjectProp(Instance, PropInfo, nullptr);
       } else if (NextValue() == vaIdent) {
         // Resolved by name once the whole stream is read, so forward references work.
-        FFixups.push_back({Instance, PropInfo, ReadIdent(), FLookupRoot});
+        FFixups.push_back({Instance, PropInfo, ReadIdent(), FLookupRoot, FChain});
       } else {
         PropValueError();
       }
@@ -1206,11 +1214,38 @@ TComponent* TReader::ResolveReference(const std::string& Name, TComponent* Looku
   }
 }
 
+bool TReader::StillReachable(const std::vector<TPersistent*>& Chain) {
+  // Each link is looked for among the live parent's object properties and collection items;
+  // a link that is gone is never dereferenced.
+  for (size_t i = 0; i + 1 < Chain.size(); ++i) {
+    TPersistent* parent = Chain[i];
+    TPersistent* child = Chain[i + 1];
+    bool found = false;
+    for (const TPropInfo* info : GetPropList(parent)) {
+      if (info->Kind != pkClass && info->Kind != pkComponent) continue;
+      TObject* value = GetObjectProp(parent, info);
+      if (value == child) {
+        found = true;
+        break;
+      }
+      if (info->Kind != pkClass) continue;
+      if (auto* collection = dynamic_cast<TCollection*>(value)) {
+        for (Integer k = 0; k < collection->Count() && !found; ++k)
+          found = collection->Items(k) == child;
+        if (found) break;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
 void TReader::DoFixups() {
   // References to components outside this stream (other forms) stay unassigned.
   std::vector<TFixup> fixups = std::move(FFixups);
   FFixups.clear();
   for (const TFixup& f : fixups) {
+    if (!StillReachable(f.Chain)) continue;
     TComponent* c = ResolveReference(f.Name, f.LookupRoot);
     if (c == nullptr && f.LookupRoot != FRoot) c = ResolveReference(f.Name, FRoot);
     if (c != nullptr) SetObjectProp(f.Instance, f.PropInfo, c);

@@ -201,6 +201,10 @@ private:
     const TPropInfo* PropInfo;
     std::string Name;
     TComponent* LookupRoot;  // names inside an inlined frame are relative to the frame
+    // The objects from the component being read down to Instance (sub-objects, collection
+    // items). Later properties may free an item or a sub-object; the fix-up then finds the
+    // chain broken and is dropped.
+    std::vector<TPersistent*> Chain;
   };
 
   void Fill();
@@ -215,12 +219,14 @@ private:
   void ReadDataInner(TComponent* Instance);
   void DoFixups();
   TComponent* ResolveReference(const std::string& Name, TComponent* LookupRoot) const;
+  static bool StillReachable(const std::vector<TPersistent*>& Chain);
   void FreeCreatedFrom(size_t Mark);
   void RunLoaded();
 
   TComponent* FOwner = nullptr;
   TComponent* FParent = nullptr;
   std::vector<TFixup> FFixups;
+  std::vector<TPersistent*> FChain;  // the objects whose properties are being read, outermost first
   std::vector<TComponent*> FLoaded;   // components read, in reading order, awaiting Loaded
   std::vector<TComponent*> FCreated;  // components created by this reader, freed on failure
   // DefineProperty/DefineBinaryProperty match against the property being read.

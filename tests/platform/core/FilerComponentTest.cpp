@@ -535,6 +535,21 @@ TEST(FilerComponent, ReadErrorsNameTheProblemAndFreeWhatWasCreated) {
   EXPECT_FALSE(form->ComponentState().Contains(csLoading));
 }
 
+TEST(FilerComponent, ReferencesOfItemsFreedWhileReadingAreDropped) {
+  RegisterTestClasses();
+  // The second Items value replaces the items whose references are still pending.
+  TMemoryStream m(FromText(
+      "object Form1: TTestForm\n"
+      "  Items = <\n    item\n      Target = Form1\n    end\n    item\n      Target = Form1\n    end>\n"
+      "  Items = <\n    item\n      Caption = 'new'\n    end>\n"
+      "end\n"));
+  TReader r(m);
+  std::unique_ptr<TComponent> root(r.ReadRootComponent(nullptr));
+  auto* form = As<TTestForm>(root.get());
+  ASSERT_EQ(form->Items()->Count(), 1);
+  EXPECT_EQ(As<TTestItem>(form->Items()->Items(0))->Caption(), "new");
+}
+
 TEST(FilerComponent, ErrorHookSkipsBadPropertiesAndMethodHookLeavesEventsUnbound) {
   RegisterTestClasses();
   TMemoryStream m(FromText(
