@@ -37,4 +37,7 @@ int CompressCommand(Args args, std::ostream& out, std::ostream& err);
 int DecompressCommand(Args args, std::ostream& out, std::ostream& err);
 int InspectCommand(Args args, std::ostream& out, std::ostream& err);
 
+// FormCommand.cpp: stored forms between text and binary.
+int FormCommand(Args args, std::ostream& out, std::ostream& err);
+
 }  // namespace veneer::tools
