@@ -17,7 +17,8 @@ struct TScreen {
   Integer Width = 1280;
   Integer Height = 1024;
   Integer BitsPerPixel = 32;
-  std::vector<Byte> Pixels;
+  /// Shared with the DCs drawing into it, so that a new screen never leaves them dangling.
+  std::shared_ptr<std::vector<Byte>> Pixels;
   TSurfaceDesc Surface;
 };
 
@@ -28,9 +29,9 @@ TScreen& Screen() {
 
 void BuildScreen(TScreen& s) {
   const Integer stride = s.Width * (s.BitsPerPixel / 8);
-  s.Pixels.assign(std::size_t(stride) * std::size_t(s.Height), 0);
+  s.Pixels = std::make_shared<std::vector<Byte>>(std::size_t(stride) * std::size_t(s.Height), Byte(0));
   s.Surface = TSurfaceDesc{};
-  s.Surface.Bits = s.Pixels.data();
+  s.Surface.Bits = s.Pixels->data();
   s.Surface.Width = s.Width;
   s.Surface.Height = s.Height;
   s.Surface.Stride = stride;
@@ -45,7 +46,7 @@ void BuildScreen(TScreen& s) {
 
 TScreen& ReadyScreen() {
   TScreen& s = Screen();
-  if (s.Pixels.empty()) BuildScreen(s);
+  if (!s.Pixels) BuildScreen(s);
   return s;
 }
 
@@ -201,6 +202,7 @@ BOOL SetDCSurface(HDC handle, const TSurfaceDesc& surface) {
   if (!s.Valid() || (s.BitsPerPixel == 8 && (!s.Colors || s.ColorCount < 1 || s.ColorCount > 256)))
     return Fail(ERROR_INVALID_PARAMETER, FALSE);
   dc->Surface = s;
+  dc->SurfaceOwner.reset();
   dc->UpdateClip();
   return TRUE;
 }
@@ -232,7 +234,11 @@ namespace veneer {
 using namespace gdi;
 
 HDC GetDC(HWND window) {
-  if (!window) return CreateSurfaceDC(ScreenSurface());
+  if (!window) {
+    const HDC dc = CreateSurfaceDC(ScreenSurface());
+    if (auto* object = Resolve<TDCObject>(dc)) object->SurfaceOwner = ReadyScreen().Pixels;
+    return dc;
+  }
   if (WindowHooks().GetDC) return WindowHooks().GetDC(window);
   return Fail(ERROR_INVALID_WINDOW_HANDLE, HDC{});
 }

@@ -247,6 +247,9 @@ public:
   TDCKind DCKind;
   /// The pixels drawn into; for a memory DC those of the selected bitmap.
   TSurfaceDesc Surface;
+  /// Keeps Surface's memory alive where the layer owns it (the screen framebuffer of a GetDC(0)
+  /// DC outlives a later SetScreenDevice); empty for memory DCs and outside surfaces.
+  std::shared_ptr<void> SurfaceOwner;
   /// Where device point (0, 0) lies on the surface (a window DC: the window's client origin
   /// in its framebuffer).
   TPoint DeviceOrigin;

@@ -87,6 +87,17 @@ TEST(Palette, TrueColourScreenHasNoSystemPalette) {
   DeleteObject(p);
 }
 
+TEST(Palette, ScreenDCOutlivesAChangeOfScreen) {
+  const HDC before = GetDC(HWND{});
+  {
+    TScreenDepth depth(8);
+    const RECT r{0, 0, 1280, 1024};
+    EXPECT_TRUE(FillRect(before, &r, HBRUSH(GetStockObject(WHITE_BRUSH))));  // into the old framebuffer
+    EXPECT_EQ(GetDeviceCaps(before, BITSPIXEL), 32);
+  }
+  ReleaseDC(HWND{}, before);
+}
+
 TEST(Palette, EightBitScreenStartsWithTheTwentyStaticColours) {
   TScreenDepth depth(8);
   const HDC screen = GetDC(HWND{});
