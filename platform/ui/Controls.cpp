@@ -807,6 +807,8 @@ void TControl::SetName(const std::string& NewName) {
   if (changeText) SetText(NewName);
 }
 
+bool TControl::IsAnchorsStored() const { return FAnchors != AnchorAlign(FAlign); }
+
 TCustomForm* TControl::GetParentForm() const {
   const TControl* c = this;
   while (c->FParent != nullptr) c = c->FParent;
@@ -993,9 +995,6 @@ void TWinControl::RemoveControl(TControl* AControl) {
   }
   // A windowless control being destroyed is no longer a TWinControl here; erase it by address.
   FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
-  FWinControls.erase(std::remove(FWinControls.begin(), FWinControls.end(),
-                                 static_cast<TWinControl*>(nullptr)),
-                     FWinControls.end());
   AControl->FParent = nullptr;
   if (!IsDestroying(this)) Realign();
 }
@@ -1514,6 +1513,11 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_SYSCHAR: WMSysChar(Message); return;
     case WM_NCDESTROY: WMNCDestroy(Message); return;
     case WM_SETCURSOR: WMSetCursor(Message); return;
+    case WM_CANCELMODE:
+      // A press that an exception interrupted must not keep the mouse.
+      if (FHandle && GetCapture() == FHandle) SetCaptureControl(nullptr);
+      DefaultHandler(Message);
+      return;
     case CN_KEYDOWN: CNKeyDown(Message); return;
     case CN_KEYUP: CNKeyUp(Message); return;
     case CN_CHAR: CNChar(Message); return;

@@ -350,6 +350,8 @@ public:
   [[nodiscard]] bool IsColorStored() const { return !FParentColor; }
   [[nodiscard]] bool IsShowHintStored() const { return !FParentShowHint; }
   [[nodiscard]] bool IsBiDiModeStored() const { return !FParentBiDiMode; }
+  /// Anchors are stored when they are not the ones Align implies.
+  [[nodiscard]] bool IsAnchorsStored() const;
 
   /// The form the control sits on (walking up the parents), or null.
   [[nodiscard]] TCustomForm* GetParentForm() const;

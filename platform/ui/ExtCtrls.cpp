@@ -10,7 +10,7 @@ namespace veneer {
 VENEER_BEGIN_PROPERTIES(TPanel)
   .Property("Align", &TPanel::Align, &TPanel::SetAlign).Default(alNone)
   .Property("Alignment", &TPanel::Alignment, &TPanel::SetAlignment).Default(taCenter)
-  .Property("Anchors", &TPanel::Anchors, &TPanel::SetAnchors).Default(TAnchors{akLeft, akTop})
+  .Property("Anchors", &TPanel::Anchors, &TPanel::SetAnchors).Stored(&TControl::IsAnchorsStored).Default(TAnchors{akLeft, akTop})
   .Property("AutoSize", &TPanel::AutoSize, &TPanel::SetAutoSize).Default(false)
   .Property("BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner).Default(bvNone)
   .Property("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter).Default(bvRaised)

@@ -19,7 +19,7 @@ VENEER_BEGIN_PROPERTIES(TForm)
   .Property("Height", &TForm::Height, &TForm::SetHeight).Stored(false)
   .Property("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl)
   .Property("Align", &TForm::Align, &TForm::SetAlign).Default(alNone)
-  .Property("Anchors", &TForm::Anchors, &TForm::SetAnchors).Default(TAnchors{akLeft, akTop})
+  .Property("Anchors", &TForm::Anchors, &TForm::SetAnchors).Stored(&TControl::IsAnchorsStored).Default(TAnchors{akLeft, akTop})
   .Property("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll).Default(false)
   .Property("BiDiMode", &TForm::BiDiMode, &TForm::SetBiDiMode).Stored(&TForm::IsBiDiModeStored)
   .Property("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons)
@@ -530,6 +530,15 @@ void TCustomForm::DefineProperties(TFiler* Filer) {
   Filer->DefineProperty(
       "TextHeight", [](TReader& Reader) { (void)Reader.ReadInteger(); },
       [this](TWriter& Writer) { Writer.WriteInteger(FontTextHeight(Font())); }, true);
+}
+
+void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  inherited::GetChildren(Proc, Root);
+  if (Root != this) return;
+  for (Integer i = 0; i < ComponentCount(); ++i) {
+    TComponent* c = Components(i);
+    if (!c->HasParent()) Proc(c);
+  }
 }
 
 bool TCustomForm::Showing() const { return inherited::Showing(); }

@@ -108,6 +108,9 @@ public:
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void DefineProperties(TFiler* Filer) override;
+  /// The controls on the form, then (for the stream's root) the owned components that have no
+  /// parent control: menus, actions and other non-visual components.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   bool Showing() const override;
 
   TNotifyEvent OnActivate, OnDeactivate, OnCreate, OnDestroy, OnShow, OnHide, OnPaint;

@@ -293,3 +293,72 @@ TEST_F(FormStreamTest, ExceptionsFromHandlersReachOnExceptionOrStandardError) {
 
 }  // namespace
 }  // namespace veneer::test
+
+namespace veneer::test {
+namespace {
+
+TEST_F(FormStreamTest, AFormBuiltInCodeIsWrittenAndReadBackTheSame) {
+  auto form = std::make_unique<TTestForm1>(nullptr);
+  form->SetName("TestForm1");
+  form->SetBorderStyle(bsDialog);
+  form->SetCaption("Written");
+  form->SetClientWidth(240);
+  form->SetClientHeight(120);
+  form->SetPosition(poScreenCenter);
+  auto* panel = new TPanel(form.get());
+  panel->SetName("Panel1");
+  panel->SetParent(form.get());
+  panel->SetAlign(alClient);
+  panel->SetBevelOuter(bvNone);
+  panel->Font()->SetStyle({fsBold});
+  auto* probe = new TLoadProbe(form.get());
+  probe->SetName("Probe1");
+  probe->SetParent(panel);
+  probe->SetBounds(4, 5, 6, 7);
+  probe->OnClick = MethodByName(form.get(), "Probe1Click").Code.has_value()
+                       ? TNotifyEvent(std::any_cast<std::function<void(TObject*)>>(
+                                          MethodByName(form.get(), "Probe1Click").Code),
+                                      "Probe1Click", form.get())
+                       : TNotifyEvent();
+  auto* popup = new TPopupMenu(form.get());
+  popup->SetName("Popup1");
+  panel->SetPopupMenu(popup);
+
+  TMemoryStream binary;
+  {
+    TWriter writer(binary);
+    writer.WriteRootComponent(form.get());
+  }
+  binary.SetPosition(0);
+  TMemoryStream text;
+  ObjectBinaryToText(binary, text, TObjectTextOptions{lbLF});
+  const std::string written(reinterpret_cast<const char*>(text.Memory()), size_t(text.Size()));
+  // The non-visual component follows the controls; properties that come from the parent or
+  // keep their defaults are left out.
+  EXPECT_NE(written.find("  object Popup1: TPopupMenu"), std::string::npos) << written;
+  EXPECT_LT(written.find("object Panel1"), written.find("object Popup1")) << written;
+  EXPECT_NE(written.find("    Font.Style = [fsBold]"), std::string::npos) << written;
+  EXPECT_EQ(written.find("      Font."), std::string::npos) << "the probe's font is its parent's";
+  EXPECT_NE(written.find("  BorderStyle = bsDialog"), std::string::npos) << written;
+  EXPECT_NE(written.find("  ClientWidth = 240"), std::string::npos) << written;
+  EXPECT_EQ(written.find("\n  Width = "), std::string::npos) << "forms store their client size";
+  EXPECT_NE(written.find("      OnClick = Probe1Click"), std::string::npos) << written;
+  EXPECT_NE(written.find("    PopupMenu = Popup1"), std::string::npos) << written;
+  EXPECT_EQ(written.find("Anchors"), std::string::npos) << "alClient implies its anchors";
+
+  RegisterFormResource("TTestForm1", written);
+  auto* copy = As<TTestForm1>(Application->CreateForm(TTestForm1::StaticClass()));
+  EXPECT_EQ(copy->BorderStyle(), bsDialog);
+  EXPECT_EQ(copy->ClientWidth(), 240);
+  EXPECT_EQ(copy->Panel1->BoundsRect(), Rect(0, 0, 240, 120));
+  EXPECT_TRUE(copy->Panel1->Font()->Style().Contains(fsBold));
+  EXPECT_TRUE(copy->Probe1->Font()->Style().Contains(fsBold)) << "taken from its parent";
+  EXPECT_EQ(copy->Probe1->BoundsRect(), Bounds(4, 5, 6, 7));
+  ASSERT_NE(copy->Panel1->PopupMenu(), nullptr);
+  EXPECT_EQ(copy->Panel1->PopupMenu()->Name(), "Popup1");
+  copy->Probe1->Click();
+  EXPECT_EQ(copy->Calls.back(), "click Probe1");
+}
+
+}  // namespace
+}  // namespace veneer::test
