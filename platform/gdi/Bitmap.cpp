@@ -306,9 +306,9 @@ void StretchMap(Int64 destExtent, Int64 srcStart, Int64 srcExtent, Integer limit
   }
 }
 
-/// Reads and checks a DIB header and its colour table; fills a surface that describes Bits.
-/// Lines: how many scan lines Bits holds (from scan line StartScan). False with the last error
-/// set when the header is unusable.
+/// Reads and checks a DIB header and, for 8 bits per pixel, its colour table (DIB_PAL_COLORS:
+/// indexes into DC's selected palette, resolved to colours). False with the last error set when
+/// the header is unusable.
 bool DescribeDIB(const BITMAPINFO* info, UINT usage, const TDCObject* dc, BITMAPINFOHEADER& header,
                  std::array<RGBQUAD, 256>& colors, Integer& colorCount) {
   if (!info) return Fail(ERROR_INVALID_PARAMETER, false);
