@@ -119,6 +119,14 @@ TEST(Palette, EightBitScreenStartsWithTheTwentyStaticColours) {
   FillRect(screen, &r, orange);
   EXPECT_EQ(ScreenIndex(1, 1), 249);
   EXPECT_EQ(GetNearestColor(screen, RGB(250, 100, 10)), RGB(255, 0, 0));
+  // Raster operations work on indexes, and the static colours are laid out so that inverting
+  // an index gives the complementary colour.
+  PatBlt(screen, 0, 0, 1, 1, DSTINVERT);
+  EXPECT_EQ(ScreenIndex(0, 0), 6);
+  EXPECT_EQ(GetPixel(screen, 0, 0), RGB(0, 128, 128));  // the inverse of red 249 is dark cyan 6
+  PatBlt(screen, 0, 0, 1, 1, BLACKNESS);
+  PatBlt(screen, 0, 0, 1, 1, DSTINVERT);
+  EXPECT_EQ(GetPixel(screen, 0, 0), RGB(255, 255, 255));
   DeleteObject(orange);
   ReleaseDC(HWND{}, screen);
 }
