@@ -3,6 +3,8 @@
 // behaviours of TControl (right-to-left flags, the manual drag start, cursors).
 
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Menus.h"
 #include "tests/platform/ui/ToolkitTestSupport.h"
 
 namespace veneer::test {
@@ -185,6 +187,54 @@ TEST_F(ControlPaintTest, TheCursorIsTheOneOfTheControlUnderThePointer) {
   Display->MoveMouse(overPanel.X, overPanel.Y);
   Settle();
   EXPECT_EQ(GetCursor(), LoadCursor(0, IDC_CROSS));
+}
+
+}  // namespace
+}  // namespace veneer::test
+
+namespace veneer::test {
+namespace {
+
+TEST_F(ControlPaintTest, ClickWithoutOnClickExecutesTheAction) {
+  auto* action = new TBasicAction(Form.get());
+  int executed = 0;
+  action->OnExecute = [&](TObject*) { ++executed; };
+  A->SetAction(action);
+  A->Click();
+  EXPECT_EQ(executed, 1);
+  int clicked = 0;
+  A->OnClick = [&](TObject*) { ++clicked; };
+  A->Click();
+  EXPECT_EQ(executed, 1) << "an OnClick handler of its own takes precedence";
+  EXPECT_EQ(clicked, 1);
+  delete action;
+  EXPECT_EQ(A->Action(), nullptr) << "a freed action is forgotten";
+}
+
+TEST_F(ControlPaintTest, RightClickAsksOnContextPopupThenShowsThePopupMenu) {
+  auto* popup = new TPopupMenu(Form.get());
+  std::vector<std::string> events;
+  popup->OnPopup = [&](TObject*) { events.push_back("popup"); };
+  B->SetPopupMenu(popup);
+  bool handle = false;
+  B->OnContextPopup = [&](TObject*, TPoint pos, bool& handled) {
+    events.push_back("context " + std::to_string(pos.X) + "," + std::to_string(pos.Y));
+    handled = handle;
+  };
+  const TPoint p = B->ClientToScreen({7, 8});
+  Display->Click(p.X, p.Y, TMouseButton::mbRight);
+  Settle();
+  EXPECT_EQ(events, (std::vector<std::string>{"context 7,8", "popup"}));
+  EXPECT_EQ(popup->PopupComponent(), B);
+  EXPECT_EQ(popup->PopupPoint(), p);
+  handle = true;
+  events.clear();
+  Display->AdvanceClock(1000);
+  Display->Click(p.X, p.Y, TMouseButton::mbRight);
+  Settle();
+  EXPECT_EQ(events, (std::vector<std::string>{"context 7,8"}));
+  delete popup;
+  EXPECT_EQ(B->PopupMenu(), nullptr);
 }
 
 }  // namespace
