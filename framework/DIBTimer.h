@@ -1,0 +1,55 @@
+#pragma once
+// TDIBTimer: calls OnTimer periodically on the GUI thread. While it runs it owns a hidden window
+// of its own that receives WM_TIMER; every re-arm destroys that window and creates a new one.
+
+#include "platform/core/Component.h"
+#include "platform/core/Events.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WinUser.h"
+
+namespace veneer {
+
+/// A window-message timer. It starts disabled with an interval of 1000 ms, and runs while
+/// Enabled is True, Interval is above 0 and OnTimer is assigned. When the system refuses the
+/// timer, the timer turns itself off without raising.
+class TDIBTimer : public TComponent {
+  VENEER_CLASS(TDIBTimer, TComponent)
+
+public:
+  explicit TDIBTimer(TComponent* AOwner);
+  /// Stops the timer and releases its window.
+  ~TDIBTimer() override;
+
+  [[nodiscard]] bool Enabled() const { return FEnabled; }
+  /// On a change: store and re-arm.
+  void SetEnabled(bool Value);
+  /// Milliseconds; 0 sets no system timer.
+  [[nodiscard]] Cardinal Interval() const { return FInterval; }
+  /// On a change: store and re-arm (the period restarts from zero).
+  void SetInterval(Cardinal Value);
+  [[nodiscard]] const TNotifyEvent& OnTimer() const { return FOnTimer; }
+  /// Stores the handler and re-arms, also when it is the same one.
+  void SetOnTimer(const TNotifyEvent& Value);
+
+  /// The hidden window while a system timer is set, else 0.
+  [[nodiscard]] HWND WindowHandle() const { return FWindowHandle; }
+
+protected:
+  /// Fires OnTimer(this) if assigned.
+  virtual void Timer();
+  /// Kills the system timer, releases the window, then arms anew when the timer should run.
+  void UpdateTimer();
+  /// The hidden window's procedure: WM_TIMER calls Timer (exceptions go to the application's
+  /// handler, the timer keeps running); everything else goes to DefWindowProc.
+  void WndProc(TMessage& Message);
+
+private:
+  void ReleaseWindow();
+
+  Cardinal FInterval = 1000;
+  HWND FWindowHandle{};
+  TNotifyEvent FOnTimer;
+  bool FEnabled = false;
+};
+
+}  // namespace veneer

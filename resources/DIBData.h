@@ -1,0 +1,31 @@
+#pragma once
+// The stored form of a surface's pixels, the binary property "Data": a payload of width, height
+// (16 bits each, little-endian) and the pixel memory as it is (rows bottom-up), inside the
+// compressing stream component's container, coded with the cmGood method.
+
+#include <string>
+
+namespace veneer {
+
+class TAbstractSuperDIB;
+class TStream;
+
+/// Writes DIB's payload as one compressed container to Stream. Errors of the memory stream and
+/// of the compressor propagate.
+void WriteDIBData(TAbstractSuperDIB& DIB, TStream& Stream);
+
+/// Reads one container from Stream and loads size and pixels from its payload. Never raises: a
+/// failure leaves the surface as it was at that moment (unchanged when the container cannot be
+/// expanded); a payload shorter than its size announces leaves the remaining pixels as the
+/// allocation made them. Does not call Changed.
+void ReadDIBData(TAbstractSuperDIB& DIB, TStream& Stream);
+
+/// The message of the last error ReadDIBData swallowed, "" when the last read succeeded. For
+/// diagnosis only (the tool prints it).
+[[nodiscard]] const std::string& LastDIBDataError();
+
+/// Makes every surface store "Data" with the two functions above. Idempotent; the image list
+/// calls it, so every program that links the image list stores pixels.
+void InstallDIBDataStreamer();
+
+}  // namespace veneer
