@@ -2,7 +2,10 @@
 // counts clicks and swaps its colour; typing appends to its text (one marker square per
 // character); Escape closes. Runs headless (writes a screenshot and exits) or in a real window.
 //
-//   veneer-wm-sample [--headless] [--screenshot FILE] [--shape] [--exit-after MS]
+//   veneer-wm-sample [--headless [--script]] [--screenshot FILE] [--shape] [--exit-after MS]
+//
+// --script plays on the headless display what the end-to-end test does with a real mouse and
+// keyboard: a click on the red square, "hi", a drag of the caption by (60, 40), then Escape.
 //
 // On exit it prints "clicks=N text=TEXT" and, with --screenshot, saves the window (frame
 // included) as PNG.
@@ -90,6 +93,8 @@ LRESULT PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void SaveScreenshot() {
   if (gApp.Screenshot.empty()) return;
+  // Paints still pending (WM_CLOSE is posted and so comes before them) are done first.
+  RedrawWindow(gApp.Frame, nullptr, HRGN{}, RDW_UPDATENOW | RDW_ALLCHILDREN);
   if (!SavePng(CaptureWindow(gApp.Frame), gApp.Screenshot))
     std::fprintf(stderr, "cannot write %s\n", gApp.Screenshot.c_str());
 }
@@ -123,16 +128,18 @@ void Register(const char* name, WNDPROC proc, Integer background) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool headless = false, shape = false;
+  bool headless = false, shape = false, script = false;
   UINT exitAfter = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--headless") headless = true;
     else if (a == "--shape") shape = true;
+    else if (a == "--script") script = true;
     else if (a == "--screenshot" && i + 1 < argc) gApp.Screenshot = argv[++i];
     else if (a == "--exit-after" && i + 1 < argc) exitAfter = UINT(std::strtoul(argv[++i], nullptr, 10));
     else {
-      std::fprintf(stderr, "usage: %s [--headless] [--screenshot FILE] [--shape] [--exit-after MS]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--headless [--script]] [--screenshot FILE] [--shape] [--exit-after MS]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -165,7 +172,23 @@ int main(int argc, char** argv) {
   UpdateWindow(gApp.Frame);
   if (exitAfter) SetTimer(gApp.Frame, kExitTimer, exitAfter, nullptr);
 
-  if (headless) {
+  if (headless && script) {
+    THeadlessDisplay* d = HeadlessDisplay();
+    ProcessPendingMessages();
+    d->Click(175, 169);
+    d->TypeText("hi");
+    d->MoveMouse(200, 110);
+    d->Press();
+    d->MoveMouse(230, 130);
+    d->MoveMouse(260, 150);
+    d->Release();
+    d->KeyPress(VK_ESCAPE);
+    MSG m;
+    while (GetMessage(&m, HWND{}, 0, 0) > 0) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  } else if (headless) {
     ProcessPendingMessages();
     SendMessage(gApp.Frame, WM_CLOSE, 0, 0);
     ProcessPendingMessages();

@@ -134,7 +134,7 @@ COLORREF ServerPixel(const std::string& display, int x, int y) {
 }
 #endif
 
-TEST(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboard) {
+TEST(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadlessDisplay) {
 #ifndef VENEER_WM_SAMPLE
   GTEST_SKIP() << "the sample is not part of this build";
 #else
@@ -143,7 +143,7 @@ TEST(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboard) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
 
   int number = -1;
-  for (int n = 60; n < 200 && number < 0; ++n) {
+  for (int n = 60; n < 120 && number < 0; ++n) {
     if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
       number = n;
   }
@@ -210,6 +210,24 @@ TEST(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboard) {
 
   TImage img;
   ASSERT_TRUE(LoadPng(shot.string(), img));
+  // The same scenario played on the headless display draws the very same window.
+  const fs::path headlessShot = work / "headless.png";
+  TProcess twin;
+  twin.Pid = Spawn({VENEER_WM_SAMPLE, "--headless", "--script", "--shape", "--screenshot", headlessShot.string()},
+                   {"VENEER_DISPLAY=headless"}, (work / "headless.out").string());
+  ASSERT_GT(twin.Pid, 0);
+  EXPECT_EQ(twin.Wait(20s), 0) << ReadFile(work / "headless.out.err");
+  EXPECT_EQ(ReadFile(work / "headless.out"), "clicks=1 text=hi\n");
+  TImage same;
+  ASSERT_TRUE(LoadPng(headlessShot.string(), same));
+  ASSERT_EQ(same.Width, img.Width);
+  ASSERT_EQ(same.Height, img.Height);
+  Integer differ = 0, firstX = -1, firstY = -1;
+  for (Integer y = 0; y < img.Height; ++y)
+    for (Integer x = 0; x < img.Width; ++x)
+      if (same.Pixel(x, y) != img.Pixel(x, y) && differ++ == 0) firstX = x, firstY = y;
+  EXPECT_EQ(differ, 0) << "headless and real window differ, first at " << firstX << "," << firstY << ": "
+                       << std::hex << same.Pixel(firstX, firstY) << " vs " << img.Pixel(firstX, firstY);
   ASSERT_EQ(img.Width, 326);
   ASSERT_EQ(img.Height, 225);
   EXPECT_EQ(img.Color(35, 54), RGB(0, 160, 0));           // the square after one click

@@ -87,6 +87,16 @@ TEST_F(WmPaint, UpdateRegionArithmetic) {
   HRGN v = CreateRectRgn(0, 0, 100, 100);
   ValidateRgn(h, v);
   EXPECT_EQ(GetUpdateRgn(h, r, FALSE), NULLREGION);
+  HRGN part = CreateRectRgn(5, 5, 8, 9);
+  InvalidateRgn(h, part, TRUE);
+  Log().clear();
+  EXPECT_TRUE(GetUpdateRect(h, &u, TRUE));
+  EXPECT_EQ(u, (RECT{5, 5, 8, 9}));
+  EXPECT_EQ(Messages(h, {WM_ERASEBKGND}).size(), 1u) << "GetUpdateRect erases when asked";
+  EXPECT_TRUE(GetUpdateRect(h, &u, TRUE));
+  EXPECT_EQ(Messages(h, {WM_ERASEBKGND}).size(), 1u) << "but only once";
+  ValidateRect(h, nullptr);
+  DeleteObject(part);
   DeleteObject(r);
   DeleteObject(v);
 
