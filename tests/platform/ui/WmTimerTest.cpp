@@ -111,6 +111,16 @@ TEST_F(WmTimer, CallbacksAndThreadTimers) {
   EXPECT_EQ(Ticks(h, 2), 1);
 }
 
+TEST_F(WmTimer, RunningTheDisplayAdvancesTheClockInSteps) {
+  HWND h = MessageOnly();
+  SetTimer(h, 4, 100, nullptr);
+  Display->Run(350, 50);
+  EXPECT_EQ(Ticks(h, 4), 3);
+  EXPECT_EQ(GetTickCount(), 350u);
+  Display->Run(1000, 1000);  // one big step: still one tick
+  EXPECT_EQ(Ticks(h, 4), 4);
+}
+
 TEST_F(WmTimer, GetMessageWaitsOnTheVirtualClockForTheNextTick) {
   HWND h = MessageOnly();
   SetTimer(h, 3, 250, nullptr);
