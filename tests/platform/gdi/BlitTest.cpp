@@ -3,6 +3,7 @@
 // stretching transfers; 8-bit sections.
 
 #include <climits>
+#include <random>
 
 #include "tests/platform/gdi/GdiTestSupport.h"
 
@@ -58,6 +59,41 @@ TEST_P(BitBltLayout, ClipsToOriginsClipRegionsAndSourceAcrossSaveAndRestore) {
 INSTANTIATE_TEST_SUITE_P(TopDownAndBottomUp, BitBltLayout,
                          ::testing::Values(std::pair{false, false}, std::pair{true, false}, std::pair{false, true},
                                            std::pair{true, true}));
+
+TEST(BitBlt, RandomOriginsClipRegionsAndRectanglesMatchAPixelModel) {
+  std::mt19937 random(77);
+  auto r = [&](int lo, int hi) { return lo + int(random() % unsigned(hi - lo + 1)); };
+  for (int round = 0; round < 200; ++round) {
+    TDibDC src(r(1, 9), r(1, 9), 32, {}, random() & 1), dst(r(1, 9), r(1, 9), 32, {}, random() & 1);
+    for (int y = 0; y < src.Height(); ++y)
+      for (int x = 0; x < src.Width(); ++x) src.Set(x, y, SourcePixel(x, y));
+    const POINT dWin{r(-4, 4), r(-4, 4)}, dVp{r(-4, 4), r(-4, 4)}, sWin{r(-4, 4), r(-4, 4)}, sVp{r(-4, 4), r(-4, 4)};
+    SetWindowOrgEx(dst.DC(), dWin.X, dWin.Y, nullptr);
+    SetViewportOrgEx(dst.DC(), dVp.X, dVp.Y, nullptr);
+    SetWindowOrgEx(src.DC(), sWin.X, sWin.Y, nullptr);
+    SetViewportOrgEx(src.DC(), sVp.X, sVp.Y, nullptr);
+    // A clip region of up to three rectangles, in device coordinates.
+    HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    for (int k = r(1, 3); k > 0; --k) {
+      HRGN part = CreateRectRgn(r(-2, 9), r(-2, 9), r(-2, 9), r(-2, 9));
+      CombineRgn(clip, clip, part, RGN_OR);
+      DeleteObject(part);
+    }
+    SelectClipRgn(dst.DC(), clip);
+    const int x = r(-4, 8), y = r(-4, 8), w = r(-1, 10), h = r(-1, 10), sx = r(-4, 8), sy = r(-4, 8);
+    ASSERT_TRUE(BitBlt(dst.DC(), x, y, w, h, src.DC(), sx, sy, SRCCOPY));
+    for (int Y = 0; Y < dst.Height(); ++Y)
+      for (int X = 0; X < dst.Width(); ++X) {
+        const int lx = X - dVp.X + dWin.X, ly = Y - dVp.Y + dWin.Y;
+        const int slx = sx + (lx - x), sly = sy + (ly - y);
+        const int sX = slx - sWin.X + sVp.X, sY = sly - sWin.Y + sVp.Y;
+        const bool copied = lx >= x && lx < x + w && ly >= y && ly < y + h && PtInRegion(clip, X, Y) &&
+                            sX >= 0 && sX < src.Width() && sY >= 0 && sY < src.Height();
+        ASSERT_EQ(dst.At(X, Y), copied ? SourcePixel(sX, sY) : 0u) << "round " << round << " at " << X << "," << Y;
+      }
+    DeleteObject(clip);
+  }
+}
 
 TEST(BitBlt, RestoreDCBringsBackTheSelectedObjects) {
   TDibDC dc(2, 2);
