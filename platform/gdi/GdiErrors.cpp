@@ -57,6 +57,11 @@ DWORD GetLastError() { return LastError; }
 void SetLastError(DWORD code) { LastError = code; }
 
 HLOCAL LocalAlloc(UINT flags, std::size_t bytes) {
+  // Blocks this large are no message or record the layer hands out.
+  if (bytes > (std::size_t(1) << 30)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   void* p = (flags & LMEM_ZEROINIT) ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1);
   if (!p) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   return p;
@@ -84,8 +89,9 @@ DWORD FormatMessageA(DWORD flags, LPCVOID /*source*/, DWORD messageId, DWORD /*l
   }
   const DWORD length = DWORD(text->size());
   if (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) {
-    // Size is the smallest allocation the caller asks for.
-    const std::size_t bytes = std::max<std::size_t>(length + 1, size);
+    // Size is the smallest allocation the caller asks for; like the platform's output buffer it
+    // is at most 64 KB.
+    const std::size_t bytes = std::max<std::size_t>(length + 1, std::min<DWORD>(size, 0x10000));
     char* block = static_cast<char*>(LocalAlloc(LPTR, bytes));
     if (!block) return 0;
     std::memcpy(block, text->data(), length);

@@ -64,6 +64,13 @@ TEST(FormatMessage, CallerBuffersAndUnknownCodes) {
             0u);
   EXPECT_EQ(GetLastError(), ERROR_MR_MID_NOT_FOUND);
   EXPECT_EQ(text, reinterpret_cast<char*>(1));  // untouched on failure
+  // An absurd minimum size is no reason to fail or to allocate gigabytes.
+  EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_INVALID_PARAMETER,
+                           0, reinterpret_cast<LPSTR>(&text), 0xFFFFFFFFu, nullptr),
+            29u);
+  EXPECT_STREQ(text, "The parameter is incorrect.\r\n");
+  LocalFree(text);
+  EXPECT_EQ(LocalAlloc(LPTR, std::size_t(1) << 40), nullptr);
 }
 
 TEST(Rectangles, IntersectUnionSubtract) {
