@@ -483,8 +483,9 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 inline BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
   return AdjustWindowRectEx(rect, style, menu, 0);
 }
-/// The deepest visible, enabled-or-not window under a screen point that the point's hit test
-/// does not declare transparent; window regions are honoured. Message-only windows never.
+/// The deepest visible window under a screen point. Disabled child windows pass the point to
+/// their parent, windows answering HTTRANSPARENT to what lies below them; window regions are
+/// honoured; message-only windows are never found.
 HWND WindowFromPoint(POINT pt);
 /// The child of parent (or parent itself) containing pt, in parent client coordinates.
 HWND ChildWindowFromPoint(HWND parent, POINT pt);
@@ -554,6 +555,9 @@ DWORD GetMessagePos();
 DWORD GetCurrentThreadId();
 
 // --- Painting ----------------------------------------------------------------------------------
+// Every window draws into its top-level window's framebuffer, clipped by its visible children
+// and by the siblings in front of it (as if WS_CLIPCHILDREN and WS_CLIPSIBLINGS were always
+// set). Update regions are in client coordinates.
 
 /// Adds a client rectangle (nullptr = the whole client area) to the update region. Ignored for
 /// hidden windows. hwnd 0 invalidates every top-level window.

@@ -58,8 +58,8 @@ void NotifyCloseRequested(HWND hwnd);
 
 // --- Test and program support -------------------------------------------------------------------
 
-/// Discards every window, class (except none: classes stay), timer, queued message and input
-/// state without sending messages. Displays call this when they are installed.
+/// Discards every window, timer, queued message and input state without sending messages, and
+/// the display; window classes stay registered. InstallDisplay calls it.
 void ResetWindowManager();
 /// When refusing, SetTimer fails with ERROR_NOT_ENOUGH_MEMORY until allowed again.
 void SetTimerRefusal(bool refuse);
