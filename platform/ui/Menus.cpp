@@ -140,11 +140,11 @@ void TMenuItem::SetChildOrder(TComponent* Child, Integer Order) {
 
 // --- TMenu -----------------------------------------------------------------------------------
 
-TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr)) {
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {
   FItems->FMenu = this;
 }
 
-TMenu::~TMenu() { delete FItems; }
+TMenu::~TMenu() = default;
 
 bool TMenu::IsShortCut(TMessage& Message) {
   TMenuItem* item = FItems->FindShortCut(ShortCutFromMessage(Message));

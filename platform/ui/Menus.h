@@ -2,6 +2,7 @@
 // Minimal menus: TMenuItem trees in a TPopupMenu or TMainMenu, enough for shortcut keys
 // (ShortCut values, IsShortCut) and context popups.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,7 @@ public:
   explicit TMenu(TComponent* AOwner);
   ~TMenu() override;
 
-  [[nodiscard]] TMenuItem* Items() const { return FItems; }
+  [[nodiscard]] TMenuItem* Items() const { return FItems.get(); }
   /// The window the menu belongs to; shortcuts of a menu without one are not offered.
   [[nodiscard]] HWND WindowHandle() const { return FWindowHandle; }
   void SetWindowHandle(HWND Value) { FWindowHandle = Value; }
@@ -100,7 +101,7 @@ public:
   void SetChildOrder(TComponent* Child, Integer Order) override;
 
 private:
-  TMenuItem* FItems;  // owned
+  std::unique_ptr<TMenuItem> FItems;  // the root item, without owner
   HWND FWindowHandle{};
 };
 
