@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "platform/gdi/GdiPrivate.h"
@@ -104,6 +105,9 @@ void DrawLine(TDCObject& dc, TPoint a, TPoint b) {
   }
   const Int64 minorDelta = xMajor ? dy : dx;
   const Integer half = (width - 1) / 2;
+  // Wide pens: the reach of the swept square on each row of the clip bounds.
+  std::vector<std::pair<Int64, Int64>> rows(width > 1 ? std::size_t(bounds.Bottom - bounds.Top) : 0,
+                                            {std::numeric_limits<Int64>::max(), std::numeric_limits<Int64>::min()});
   for (Int64 i = i0; i < i1; ++i) {
     const Int64 num = 2 * i * std::abs(minorDelta) + n;
     const Int64 minor = (xMajor ? a.Y : a.X) + (minorDelta < 0 ? -1 : 1) * (num / (2 * n));
@@ -120,10 +124,19 @@ void DrawLine(TDCObject& dc, TPoint a, TPoint b) {
     }
     if (width == 1) {
       plot(x, y, value);
-    } else {
-      for (Int64 yy = y - half; yy < y - half + width; ++yy)
-        for (Int64 xx = x - half; xx < x - half + width; ++xx) plot(xx, yy, value);
+      continue;
     }
+    // A wide pen sweeps a Width x Width square along the line: note, for each row the square
+    // covers, how far left and right it reaches, and fill those spans once at the end.
+    for (Int64 yy = std::max<Int64>(y - half, bounds.Top); yy < std::min<Int64>(y - half + width, bounds.Bottom); ++yy) {
+      auto& span = rows[std::size_t(yy - bounds.Top)];
+      span.first = std::min(span.first, x - half);
+      span.second = std::max(span.second, x - half + width);
+    }
+  }
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const Int64 x0 = std::max<Int64>(rows[k].first, bounds.Left), x1 = std::min<Int64>(rows[k].second, bounds.Right);
+    for (Int64 x = x0; x < x1; ++x) plot(x, bounds.Top + Int64(k), color);
   }
 }
 

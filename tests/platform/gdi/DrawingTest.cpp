@@ -106,6 +106,18 @@ TEST(Lines, DottedPenFillsItsGapsWithTheBackgroundWhenOpaque) {
   EXPECT_EQ(dc.Picture(), (TPicture{"###ggg###ggg##", "###...###...##"}));
 }
 
+TEST(Lines, WidePenSweepsASquareAlongTheLine) {
+  TShapeDC dc(8, 6, PS_SOLID, 3);
+  MoveToEx(dc.DC(), 1, 1, nullptr);
+  LineTo(dc.DC(), 5, 3);
+  EXPECT_EQ(dc.Picture(), (TPicture{"###.....", "#####...", "######..", ".#####..", "...###..", "........"}));
+  // A very wide pen over a long line stays cheap: only rows and spans it covers are written.
+  TShapeDC big(64, 64, PS_SOLID, 1024);
+  MoveToEx(big.DC(), -100000, 10, nullptr);
+  EXPECT_TRUE(LineTo(big.DC(), 100000, 20));
+  EXPECT_EQ(big.At(63, 63), Red);
+}
+
 TEST(Lines, XorPenDrawnTwiceRestoresThePicture) {
   TShapeDC dc(5, 1);
   dc.Fill(0x00123456u);
