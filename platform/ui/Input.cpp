@@ -265,7 +265,7 @@ bool CookMouse(TInputEvent& e) {
     m.wParam = WPARAM(hit);
     m.lParam = MakeLParam(e.Pt.X, e.Pt.Y);
   }
-  e.Cooked_ = m;
+  e.Message = m;
   return true;
 }
 
@@ -283,14 +283,14 @@ bool CookKey(TInputEvent& e) {
     m.message = WM_CHAR;
     m.wParam = e.Ch;
     m.lParam = 1;
-    e.Cooked_ = m;
+    e.Message = m;
     return true;
   }
   if (e.Kind == TInputKind::ikWheel) {
     m.message = WM_MOUSEWHEEL;
     m.wParam = MakeWParam(Integer(e.MouseKeys), e.Delta);
     m.lParam = MakeLParam(e.Pt.X, e.Pt.Y);
-    e.Cooked_ = m;
+    e.Message = m;
     return true;
   }
   Word vk = GenericKey(e.Vk);
@@ -307,7 +307,7 @@ bool CookKey(TInputEvent& e) {
   m.message = e.Down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   m.wParam = vk;
   m.lParam = lp;
-  e.Cooked_ = m;
+  e.Message = m;
   return true;
 }
 
@@ -326,10 +326,8 @@ void ActivateWindow(TWindow* w, WPARAM how) {
     Send(old, WM_NCACTIVATE, FALSE, LPARAM(Value(newH)));
     if ((old = Find(oldH))) Send(old, WM_ACTIVATE, MakeWParam(Integer(WA_INACTIVE), old->Iconic), LPARAM(Value(newH)));
     if (TWindow* f = Find(s.Focus); f && (old = Find(oldH)) && IsAncestorOrSelf(old, f)) {
-      HWND fh = s.Focus;
       s.Focus = HWND{};
       Send(f, WM_KILLFOCUS, 0, 0);
-      (void)fh;
     }
   }
   if (Value(s.Active) != Value(newH)) return;  // a handler moved the activation on

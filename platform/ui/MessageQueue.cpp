@@ -70,14 +70,14 @@ bool TakeInput(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
       if (i >= q.size()) break;
     }
     TInputEvent& e = q[i];
-    if (!e.HasMessage || (Value(e.Cooked_.hwnd) != 0 && !Find(e.Cooked_.hwnd))) {
+    if (!e.HasMessage || (Value(e.Message.hwnd) != 0 && !Find(e.Message.hwnd))) {
       TInputEvent dead = e;
       q.erase(q.begin() + std::ptrdiff_t(i));
       ApplyInputState(dead);
       continue;
     }
-    if (WindowMatches(e.Cooked_.hwnd, filter) && InRange(e.Cooked_.message, lo, hi)) {
-      *out = e.Cooked_;
+    if (WindowMatches(e.Message.hwnd, filter) && InRange(e.Message.message, lo, hi)) {
+      *out = e.Message;
       if (remove) {
         TInputEvent taken = e;
         q.erase(q.begin() + std::ptrdiff_t(i));

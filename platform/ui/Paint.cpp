@@ -156,11 +156,9 @@ void ValidateClient(TWindow* w, const gdi::TRegion* area) {
 }
 
 LRESULT SendErase(TWindow* w, const gdi::TRegion& area) {
-  HWND h = w->Handle;
   HDC dc = MakeWindowDC(w, true, &area);
   LRESULT r = Send(w, WM_ERASEBKGND, WPARAM(dc.Value), 0);
   FinishWindowDC(dc);
-  (void)h;
   return r;
 }
 
@@ -266,11 +264,8 @@ void InvalidateWindowArea(TWindow* w, const RECT& windowRect, bool erase, bool f
   if (frame) {
     RECT in = NonClientInsets(w->Style, w->ExStyle);
     bool hasFrame = in.Left || in.Top || in.Right || in.Bottom;
-    RECT inner{c.Left, c.Top, c.Right, c.Bottom};
-    RECT cut{};
-    bool touchesFrame = windowRect.Left < inner.Left || windowRect.Top < inner.Top ||
-                        windowRect.Right > inner.Right || windowRect.Bottom > inner.Bottom;
-    (void)cut;
+    bool touchesFrame = windowRect.Left < c.Left || windowRect.Top < c.Top ||
+                        windowRect.Right > c.Right || windowRect.Bottom > c.Bottom;
     if (hasFrame && touchesFrame) {
       w->NcPaintPending = true;
       Touch();
@@ -370,7 +365,6 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
     for (size_t i = 0; i < targets.size(); ++i)
       for (TWindow* c : targets[i]->Children) targets.push_back(c);
   }
-  HWND self = hwnd;
   for (size_t i = 0; i < targets.size(); ++i) {
     TWindow* t = targets[i];
     gdi::TRegion a = i == 0 ? area : gdi::TRegion(ClientRectOf(t));
@@ -385,7 +379,6 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
     for (TWindow* t : targets) handles.push_back(t->Handle);
     for (HWND h : handles) UpdateWindow(h);
   }
-  (void)self;
   return TRUE;
 }
 

@@ -85,7 +85,7 @@ struct TInputEvent {
   // Set once the event has been turned into a message (lazily, on retrieval).
   bool Cooked = false;
   bool HasMessage = false;
-  MSG Cooked_{};
+  MSG Message{};
 };
 
 enum class TTrack { tkNone, tkMove, tkClose };
