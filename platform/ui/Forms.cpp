@@ -429,6 +429,8 @@ void TCustomForm::PlaceOnScreen() {
 }
 
 void TCustomForm::CMShowingChanged(TMessage&) {
+  // A stored form that is visible shows once it is loaded.
+  if (IsLoading(this)) return;
   if (FVisible) {
     PlaceOnScreen();
     const Integer cmd = FWindowState == wsMinimized ? SW_SHOWMINIMIZED
@@ -516,6 +518,10 @@ void TCustomForm::WndProc(TMessage& Message) {
 void TCustomForm::Loaded() {
   inherited::Loaded();
   if (FActiveControl != nullptr && !FActiveControl->CanFocus()) FActiveControl = nullptr;
+  if (FVisible) {
+    TMessage m{CM_SHOWINGCHANGED, 0, 0, 0};
+    CMShowingChanged(m);
+  }
 }
 
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {

@@ -231,6 +231,18 @@ TEST_F(FormStreamTest, BadStoredFormsFailWithTheToolkitErrorsAndFreeWhatWasRead)
   }
 }
 
+TEST_F(FormStreamTest, AStoredVisibleFormShowsOnceLoadedWithItsActiveControl) {
+  RegisterFormResource("TTestForm1",
+                       Replace(Replace(kForm1, "  KeyPreview = True", "  ActiveControl = Panel1\n  KeyPreview = True"),
+                               "  OldCreateOrder = False", "  OldCreateOrder = False\n  Visible = True"));
+  TTestForm1* form = nullptr;
+  Application->CreateForm(form);
+  EXPECT_TRUE(IsWindowVisible(form->Handle()));
+  Settle();
+  EXPECT_EQ(form->ActiveControl(), form->Panel1);
+  EXPECT_EQ(FindControl(GetFocus()), form->Panel1) << "not the first tab stop, Panel2";
+}
+
 TEST_F(FormStreamTest, AFormClassWithoutAStoredFormIsNotFound) {
   try {
     Application->CreateForm(TTestForm3::StaticClass());
