@@ -1,0 +1,168 @@
+// The animation timer on the headless display's virtual clock: when it ticks, its hidden window
+// and system timer, re-arming, refusal, exceptions and destruction.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/DIBTimer.h"
+#include "platform/display/Headless.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/WindowManager.h"
+
+namespace veneer::test {
+namespace {
+
+struct DIBTimer : ::testing::Test {
+  THeadlessDisplay* Display = nullptr;
+  std::unique_ptr<TDIBTimer> Timer;
+  Integer Ticks = 0;
+  TNotifyEvent Count = [this](TObject* Sender) {
+    EXPECT_EQ(Sender, Timer.get());
+    ++Ticks;
+  };
+
+  void SetUp() override {
+    Display = &UseHeadlessDisplay();
+    Application->Initialize();
+    Timer = std::make_unique<TDIBTimer>(nullptr);
+  }
+  void TearDown() override {
+    Timer.reset();
+    SetTimerRefusal(false);
+    DoneApplication();
+  }
+  /// Moves the clock in steps of 10 ms, dispatching the ticks.
+  void Run(DWORD Ms) { Display->Run(Ms, 10); }
+  [[nodiscard]] bool Idle() const { return !Timer->WindowHandle() && TimeToNextTimer() == kWaitForever; }
+};
+
+TEST_F(DIBTimer, StartsDisabledAndTicksOnlyWhileEnabledWithAnIntervalAndAHandler) {
+  EXPECT_FALSE(Timer->Enabled());
+  EXPECT_EQ(Timer->Interval(), 1000u);
+  Timer->SetOnTimer(Count);
+  EXPECT_TRUE(Idle());
+  Run(2000);
+  EXPECT_EQ(Ticks, 0);
+
+  Timer->SetInterval(0);
+  Timer->SetEnabled(true);
+  EXPECT_TRUE(Idle()) << "Interval 0 sets no timer and keeps no window";
+  Run(500);
+  EXPECT_EQ(Ticks, 0);
+
+  Timer->SetInterval(50);
+  ASSERT_TRUE(Timer->WindowHandle());
+  EXPECT_TRUE(IsWindow(Timer->WindowHandle()));
+  Run(200);
+  EXPECT_EQ(Ticks, 4);
+
+  Timer->SetOnTimer(nullptr);
+  EXPECT_TRUE(Idle());
+  EXPECT_TRUE(Timer->Enabled());
+  Run(200);
+  EXPECT_EQ(Ticks, 4);
+  Timer->SetOnTimer(Count);
+  Run(100);
+  EXPECT_EQ(Ticks, 6);
+
+  Timer->SetEnabled(false);
+  EXPECT_TRUE(Idle());
+  Run(200);
+  EXPECT_EQ(Ticks, 6);
+}
+
+TEST_F(DIBTimer, EveryReArmMakesANewWindowAndRestartsThePeriod) {
+  Timer->SetOnTimer(Count);
+  Timer->SetInterval(100);
+  Timer->SetEnabled(true);
+  Run(60);
+  const HWND first = Timer->WindowHandle();
+
+  Timer->SetEnabled(true);  // no change: nothing happens
+  EXPECT_EQ(Timer->WindowHandle(), first);
+  Timer->SetInterval(100);
+  EXPECT_EQ(Timer->WindowHandle(), first);
+
+  Timer->SetOnTimer(Count);  // the same handler re-arms
+  const HWND second = Timer->WindowHandle();
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_TRUE(IsWindow(second));
+  Run(60);
+  EXPECT_EQ(Ticks, 0) << "the period started again at the re-arm";
+  Run(40);
+  EXPECT_EQ(Ticks, 1);
+
+  Timer->SetInterval(30);
+  EXPECT_FALSE(IsWindow(second));
+  Run(90);
+  EXPECT_EQ(Ticks, 4);
+}
+
+TEST_F(DIBTimer, AHandlerCanReArmOrFreeItsOwnTimer) {
+  Timer->SetInterval(20);
+  Timer->SetOnTimer([this](TObject*) {
+    ++Ticks;
+    Timer->SetInterval(Timer->Interval() + 20);  // 40, then 60
+  });
+  Timer->SetEnabled(true);
+  Run(20 + 40 + 60);
+  EXPECT_EQ(Ticks, 3);
+  EXPECT_EQ(Timer->Interval(), 80u);
+
+  Timer->SetOnTimer([this](TObject*) {
+    ++Ticks;
+    Timer.reset();
+  });
+  Run(100);
+  EXPECT_EQ(Ticks, 4);
+  EXPECT_EQ(Timer, nullptr);
+  EXPECT_EQ(TimeToNextTimer(), kWaitForever);
+}
+
+TEST_F(DIBTimer, ARefusedSystemTimerTurnsTheTimerOff) {
+  Timer->SetOnTimer(Count);
+  Timer->SetInterval(10);
+  SetTimerRefusal(true);
+  EXPECT_NO_THROW(Timer->SetEnabled(true));
+  EXPECT_FALSE(Timer->Enabled());
+  EXPECT_TRUE(Idle());
+  SetTimerRefusal(false);
+  Run(100);
+  EXPECT_EQ(Ticks, 0);
+}
+
+TEST_F(DIBTimer, ExceptionsOfTheHandlerGoToTheApplicationAndTheTimerKeepsRunning) {
+  std::vector<std::string> reported;
+  Application->OnException = [&](TObject* Sender, const Exception& E) {
+    EXPECT_EQ(Sender, Timer.get());
+    reported.push_back(E.Message());
+  };
+  Timer->SetOnTimer([this](TObject*) {
+    ++Ticks;
+    throw EInvalidOperation("tick " + std::to_string(Ticks));
+  });
+  Timer->SetInterval(10);
+  Timer->SetEnabled(true);
+  Run(30);
+  EXPECT_EQ(reported, (std::vector<std::string>{"tick 1", "tick 2", "tick 3"}));
+  EXPECT_TRUE(Timer->Enabled());
+}
+
+TEST_F(DIBTimer, DestroyingARunningTimerLeavesNoWindowAndNoSystemTimer) {
+  auto owner = std::make_unique<TComponent>(nullptr);
+  auto* owned = new TDIBTimer(owner.get());
+  owned->SetOnTimer(Count);
+  owned->SetInterval(10);
+  owned->SetEnabled(true);
+  const HWND wnd = owned->WindowHandle();
+  ASSERT_TRUE(IsWindow(wnd));
+  owner.reset();
+  EXPECT_FALSE(IsWindow(wnd));
+  EXPECT_EQ(TimeToNextTimer(), kWaitForever);
+  Run(50);
+  EXPECT_EQ(Ticks, 0);
+}
+
+}  // namespace
+}  // namespace veneer::test
