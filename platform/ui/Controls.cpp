@@ -31,6 +31,10 @@ VENEER_BEGIN_PROPERTIES(TControl)
   .Property("Height", &TControl::Height, &TControl::SetHeight)
   .Property("Cursor", &TControl::Cursor, &TControl::SetCursor).TypeName("TCursor").Default(crDefault)
   .Property("Hint", &TControl::Hint, &TControl::SetHint)
+  .Property("HelpType", &TControl::HelpType, &TControl::SetHelpType).Default(htContext)
+  .Property("HelpKeyword", &TControl::HelpKeyword, &TControl::SetHelpKeyword)
+      .Stored(&TControl::IsHelpKeywordStored)
+  .Property("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext).Default(0)
 VENEER_END_PROPERTIES
 
 namespace {

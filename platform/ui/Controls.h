@@ -100,6 +100,9 @@ inline constexpr TCursor crHandPoint = -21;
 inline constexpr TCursor crSizeAll = -22;
 inline constexpr TCursor crSize = -22;
 
+enum THelpType { htKeyword, htContext };
+VENEER_ENUM(THelpType, htKeyword, htContext)
+
 using TTabOrder = SmallInt;
 using TCaption = std::string;
 
@@ -276,6 +279,14 @@ public:
   void SetShowHint(bool Value);
   [[nodiscard]] bool ParentShowHint() const { return FParentShowHint; }
   void SetParentShowHint(bool Value);
+  /// Help bindings, stored for the forms that carry them.
+  [[nodiscard]] Integer HelpContext() const { return FHelpContext; }
+  void SetHelpContext(Integer Value) { FHelpContext = Value; }
+  [[nodiscard]] const std::string& HelpKeyword() const { return FHelpKeyword; }
+  void SetHelpKeyword(const std::string& Value) { FHelpKeyword = Value; }
+  [[nodiscard]] THelpType HelpType() const { return FHelpType; }
+  void SetHelpType(THelpType Value) { FHelpType = Value; }
+  [[nodiscard]] bool IsHelpKeywordStored() const { return !FHelpKeyword.empty(); }
   [[nodiscard]] TPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* Value);
   [[nodiscard]] TCursor Cursor() const { return FCursor; }
@@ -415,6 +426,9 @@ private:
   bool FShowHint = false;
   bool FParentShowHint = true;
   TPopupMenu* FPopupMenu = nullptr;
+  Integer FHelpContext = 0;
+  std::string FHelpKeyword;
+  THelpType FHelpType = htContext;
   TCursor FCursor = crDefault;
   TBiDiMode FBiDiMode = bdLeftToRight;
   bool FParentBiDiMode = true;
