@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "platform/display/Display.h"
+#include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
+#include "platform/gdi/Gdi.h"
 
 #ifdef VENEER_TEST_X11
 #include <X11/Xlib.h>
@@ -134,7 +136,23 @@ COLORREF ServerPixel(const std::string& display, int x, int y) {
 }
 #endif
 
-TEST(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadlessDisplay) {
+/// The colour a screen of the given depth shows for `color`: on a palette screen with only the
+/// static colours realised, the nearest of them.
+COLORREF Shown(COLORREF color, Integer bitsPerPixel) {
+  if (bitsPerPixel == 32) return color;
+  THeadlessOptions o;
+  o.BitsPerPixel = 8;
+  UseHeadlessDisplay(o);
+  HDC dc = GetDC(HWND{});
+  COLORREF c = GetNearestColor(dc, color);
+  ReleaseDC(HWND{}, dc);
+  ResetWindowManager();
+  return c;
+}
+
+class Sdl2Sample : public ::testing::TestWithParam<Integer> {};
+
+TEST_P(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadlessDisplay) {
 #ifndef VENEER_WM_SAMPLE
   GTEST_SKIP() << "the sample is not part of this build";
 #else
@@ -149,7 +167,7 @@ TEST(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadlessDi
   }
   ASSERT_GE(number, 0) << "no free display number";
   const std::string display = ":" + std::to_string(number);
-  fs::path work = fs::temp_directory_path() / ("veneer_e2e_" + std::to_string(getpid()));
+  fs::path work = fs::temp_directory_path() / ("veneer_e2e_" + std::to_string(getpid()) + "_" + std::to_string(GetParam()));
   fs::create_directories(work);
 
   TProcess server;
@@ -165,6 +183,7 @@ TEST(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadlessDi
   TProcess sample;
   sample.Pid = Spawn({VENEER_WM_SAMPLE, "--shape", "--screenshot", shot.string(), "--exit-after", "30000"},
                      {"DISPLAY=" + display, "VENEER_DISPLAY=sdl2",
+                      "VENEER_BPP=" + std::to_string(GetParam()),
                       "LSAN_OPTIONS=suppressions=" + std::string(VENEER_TEST_DIR) + "/sdl_lsan.supp"},
                      out.string());
   ASSERT_GT(sample.Pid, 0);
@@ -179,18 +198,19 @@ TEST(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadlessDi
 
   // The panel's red square lies at (125, 144) - (225, 194) on the screen; a click turns it green.
 #ifdef VENEER_TEST_X11
+  const COLORREF red = Shown(RGB(200, 0, 0), GetParam()), green = Shown(RGB(0, 160, 0), GetParam());
   COLORREF before = CLR_INVALID;
-  for (int i = 0; i < 100 && (before = ServerPixel(display, 130, 150)) != RGB(200, 0, 0); ++i)
+  for (int i = 0; i < 100 && (before = ServerPixel(display, 130, 150)) != red; ++i)
     std::this_thread::sleep_for(30ms);
-  EXPECT_EQ(before, RGB(200, 0, 0)) << "the real window shows the panel";
+  EXPECT_EQ(before, red) << "the real window shows the panel";
 #endif
   Shell(x + "xdotool mousemove 175 169 click 1");
   Shell(x + "xdotool type --delay 30 hi");
 #ifdef VENEER_TEST_X11
   COLORREF seen = CLR_INVALID;
-  for (int i = 0; i < 100 && (seen = ServerPixel(display, 130, 150)) != RGB(0, 160, 0); ++i)
+  for (int i = 0; i < 100 && (seen = ServerPixel(display, 130, 150)) != green; ++i)
     std::this_thread::sleep_for(30ms);
-  EXPECT_EQ(seen, RGB(0, 160, 0)) << "the real window shows the repainted panel";
+  EXPECT_EQ(seen, green) << "the real window shows the repainted panel";
   EXPECT_EQ(ServerPixel(display, 200, 316), RGB(0, 0, 0)) << "pixels below the region show the root window";
 #endif
   // Dragging the caption moves the real window.
@@ -214,7 +234,8 @@ TEST(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadlessDi
   const fs::path headlessShot = work / "headless.png";
   TProcess twin;
   twin.Pid = Spawn({VENEER_WM_SAMPLE, "--headless", "--script", "--shape", "--screenshot", headlessShot.string()},
-                   {"VENEER_DISPLAY=headless"}, (work / "headless.out").string());
+                   {"VENEER_DISPLAY=headless", "VENEER_BPP=" + std::to_string(GetParam())},
+                   (work / "headless.out").string());
   ASSERT_GT(twin.Pid, 0);
   EXPECT_EQ(twin.Wait(20s), 0) << ReadFile(work / "headless.out.err");
   EXPECT_EQ(ReadFile(work / "headless.out"), "clicks=1 text=hi\n");
@@ -230,7 +251,7 @@ TEST(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadlessDi
                        << std::hex << same.Pixel(firstX, firstY) << " vs " << img.Pixel(firstX, firstY);
   ASSERT_EQ(img.Width, 326);
   ASSERT_EQ(img.Height, 225);
-  EXPECT_EQ(img.Color(35, 54), RGB(0, 160, 0));           // the square after one click
+  EXPECT_EQ(img.Color(35, 54), Shown(RGB(0, 160, 0), GetParam()));  // the square after one click
   EXPECT_EQ(img.Color(27, 146), RGB(0, 0, 0));            // marker of the first typed character
   EXPECT_EQ(img.Color(36, 146), RGB(0, 0, 0));            // and of the second
   EXPECT_EQ(img.Color(45, 146), RGB(255, 255, 255));      // no third
@@ -240,6 +261,9 @@ TEST(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadlessDi
   fs::remove_all(work);
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(Depths, Sdl2Sample, ::testing::Values(32, 8),
+                         [](const auto& info) { return info.param == 8 ? "Palette8" : "True32"; });
 
 }  // namespace
 }  // namespace veneer
