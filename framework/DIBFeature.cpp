@@ -24,7 +24,9 @@ constexpr Integer kFilerBufSize = 4096;
 void RegisterDIBFeature(TDIBFeatureClass FeatureClass) {
   if (FeatureClass == nullptr || !FeatureClass->InheritsFrom(TDIBFeature::StaticClass()))
     throw EFeatureError("Feature classes derive from TDIBFeature");
-  RegisterClass(FeatureClass);
+  // A second class of a taken name still joins the feature registry, where the last one wins;
+  // the class registry keeps the first (features are created through FindDIBFeatureClass).
+  if (GetClass(FeatureClass->Name) == nullptr) RegisterClass(FeatureClass);
   Registry().push_back(FeatureClass);
 }
 
