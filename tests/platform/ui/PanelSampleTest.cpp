@@ -134,8 +134,10 @@ TEST(PanelSample, RunsInARealWindowDrivenByTheMouseAndKeyboard) {
   if (!Sdl2DisplayAvailable()) GTEST_SKIP() << "the sdl2 display is not part of this build";
   for (const char* tool : {"Xvfb", "xdotool"})
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  // A display number of its own: tests running at the same time start their search elsewhere.
   int number = -1;
-  for (int n = 120; n < 260 && number < 0; ++n)
+  const int first = 120 + int(getpid() % 400);
+  for (int n = first; n < first + 200 && number < 0; ++n)
     if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
       number = n;
   ASSERT_GE(number, 0) << "no free display number";
