@@ -824,9 +824,12 @@ TCustomForm* TControl::GetParentForm() const {
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
-  // Forget the focus and tracking references while the parent chain is still intact.
+  // Forget the focus and tracking references while the parent chain is still intact, also
+  // those that destroying the windows brings (the focus may fall back on this window).
+  FControlState.Include(csDestroyingHandle);
   ControlDestroying(this);
   DestroyHandle();
+  ControlDestroying(this);
   // The parent link is not owning: children stay with their owner, detached.
   for (TControl* c : FControls) c->FParent = nullptr;
   for (TWinControl* c : FWinControls) c->FParent = nullptr;
@@ -1486,6 +1489,7 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
 void TWinControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SETFOCUS:
+      if (FControlState.Contains(csDestroyingHandle)) break;
       if (TCustomForm* form = GetParentForm(); form != nullptr && !form->SetFocusedControl(this))
         return;
       break;

@@ -238,6 +238,30 @@ TEST_F(KeyboardTest, ChildKeyGoesUpThroughTheParentsWhichMayEatIt) {
   EXPECT_EQ(Events, Strings{"key W3 " + std::to_string(VK_F6)});
 }
 
+TEST_F(KeyboardTest, DestroyingTheFocusedControlLeavesNoDanglingFocus) {
+  ShowForm();
+  W3->SetFocus();
+  Settle();
+  ASSERT_EQ(Form->ActiveControl(), W3);
+  delete Box;  // W3's parent: W3 stays with its owner, detached
+  Box = nullptr;
+  // The focus may have moved on to another window of the form, but never stays with the
+  // detached control.
+  for (TWinControl* c : {Form->ActiveControl(), Screen->ActiveControl()}) {
+    EXPECT_NE(c, W3);
+    if (c != nullptr) {
+      EXPECT_EQ(c->GetParentForm(), Form.get());
+    }
+  }
+  EXPECT_EQ(W3->Parent(), nullptr);
+  W1->SetFocus();
+  Settle();
+  Press(VK_TAB);
+  EXPECT_EQ(Focused(), W2);
+  Press(VK_TAB);
+  EXPECT_EQ(Focused(), W1);
+}
+
 TEST(KeyboardHelpers, AcceleratorsAndShiftStates) {
   EXPECT_TRUE(IsAccel('S', "&Save"));
   EXPECT_TRUE(IsAccel('s', "&Save")) << "IsAccel ignores letter case";
