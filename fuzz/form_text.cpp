@@ -2,9 +2,8 @@
 // never in a crash, an out-of-bounds access or a foreign exception, and what the parser accepts
 // must convert back to text the same way.
 //
-// With VENEER_FUZZ_ROUNDTRIP=1 the target also demands that the accepted stream survives
-// binary -> text -> binary byte for byte. That check is off by default: streams holding
-// non-finite floats or names of 240..255 characters do not survive it yet.
+// The target also demands that the accepted stream survives binary -> text -> binary byte for
+// byte; VENEER_FUZZ_ROUNDTRIP=0 turns that check off.
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,7 +24,7 @@ bool Same(const TMemoryStream& a, const TMemoryStream& b) {
 
 const bool kRoundTrip = [] {
   const char* v = std::getenv("VENEER_FUZZ_ROUNDTRIP");
-  return v != nullptr && std::strcmp(v, "1") == 0;
+  return v == nullptr || std::strcmp(v, "0") != 0;
 }();
 
 }  // namespace

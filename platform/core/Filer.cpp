@@ -841,6 +841,12 @@ void TWriter::WriteStr(std::string_view Value) {
   Write(Value.data(), Int64(Value.size()));
 }
 
+void TWriter::WriteClassName(std::string_view Value) {
+  if (Value.size() >= 0xF0)
+    throw EWriteError("Class name too long for a component stream: " + std::string(Value.substr(0, 32)) + "...");
+  WriteStr(Value);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Defined properties
 
@@ -1293,7 +1299,7 @@ void TWriter::WriteData(TComponent* Instance) {
                        (*FAncestorList)[FAncestorPos] == FAncestor;
   if (FAncestorList && FAncestorPos < FAncestorList->size() && !inOrder) flags |= ffChildPos;
   WritePrefix(flags, FChildPos);
-  WriteStr(Instance->ClassName());
+  WriteClassName(Instance->ClassName());
   WriteStr(Instance->Name());
   WriteProperties(Instance);
   WriteListEnd();

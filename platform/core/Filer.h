@@ -279,6 +279,10 @@ public:
   void WritePrefix(TFilerFlags Flags, Integer AChildPos);
   /// An untagged short string; longer values raise EWriteError.
   void WriteStr(std::string_view Value);
+  /// The class name that opens a component. A length byte of 0xF0 or more would read back as a
+  /// prefix byte, so names of 240 characters or more raise EWriteError instead of writing a
+  /// stream that cannot be read.
+  void WriteClassName(std::string_view Value);
 
   Int64 Position();
   void FlushBuffer();

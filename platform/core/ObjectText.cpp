@@ -598,7 +598,7 @@ private:
     }
     if (RootClassName.empty()) RootClassName = className;
     W.WritePrefix(flags, childPos);
-    W.WriteStr(className);
+    W.WriteClassName(className);
     W.WriteStr(objectName);
   }
 
@@ -669,8 +669,18 @@ private:
     const char type = FloatType;
     errno = 0;
     switch (type) {
-      case 's': W.WriteSingle(std::strtof(s.c_str(), nullptr)); break;
-      case 'd': W.WriteDate(std::strtod(s.c_str(), nullptr)); break;
+      case 's': {
+        const float v = std::strtof(s.c_str(), nullptr);
+        if (std::isinf(v)) Error("Invalid floating point value '" + s + "'");
+        W.WriteSingle(v);
+        break;
+      }
+      case 'd': {
+        const double v = std::strtod(s.c_str(), nullptr);
+        if (std::isinf(v)) Error("Invalid floating point value '" + s + "'");
+        W.WriteDate(v);
+        break;
+      }
       case 'c': {
         // The scaled integer; a fraction is rounded to the nearest unit.
         const long double v = std::strtold(s.c_str(), nullptr);
@@ -679,8 +689,13 @@ private:
         break;
       }
       default: {
+        // A literal beyond the type's range would turn into infinity, which the text form
+        // writes back as the identifier INF: every float type refuses it rather than change
+        // the value's type.
+        const long double v = std::strtold(s.c_str(), nullptr);
+        if (std::isinf(v)) Error("Invalid floating point value '" + s + "'");
         Byte ext[10];
-        LongDoubleToExtended(std::strtold(s.c_str(), nullptr), ext);
+        LongDoubleToExtended(v, ext);
         const Byte tag = vaExtended;
         W.Write(&tag, 1);
         W.Write(ext, 10);

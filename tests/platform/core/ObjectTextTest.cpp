@@ -244,6 +244,8 @@ TEST(ObjectText, BadTextNamesTheLine) {
       {"object A: TA\n  S = #\nend\n", "Line 2: Invalid string constant"},
       {"object A: TA\n  S = #1114112\nend\n", "Line 2: Invalid string constant"},
       {"object : TA\nend\n", "Line 1: Identifier expected"},
+      {"object A: TA\n  F = 1.5E20010\nend\n", "Line 2: Invalid floating point value '1.5E20010'"},
+      {"object A: TA\n  F = 1E39s\nend\n", "Line 2: Invalid floating point value '1E39'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -255,6 +257,10 @@ TEST(ObjectText, BadTextNamesTheLine) {
   std::string objects;
   for (int i = 0; i < 10000; ++i) objects += "object A: TA\n";
   EXPECT_EQ(ParseError(objects), "Line 258: Objects nested too deeply");
+  // A class name whose length byte would read back as a prefix byte cannot be stored.
+  const std::string longClass = "object A: T" + std::string(239, 'x') + "\nend\n";
+  EXPECT_THROW(TextToBinary(longClass), EWriteError);
+  EXPECT_NO_THROW(TextToBinary("object A: T" + std::string(238, 'x') + "\nend\n"));
 }
 
 TEST(ObjectText, DamagedBinaryRaisesReadErrorsAtEveryCut) {
