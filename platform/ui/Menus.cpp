@@ -170,6 +170,13 @@ void TPopupMenu::Popup(Integer X, Integer Y) {
   if (OnPopup) OnPopup(this);
 }
 
+void TPopupMenu::SetPopupComponent(TComponent* Value) {
+  if (FPopupComponent == Value) return;
+  if (FPopupComponent != nullptr) FPopupComponent->RemoveFreeNotification(this);
+  FPopupComponent = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+}
+
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FPopupComponent) FPopupComponent = nullptr;

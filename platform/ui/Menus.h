@@ -124,7 +124,8 @@ public:
   /// OnPopup (the items are not drawn by this toolkit).
   virtual void Popup(Integer X, Integer Y);
   [[nodiscard]] TComponent* PopupComponent() const { return FPopupComponent; }
-  void SetPopupComponent(TComponent* Value) { FPopupComponent = Value; }
+  /// The component the menu was last shown for; forgotten when that component is freed.
+  void SetPopupComponent(TComponent* Value);
   [[nodiscard]] TPoint PopupPoint() const { return FPopupPoint; }
   [[nodiscard]] bool AutoPopup() const { return FAutoPopup; }
   void SetAutoPopup(bool Value) { FAutoPopup = Value; }

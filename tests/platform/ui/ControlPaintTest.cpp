@@ -233,8 +233,12 @@ TEST_F(ControlPaintTest, RightClickAsksOnContextPopupThenShowsThePopupMenu) {
   Display->Click(p.X, p.Y, TMouseButton::mbRight);
   Settle();
   EXPECT_EQ(events, (std::vector<std::string>{"context 7,8"}));
-  delete popup;
-  EXPECT_EQ(B->PopupMenu(), nullptr);
+  delete B;  // the menu forgets the component it was shown for
+  B = nullptr;
+  EXPECT_EQ(popup->PopupComponent(), nullptr);
+  A->SetPopupMenu(popup);
+  delete popup;  // and the control forgets the freed menu
+  EXPECT_EQ(A->PopupMenu(), nullptr);
 }
 
 }  // namespace
