@@ -76,6 +76,8 @@ void ReadDIBData(TAbstractSuperDIB& DIB, TStream& Stream) {
 
 const std::string& LastDIBDataError() { return LastError(); }
 
+void ClearDIBDataError() { LastError().clear(); }
+
 void InstallDIBDataStreamer() {
   static const bool installed = [] {
     SetDIBDataStreamer({&ReadDIBData, &WriteDIBData});

@@ -23,6 +23,8 @@ void ReadDIBData(TAbstractSuperDIB& DIB, TStream& Stream);
 /// The message of the last error ReadDIBData swallowed, "" when the last read succeeded. For
 /// diagnosis only (the tool prints it).
 [[nodiscard]] const std::string& LastDIBDataError();
+/// Forgets the last swallowed error.
+void ClearDIBDataError();
 
 /// Makes every surface store "Data" with the two functions above. Idempotent; the image list
 /// calls it, so every program that links the image list stores pixels.

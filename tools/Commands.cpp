@@ -28,6 +28,11 @@ const std::vector<Command> kCommands = {
     {"form", FormCommand,
      "veneer form text [--lf] IN [OUT]          convert a stored form to text (standard output without OUT)\n"
      "veneer form binary [--resource] IN OUT    convert a stored form to a component stream\n"},
+    {"images", ImagesCommand,
+     "veneer images FORM                        list the image lists of a stored form\n"
+     "veneer images extract FORM DIR            write every image of a form as a PNG file\n"
+     "veneer images import FORM LIST OUT FILE.png...\n"
+     "                                          append PNG images to an image list\n"},
     {"compress", CompressCommand,
      "veneer compress [--method good|fast|auto] [--threshold N] IN OUT\n"
      "                                          compress a file into a container\n"},

@@ -40,4 +40,7 @@ int InspectCommand(Args args, std::ostream& out, std::ostream& err);
 // FormCommand.cpp: stored forms between text and binary.
 int FormCommand(Args args, std::ostream& out, std::ostream& err);
 
+// ImagesCommand.cpp: the image lists of stored forms.
+int ImagesCommand(Args args, std::ostream& out, std::ostream& err);
+
 }  // namespace veneer::tools

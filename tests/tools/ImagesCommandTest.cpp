@@ -1,0 +1,206 @@
+// veneer images: listing, extracting PNGs with alpha, importing them back into a list of a form
+// in any of its shapes, and clear failures that write nothing.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/Filer.h"
+#include "platform/core/ObjectText.h"
+#include "platform/core/Stream.h"
+#include "resources/DIBImageList.h"
+#include "tools/Commands.h"
+
+namespace veneer::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TImagesRoot : public TComponent {
+  VENEER_CLASS(TImagesRoot, TComponent)
+public:
+  explicit TImagesRoot(TComponent* AOwner) : TComponent(AOwner) {}
+  void GetChildren(const TGetChildProc& Proc, TComponent*) override {
+    for (Integer i = 0; i < ComponentCount(); ++i) Proc(Components(i));
+  }
+};
+[[maybe_unused]] const bool kRegistered = (RegisterClass(TImagesRoot::StaticClass()), true);
+
+void Paint(TMemoryDIB& D, Word W, Word H, Byte Seed) {
+  D.Resize(W, H);
+  for (size_t i = 0; i < size_t(W) * H * 4; ++i) D.Bits()[i] = Byte(i * 13 + Seed);
+}
+
+std::string ReadFile(const fs::path& P) {
+  std::ifstream f(P, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+class ImagesCommand : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() /
+          ("veneer-images-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    // Two lists, one of them empty.
+    TImagesRoot root(nullptr);
+    root.SetName("Form1");
+    auto* buttons = new TDIBImageList(&root);
+    buttons->SetName("Buttons");
+    TDIBImagesItem* up = buttons->DIBImages()->Add();
+    up->SetDisplayName("Up");
+    Paint(*up->DIB(), 5, 3, 1);
+    TDIBImagesItem* glow = buttons->DIBImages()->Add();
+    glow->SetDisplayName("Glow/1");
+    Paint(*glow->DIB(), 2, 7, 2);
+    glow->DIB()->SetOpacity(128);
+    glow->DIB()->SetAngle(90);
+    (new TDIBImageList(&root))->SetName("Empty");
+    TMemoryStream m;
+    {
+      TWriter w(m);
+      w.WriteRootComponent(&root);
+    }
+    Form = Dir / "form.bin";
+    m.SaveToFile(Form.string());
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+
+  int Veneer(std::vector<std::string> Args) {
+    Out.str("");
+    Err.str("");
+    return tools::Run(Args, Out, Err);
+  }
+  /// The lists of a stored form, read back with the toolkit.
+  std::unique_ptr<TImagesRoot> Load(const fs::path& P) {
+    TMemoryStream in, bin;
+    in.LoadFromFile(P.string());
+    FormToBinary(in, bin);
+    bin.SetPosition(0);
+    auto root = std::make_unique<TImagesRoot>(nullptr);
+    TReader r(bin);
+    r.ReadRootComponent(root.get());
+    return root;
+  }
+
+  fs::path Dir, Form;
+  std::ostringstream Out, Err;
+};
+
+TEST_F(ImagesCommand, ListsEveryImageWithIndexNameSizeAndSettings) {
+  ASSERT_EQ(Veneer({"images", Form.string()}), 0) << Err.str();
+  const std::string out = Out.str();
+  EXPECT_NE(out.find("Buttons (2 images)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  0  Up  5 x 3  angle 0, opacity 255, scale 100, masked no"), std::string::npos) << out;
+  EXPECT_NE(out.find("  1  Glow/1  2 x 7  angle 90, opacity 128"), std::string::npos) << out;
+  EXPECT_NE(out.find("Empty (0 images)\n"), std::string::npos) << out;
+}
+
+TEST_F(ImagesCommand, ExtractedPngsKeepAlphaAndImportBringsThemBackInEveryFormShape) {
+  const fs::path pngs = Dir / "pngs";
+  ASSERT_EQ(Veneer({"images", "extract", Form.string(), pngs.string()}), 0) << Err.str();
+  EXPECT_TRUE(fs::exists(pngs / "Buttons_0_Up.png"));
+  EXPECT_TRUE(fs::exists(pngs / "Buttons_1_Glow_1.png"));
+
+  // The same form as text and resource-wrapped.
+  TMemoryStream bin, text, res;
+  bin.LoadFromFile(Form.string());
+  FormToText(bin, text);
+  bin.SetPosition(0);
+  FormToBinary(bin, res, true);
+  text.SaveToFile((Dir / "form.txt").string());
+  res.SaveToFile((Dir / "form.res").string());
+
+  for (const char* name : {"form.bin", "form.txt", "form.res"}) {
+    SCOPED_TRACE(name);
+    const fs::path in = Dir / name, out = Dir / (std::string("new-") + name);
+    ASSERT_EQ(Veneer({"images", "import", in.string(), "empty", out.string(),
+                      (pngs / "Buttons_1_Glow_1.png").string(), (pngs / "Buttons_0_Up.png").string()}), 0)
+        << Err.str();
+    EXPECT_EQ(Out.str(), "2 images appended to Empty (now 2)\n");
+    TMemoryStream a, b;
+    a.LoadFromFile(in.string());
+    b.LoadFromFile(out.string());
+    EXPECT_EQ(DetectFormFormat(b), DetectFormFormat(a)) << "the form keeps its shape";
+
+    auto root = Load(out);
+    auto* source = As<TDIBImageList>(root->FindComponent("Buttons"));
+    auto* target = As<TDIBImageList>(root->FindComponent("Empty"));
+    ASSERT_EQ(source->DIBImages()->Count(), 2) << "the other list is untouched";
+    ASSERT_EQ(target->DIBImages()->Count(), 2);
+    for (auto [from, to] : {std::pair{1, 0}, std::pair{0, 1}}) {
+      const TMemoryDIB& s = *source->DIBImages()->Items(from)->DIB();
+      const TMemoryDIB& t = *target->DIBImages()->Items(to)->DIB();
+      ASSERT_EQ(t.Width(), s.Width());
+      ASSERT_EQ(t.Height(), s.Height());
+      EXPECT_EQ(0, std::memcmp(t.Bits(), s.Bits(), size_t(s.Width()) * s.Height() * 4)) << "alpha included";
+    }
+    EXPECT_EQ(target->DIBImages()->Items(0)->DisplayName(), "Buttons_1_Glow_1");
+  }
+
+  // Appending to a list that has entries, in a form whose root class the tool does not know.
+  std::string t = ReadFile(Dir / "form.txt");
+  t.replace(t.find("TImagesRoot"), 11, "TUnknownForm");
+  std::ofstream(Dir / "unknown.txt", std::ios::binary) << t;
+  ASSERT_EQ(Veneer({"images", "import", (Dir / "unknown.txt").string(), "Buttons", (Dir / "u2.txt").string(),
+                    (pngs / "Buttons_0_Up.png").string()}), 0) << Err.str();
+  ASSERT_EQ(Veneer({"images", (Dir / "u2.txt").string()}), 0);
+  EXPECT_NE(Out.str().find("Buttons (3 images)"), std::string::npos) << Out.str();
+  EXPECT_NE(Out.str().find("  2  Buttons_0_Up  5 x 3"), std::string::npos) << Out.str();
+}
+
+TEST_F(ImagesCommand, BadInputFailsClearlyAndWritesNothing) {
+  std::ofstream(Dir / "fake.png", std::ios::binary) << "GIF89a not a png at all";
+  ASSERT_EQ(Veneer({"images", "extract", Form.string(), (Dir / "p").string()}), 0);
+  const std::string png = ReadFile(Dir / "p" / "Buttons_0_Up.png");
+  std::ofstream(Dir / "cut.png", std::ios::binary) << png.substr(0, png.size() / 2);
+  std::ofstream(Dir / "text.txt", std::ios::binary) << "hello";
+  const fs::path out = Dir / "out.bin";
+
+  struct Case {
+    std::vector<std::string> Args;
+    int Code;
+    const char* Message;
+  } cases[] = {
+      {{"images", "import", Form.string(), "Buttons", out.string(), (Dir / "fake.png").string()}, 1, "not a PNG image"},
+      {{"images", "import", Form.string(), "Buttons", out.string(), (Dir / "cut.png").string()}, 1, "damaged PNG image"},
+      {{"images", "import", Form.string(), "Nope", out.string(), (Dir / "cut.png").string()}, 1,
+       "no image list named Nope (it has Buttons, Empty)"},
+      {{"images", (Dir / "text.txt").string()}, 1, "not a stored form"},
+      {{"images", (Dir / "missing.bin").string()}, 1, "Cannot open file"},
+      {{"images", "import", Form.string(), "Buttons", out.string()}, 2, "at least one PNG"},
+      {{"images"}, 2, "missing FORM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args.back());
+    EXPECT_EQ(Veneer(c.Args), c.Code);
+    EXPECT_NE(Err.str().find(c.Message), std::string::npos) << Err.str();
+    EXPECT_FALSE(fs::exists(out));
+  }
+
+  // A damaged image is listed with its stored size and the reason its pixels were not read.
+  std::string bytes = ReadFile(Form);
+  const size_t data = bytes.find("\x08" "DIB.Data");
+  ASSERT_NE(data, std::string::npos);
+  bytes[data + 9 + 1 + 4] ^= 0x55;  // the container's method tag
+  std::ofstream(Dir / "damaged.bin", std::ios::binary) << bytes;
+  ASSERT_EQ(Veneer({"images", (Dir / "damaged.bin").string()}), 0) << Err.str();
+  EXPECT_NE(Out.str().find("  0  Up  5 x 3"), std::string::npos) << Out.str();
+  EXPECT_NE(Out.str().find("[pixels not read: "), std::string::npos) << Out.str();
+
+  // A form cut short is refused.
+  std::ofstream(Dir / "short.bin", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  EXPECT_EQ(Veneer({"images", (Dir / "short.bin").string()}), 1);
+  EXPECT_NE(Err.str().find("short.bin: "), std::string::npos) << Err.str();
+}
+
+}  // namespace
+}  // namespace veneer::tools
