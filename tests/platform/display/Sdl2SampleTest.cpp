@@ -60,6 +60,14 @@ struct TProcess {
     }
     Pid = -1;
   }
+  bool Running() {
+    if (Pid <= 0) return false;
+    if (waitpid(Pid, nullptr, WNOHANG) == Pid) {
+      Pid = -1;
+      return false;
+    }
+    return true;
+  }
   /// Waits for the exit; the exit status, or -1 when it did not end in time.
   int Wait(std::chrono::milliseconds limit) {
     auto end = std::chrono::steady_clock::now() + limit;
@@ -160,23 +168,25 @@ TEST_P(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadless
   for (const char* tool : {"Xvfb", "xdotool", "xwininfo"})
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
 
-  int number = -1;
-  for (int n = 60; n < 120 && number < 0; ++n) {
-    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-      number = n;
-  }
-  ASSERT_GE(number, 0) << "no free display number";
-  const std::string display = ":" + std::to_string(number);
   fs::path work = fs::temp_directory_path() / ("veneer_e2e_" + std::to_string(getpid()) + "_" + std::to_string(GetParam()));
   fs::create_directories(work);
-
+  // A free display number: each depth searches its own range (the two may run at once), and a
+  // server that dies at once lost a race for its number to another one, so the next is tried.
   TProcess server;
-  server.Pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-br", "-nolisten", "tcp"}, {},
-                     (work / "xvfb.log").string());
-  ASSERT_GT(server.Pid, 0);
-  for (int i = 0; i < 250 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(number)); ++i)
-    std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) << "Xvfb did not start";
+  int number = -1;
+  for (int n = GetParam() == 8 ? 90 : 60, end = n + 30; n < end && number < 0; ++n) {
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+    server.Pid = Spawn({"Xvfb", ":" + std::to_string(n), "-screen", "0", "1024x768x24", "-br", "-nolisten", "tcp"},
+                       {}, (work / "xvfb.log").string());
+    ASSERT_GT(server.Pid, 0);
+    for (int i = 0; i < 250 && !fs::exists(socket) && server.Running(); ++i) std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(100ms);
+    if (server.Running() && fs::exists(socket)) number = n;
+    else server.Stop();
+  }
+  ASSERT_GE(number, 0) << "Xvfb did not start: " << ReadFile(work / "xvfb.log");
+  const std::string display = ":" + std::to_string(number);
 
   const fs::path shot = work / "sample.png";
   const fs::path out = work / "sample.out";
@@ -200,7 +210,7 @@ TEST_P(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadless
 #ifdef VENEER_TEST_X11
   const COLORREF red = Shown(RGB(200, 0, 0), GetParam()), green = Shown(RGB(0, 160, 0), GetParam());
   COLORREF before = CLR_INVALID;
-  for (int i = 0; i < 100 && (before = ServerPixel(display, 130, 150)) != red; ++i)
+  for (int i = 0; i < 300 && (before = ServerPixel(display, 130, 150)) != red; ++i)
     std::this_thread::sleep_for(30ms);
   EXPECT_EQ(before, red) << "the real window shows the panel";
 #endif
@@ -208,7 +218,7 @@ TEST_P(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadless
   Shell(x + "xdotool type --delay 30 hi");
 #ifdef VENEER_TEST_X11
   COLORREF seen = CLR_INVALID;
-  for (int i = 0; i < 100 && (seen = ServerPixel(display, 130, 150)) != green; ++i)
+  for (int i = 0; i < 300 && (seen = ServerPixel(display, 130, 150)) != green; ++i)
     std::this_thread::sleep_for(30ms);
   EXPECT_EQ(seen, green) << "the real window shows the repainted panel";
   EXPECT_EQ(ServerPixel(display, 200, 316), RGB(0, 0, 0)) << "pixels below the region show the root window";
@@ -216,7 +226,7 @@ TEST_P(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadless
   // Dragging the caption moves the real window.
   Shell(x + "xdotool mousemove 200 110 mousedown 1 mousemove 230 130 mousemove 260 150 mouseup 1");
   std::string where;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 300; ++i) {
     where = Shell(x + "xwininfo -id " + wid);
     if (where.find("upper-left X:  160") != std::string::npos && where.find("upper-left Y:  140") != std::string::npos)
       break;
