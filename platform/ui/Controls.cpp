@@ -870,6 +870,8 @@ void TWinControl::CreateParams(TCreateParams& Params) {
 void TWinControl::CreateWnd() {
   TCreateParams params;
   CreateParams(params);
+  // Asking for the parent's window creates the parent's children with it, this one included.
+  if (FHandle) return;
   if ((params.Style & WS_CHILD) && !params.WndParent)
     throw EInvalidOperation(Format("Control '%s' has no parent window", Name().c_str()));
   const std::string className = ClassName();

@@ -91,3 +91,52 @@ TEST_F(ToolkitTest, ReleaseFreesTheFormOnceTheLoopIsBack) {
 
 }  // namespace
 }  // namespace veneer::test
+
+namespace veneer::test {
+namespace {
+
+TEST_F(ToolkitTest, WindowsAreCreatedOnDemandAndNeedAParentWindow) {
+  TPanel orphan(nullptr);
+  orphan.SetName("Orphan");
+  EXPECT_FALSE(orphan.HandleAllocated());
+  try {
+    (void)orphan.Handle();
+    FAIL() << "no exception";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_STREQ(e.what(), "Control 'Orphan' has no parent window");
+  }
+
+  TForm form(nullptr);
+  auto* inner = new TPanel(&form);
+  inner->SetParent(&form);
+  EXPECT_FALSE(form.HandleAllocated()) << "nothing is created before it is needed";
+  EXPECT_FALSE(inner->HandleAllocated());
+  const HWND innerWnd = inner->Handle();  // creates the form's window first
+  EXPECT_TRUE(form.HandleAllocated());
+  EXPECT_EQ(GetParent(innerWnd), form.Handle());
+  EXPECT_EQ(FindControl(innerWnd), inner);
+
+  // A windowed child joining a parent that has its window gets one at once; leaving it
+  // destroys it; its bounds and text follow the control.
+  auto* late = new TPanel(&form);
+  late->SetParent(&form);
+  EXPECT_TRUE(late->HandleAllocated());
+  late->SetBounds(5, 6, 70, 30);
+  RECT r{};
+  GetWindowRect(late->Handle(), &r);
+  POINT origin{0, 0};
+  ClientToScreen(form.Handle(), &origin);
+  EXPECT_EQ(r, Rect(origin.X + 5, origin.Y + 6, origin.X + 75, origin.Y + 36));
+  form.SetCaption("Caption text");
+  char text[64] = {};
+  GetWindowText(form.Handle(), text, sizeof text);
+  EXPECT_STREQ(text, "Caption text");
+  const HWND lateWnd = late->Handle();
+  late->SetParent(nullptr);
+  EXPECT_FALSE(IsWindow(lateWnd));
+  EXPECT_FALSE(late->HandleAllocated());
+  delete late;
+}
+
+}  // namespace
+}  // namespace veneer::test
