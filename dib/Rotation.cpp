@@ -39,7 +39,7 @@ Integer RoundToInteger(double v) {
   return Integer(r);
 }
 
-// Pascal's Integer arithmetic wraps; the start values of huge targets rely on it.
+// 32-bit Integer arithmetic wraps; the start values of huge targets rely on it.
 Integer WrapMul(Integer a, Integer b) { return Integer(Cardinal(a) * Cardinal(b)); }
 Integer WrapSub(Integer a, Integer b) { return Integer(Cardinal(a) - Cardinal(b)); }
 
