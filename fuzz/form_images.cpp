@@ -1,0 +1,90 @@
+// Fuzzes the readers of stored images and features: a form of image lists, cells and controls
+// with feature items read into registered classes (whatever reads must reach stable bytes when
+// written and read again), the "Data" reader on its own, and a feature item's parameter block.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/core/Filer.h"
+#include "resources/DIBCells.h"
+#include "resources/DIBData.h"
+#include "resources/DIBImageList.h"
+#include "tests/framework/FeatureTestSupport.h"
+
+namespace veneer {
+namespace {
+
+std::vector<Byte> Write(TComponent* Root) {
+  TMemoryStream m;
+  {
+    TWriter w(m);
+    w.WriteRootComponent(Root);
+  }
+  return {m.Bytes().begin(), m.Bytes().end()};
+}
+
+// Every cell turned into a surface, as a button's paint would.
+void UseCells(TComponent* Root) {
+  for (Integer i = 0; i < Root->ComponentCount(); ++i) {
+    if (auto* cells = dynamic_cast<TDIBCells*>(Root->Components(i))) {
+      TMemoryDIB* dib = nullptr;
+      for (Integer c = 0; c < cells->Count(); ++c) (void)cells->GetCellDIB(c, dib);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace veneer
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace veneer;
+  static const bool registered = [] {
+    test::RegisterTestFeatures();
+    InstallDIBDataStreamer();
+    RegisterClasses({TDIBImageList::StaticClass(), TDIBCells::StaticClass()});
+    return true;
+  }();
+  (void)registered;
+  const std::span<const Byte> input(data, size);
+
+  try {
+    test::TFeatureRoot root(nullptr);
+    TMemoryStream in(input);
+    TReader reader(in);
+    reader.ReadRootComponent(&root);
+    UseCells(&root);
+    // A value the writer leaves out (a float of 0) reads back as the constructor's, so the
+    // stream is stable from the second writing on.
+    const std::vector<Byte> first = Write(&root);
+    test::TFeatureRoot second(nullptr);
+    TMemoryStream in2(first);
+    TReader reader2(in2);
+    reader2.ReadRootComponent(&second);
+    const std::vector<Byte> written = Write(&second);
+    test::TFeatureRoot third(nullptr);
+    TMemoryStream in3(written);
+    TReader reader3(in3);
+    reader3.ReadRootComponent(&third);
+    if (Write(&third) != written) std::abort();
+  } catch (const Exception&) {
+  }
+
+  TMemoryDIB dib(2, 2);
+  TMemoryStream blob(input);
+  ReadDIBData(dib, blob);
+
+  try {
+    test::TFeatureRoot root(nullptr);
+    auto* host = new test::TFeatureHost(&root);
+    TDIBFeatureItem* item = host->DIBFeatures()->Add();
+    TMemoryStream block(input);
+    item->ReadParameters(block);
+    item->LoadParameters();
+  } catch (const Exception&) {
+  }
+  return 0;
+}
