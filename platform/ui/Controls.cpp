@@ -921,14 +921,12 @@ void TWinControl::SetParentWindow(HWND Value) {
 
 void TWinControl::SetParent(TWinControl* AParent) {
   if (FParent == AParent) return;
-  const bool hadHandle = HandleAllocated();
   inherited::SetParent(AParent);
-  if (!hadHandle) {
-    if (AParent != nullptr && AParent->HandleAllocated()) CreateHandle();
-    return;
-  }
-  if (AParent == nullptr) DestroyHandle();
-  else ::veneer::SetParent(FHandle, AParent->Handle());
+  // The window follows the control into a parent that has one; otherwise it goes, to be made
+  // again with the new parent's window.
+  if (AParent == nullptr || !AParent->HandleAllocated()) DestroyHandle();
+  else if (HandleAllocated()) ::veneer::SetParent(FHandle, AParent->Handle());
+  else CreateHandle();
 }
 
 bool TWinControl::Showing() const {
@@ -991,6 +989,8 @@ void TWinControl::InsertControl(TControl* AControl) {
 
 void TWinControl::RemoveControl(TControl* AControl) {
   if (AControl == nullptr || AControl->FParent != this) return;
+  // Off the form, the control (and what it holds) can no longer have the form's focus.
+  ControlDestroying(AControl);
   Perform(CM_CONTROLCHANGE, WPARAM(ObjectParam(AControl)), 0);
   if (auto* win = dynamic_cast<TWinControl*>(AControl)) {
     if (win->HandleAllocated() && !IsDestroying(this)) {

@@ -720,8 +720,9 @@ void SetCaptureControl(TControl* Control);
 /// window's control itself.
 [[nodiscard]] TControl* FindDragTarget(TPoint Pos, bool AllowDisabled);
 
-/// Forgets a control that is being destroyed wherever the application and the screen refer to
-/// it (mouse tracking, active control).
+/// Forgets a control that is being destroyed or taken off its parent wherever the application,
+/// the screen and its form refer to it or to a control inside it (mouse tracking, active and
+/// focused control).
 void ControlDestroying(TControl* Control);
 
 /// A hidden message-only window whose messages go to Method (Message.Result is returned).
