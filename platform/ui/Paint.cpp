@@ -52,7 +52,7 @@ gdi::TSurfaceDesc SurfaceOf(TWindow* top) {
     d.Stride = 4;
     return d;
   }
-  d.Bits = top->Frame.data();
+  d.Bits = top->FramePixels();
   d.Width = top->FrameWidth;
   d.Height = top->FrameHeight;
   d.Stride = top->FrameStride;
@@ -234,13 +234,18 @@ void ResizeFrameBuffer(TWindow* w) {
   if (!w->Frame.empty() && width == w->FrameWidth && height == w->FrameHeight && bits == w->FrameBits)
     return;
   Integer stride = bits == 8 ? (width + 3) & ~3 : width * 4;
+  // Large blocks come page-aligned, so the framebuffer and the screen surface would lie a
+  // multiple of 4 KiB apart and every row copy between them would stall on 4K aliasing; the
+  // pixels start a little way into the block instead.
+  constexpr Integer kOffset = 1088;
   try {
-    w->Frame.assign(size_t(stride) * size_t(height), Byte(0));
+    w->Frame.assign(size_t(stride) * size_t(height) + kOffset, Byte(0));
   } catch (const std::bad_alloc&) {
     width = height = 1;
     stride = 4;
-    w->Frame.assign(4, Byte(0));
+    w->Frame.assign(4 + kOffset, Byte(0));
   }
+  w->FrameOffset = kOffset;
   w->FrameWidth = width;
   w->FrameHeight = height;
   w->FrameStride = stride;

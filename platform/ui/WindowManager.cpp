@@ -118,7 +118,7 @@ std::vector<HWND> AllTopLevelWindows() {
 TFrameBufferView FrameBuffer(HWND topLevel) {
   TWindow* w = Find(topLevel);
   if (!w || w->Parent || w->MessageOnly || w->Frame.empty()) return {};
-  return {w->Frame.data(), w->FrameWidth, w->FrameHeight, w->FrameStride, w->FrameBits};
+  return {w->FramePixels(), w->FrameWidth, w->FrameHeight, w->FrameStride, w->FrameBits};
 }
 
 bool WindowShape(HWND hwnd, std::vector<RECT>& rects) {

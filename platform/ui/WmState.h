@@ -45,14 +45,17 @@ struct TWindow {
   bool Zoomed = false;
   bool CloseBoxPressed = false;
   RECT RestoreRect{};
-  // Top-level windows only: the framebuffer covering the window rectangle.
+  // Top-level windows only: the framebuffer covering the window rectangle, starting at
+  // FramePixels() (see ResizeFrameBuffer for the offset).
   std::vector<Byte> Frame;
+  Integer FrameOffset = 0;
   Integer FrameWidth = 0;
   Integer FrameHeight = 0;
   Integer FrameStride = 0;
   Integer FrameBits = 32;
 
   bool IsChild() const { return Parent != nullptr; }
+  Byte* FramePixels() { return Frame.data() + FrameOffset; }
   Integer Width() const { return Rect.Right - Rect.Left; }
   Integer Height() const { return Rect.Bottom - Rect.Top; }
 };
