@@ -712,6 +712,10 @@ private:
 [[nodiscard]] TControl* GetCaptureControl();
 /// Gives the capture to Control (its parent's window for a windowless control); null releases.
 void SetCaptureControl(TControl* Control);
+/// The form Control sits on, or null (also for a null Control).
+[[nodiscard]] inline TCustomForm* GetParentForm(const TControl* Control) {
+  return Control != nullptr ? Control->GetParentForm() : nullptr;
+}
 /// The toolkit control whose window is Wnd.
 [[nodiscard]] TWinControl* FindControl(HWND Wnd);
 /// The toolkit window under the screen point Pos.
