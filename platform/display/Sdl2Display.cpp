@@ -114,10 +114,13 @@ public:
         case SDL_MOUSEMOTION: moved = true; break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-          // A press or release happens where the event says, not where the pointer is by now;
-          // moves in between collapse into the latest pointer position.
+          // A press happens where the event says, not where the pointer is by now (no window
+          // moves while the button is up, so the window's position still holds). A release
+          // takes the pointer's latest position: during a caption drag the window may have
+          // moved since the event was made, and the event's window coordinates are stale.
           int wx = 0, wy = 0;
-          if (SDL_Window* win = SDL_GetWindowFromID(e.button.windowID)) {
+          SDL_Window* win = e.type == SDL_MOUSEBUTTONDOWN ? SDL_GetWindowFromID(e.button.windowID) : nullptr;
+          if (win) {
             SDL_GetWindowPosition(win, &wx, &wy);
             InjectMouseMove(wx + e.button.x, wy + e.button.y);
           } else {
