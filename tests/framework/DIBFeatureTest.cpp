@@ -6,6 +6,7 @@
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/TypInfo.h"
+#include "resources/DIBCells.h"
 #include "tests/framework/FeatureTestSupport.h"
 
 namespace veneer::test {
@@ -245,6 +246,18 @@ TEST_F(Features, ControlsWithFeaturesRoundTripThroughFormsInBinaryAndText) {
   glow->SetEnabled(false);
   glow->SetFeatureParameters("note");
   AddItem("");  // no feature, no block
+  // Image lists and cells in the same form.
+  auto* cells = new TDIBCells(&Root);
+  cells->SetName("Frames");
+  auto* images = new TDIBImageList(&Root);
+  images->SetName("Images");
+  for (Word i = 0; i < 3; ++i) {
+    TDIBImagesItem* entry = images->DIBImages()->Add();
+    entry->DIB()->Resize(Word(3 + i), 2);
+    for (size_t k = 0; k < size_t(3 + i) * 2 * 4; ++k) entry->DIB()->Bits()[k] = Byte(k * 11 + i);
+  }
+  cells->SetDIBImageList(images);
+  cells->Cells()->Add()->IndexImage = 2;
 
   TMemoryStream stored;
   {
@@ -268,6 +281,13 @@ TEST_F(Features, ControlsWithFeaturesRoundTripThroughFormsInBinaryAndText) {
   EXPECT_EQ(logo->DIBFeatures()->Items(2)->Feature(), nullptr);
   EXPECT_EQ(logo->DIBFeatures()->Items(2)->ParameterData(), nullptr);
   EXPECT_EQ(logo->Children()->Items(0)->Control(), back.FindComponent("Knob"));
+  auto* frames = As<TDIBCells>(back.FindComponent("Frames"));
+  ASSERT_NE(frames, nullptr);
+  EXPECT_EQ(frames->DIBImageList(), back.FindComponent("Images"));
+  TMemoryDIB* frame = nullptr;
+  ASSERT_TRUE(frames->GetCellDIB(0, frame));
+  EXPECT_EQ(frame->Width(), 5);
+  EXPECT_EQ(frame->Bits()[9], Byte(9 * 11 + 2));
 
   TMemoryStream again;
   {

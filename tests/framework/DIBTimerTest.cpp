@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "framework/DIBTimer.h"
+#include "platform/core/Filer.h"
+#include "platform/core/ObjectText.h"
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WindowManager.h"
@@ -162,6 +164,33 @@ TEST_F(DIBTimer, DestroyingARunningTimerLeavesNoWindowAndNoSystemTimer) {
   EXPECT_EQ(TimeToNextTimer(), kWaitForever);
   Run(50);
   EXPECT_EQ(Ticks, 0);
+}
+
+TEST_F(DIBTimer, AStoredRunningTimerReadsBackRunning) {
+  auto text = [](TComponent* C) {
+    TMemoryStream bin, out;
+    {
+      TWriter w(bin);
+      w.WriteRootComponent(C);
+    }
+    bin.SetPosition(0);
+    ObjectBinaryToText(bin, out, TObjectTextOptions{lbLF});
+    return std::string(reinterpret_cast<const char*>(out.Memory()), size_t(out.Size()));
+  };
+  EXPECT_EQ(text(Timer.get()), "object TDIBTimer\nend\n") << "defaults are not stored";
+
+  Timer->SetEnabled(true);
+  Timer->SetInterval(40);
+  const std::string stored = text(Timer.get());
+  EXPECT_EQ(stored, "object TDIBTimer\n  Enabled = True\n  Interval = 40\nend\n");
+  TMemoryStream in(std::span<const Byte>(reinterpret_cast<const Byte*>(stored.data()), stored.size())), bin;
+  ObjectTextToBinary(in, bin);
+  bin.SetPosition(0);
+  TDIBTimer back(nullptr);
+  TReader r(bin);
+  r.ReadRootComponent(&back);
+  EXPECT_TRUE(back.Enabled());
+  EXPECT_EQ(back.Interval(), 40u);
 }
 
 }  // namespace
