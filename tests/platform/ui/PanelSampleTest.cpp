@@ -157,9 +157,9 @@ TEST(PanelSample, RunsInARealWindowDrivenByTheMouseAndKeyboard) {
                 work / "out.txt");
   ASSERT_GT(sample.Pid, 0);
   const std::string x = "DISPLAY=" + display + " ";
-  const std::string wid = Shell(x + "timeout 10 xdotool search --sync --name 'Panel sample' | head -n 1");
+  const std::string wid = Shell(x + "timeout 10 xdotool search --sync --onlyvisible --name 'Panel sample' | head -n 1");
   ASSERT_FALSE(wid.empty()) << ReadFile(work / "out.txt.err");
-  std::this_thread::sleep_for(300ms);
+  std::this_thread::sleep_for(500ms);  // mapped; let the first paint and focus settle
 
   // The form is centred on the 1024 x 768 screen; click the green swatch, type, pick red by
   // its accelerator, then close with Escape.
