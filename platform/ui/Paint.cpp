@@ -455,7 +455,8 @@ HDC GetWindowDC(HWND hwnd) {
 
 HWND WindowFromDC(HDC dc) {
   auto it = S().WindowDCs.find(dc.Value);
-  return it == S().WindowDCs.end() ? HWND{} : it->second.Window;
+  if (it == S().WindowDCs.end() || !Find(it->second.Window)) return HWND{};
+  return it->second.Window;
 }
 
 }  // namespace veneer

@@ -167,6 +167,33 @@ TEST_F(WmPaint, MovingAChildRepaintsWhatItUncovered) {
   EXPECT_EQ(FramePixel(top, 55, 55), kRed);
 }
 
+TEST_F(WmPaint, DCsHeldAcrossResizeAndDestructionStaySafe) {
+  HWND top = Top(0, 0, 40, 40);
+  HWND child = Child(top, 0, 0, 10, 10);
+  Pump();
+  HDC dc = GetDC(top);
+  HDC childDC = GetDC(child);
+  MoveWindow(top, 0, 0, 300, 300, TRUE);  // a new framebuffer
+  MoveWindow(child, 100, 100, 10, 10, TRUE);
+  RECT all{0, 0, 300, 300};
+  HBRUSH red = CreateSolidBrush(kRed);
+  FillRect(dc, &all, red);
+  EXPECT_EQ(FramePixel(top, 250, 250), kRed) << "the held DC draws into the new framebuffer";
+  EXPECT_NE(FramePixel(top, 105, 105), kRed) << "and still leaves the moved child alone";
+  FillRect(childDC, &all, red);
+  EXPECT_EQ(FramePixel(top, 105, 105), kRed) << "the child's DC follows the child";
+  EXPECT_EQ(WindowFromDC(childDC), child);
+  // The framebuffer is freed with the window; drawing on its DCs afterwards must write nowhere
+  // (AddressSanitizer stops the test on a write into freed memory).
+  DestroyWindow(top);
+  FillRect(dc, &all, red);
+  FillRect(childDC, &all, red);
+  EXPECT_FALSE(WindowFromDC(childDC));
+  EXPECT_EQ(ReleaseDC(top, dc), 1);
+  ReleaseDC(child, childDC);
+  DeleteObject(red);
+}
+
 TEST_F(WmPaint, UpdateWindowPaintsAtOnce) {
   HWND h = Top(0, 0, 30, 30);
   Pump();
