@@ -374,11 +374,12 @@ protected:
   virtual void DoContextPopup(TPoint MousePos, bool& Handled);
   virtual void Resize();
   virtual void SetClientSize(Integer AWidth, Integer AHeight);
-  /// The parent realigns because of this control (its bounds, alignment or visibility changed).
+  /// Asks the parent to realign because this control's bounds, alignment or visibility changed.
   void RequestAlign();
   /// Records the distances that Anchors keep, from the current bounds and parent size.
   void UpdateAnchorRules();
-  /// Invalidates Rect (client coordinates of the parent) in the parent's window.
+  /// Invalidates the control's bounds in the parent's window when IsVisible, erasing the
+  /// background unless IsOpaque (or the parent is opaque).
   void InvalidateControl(bool IsVisible, bool IsOpaque);
 
   // message handlers
