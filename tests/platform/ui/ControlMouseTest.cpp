@@ -100,6 +100,23 @@ TEST_F(ControlMouseTest, ClickFiresOnlyWhenReleasedInsideThePressedControl) {
   EXPECT_EQ(GetCaptureControl(), nullptr);
 }
 
+TEST_F(ControlMouseTest, DoubleClicksNeedTheControlStyleElseTheyArePresses) {
+  int clicks = 0, doubles = 0;
+  A->OnClick = [&](TObject*) { ++clicks; };
+  A->OnDblClick = [&](TObject*) { ++doubles; };
+  const TPoint a = OnPanel(15, 15);
+  Display->DoubleClick(a.X, a.Y);
+  Settle();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(doubles, 1);
+  Display->AdvanceClock(1000);
+  A->SetControlStyle(A->ControlStyle() - TControlStyle{csDoubleClicks});
+  Display->DoubleClick(a.X, a.Y);
+  Settle();
+  EXPECT_EQ(clicks, 3) << "without csDoubleClicks the second press is a plain press";
+  EXPECT_EQ(doubles, 1);
+}
+
 TEST_F(ControlMouseTest, EnterAndLeaveFollowThePointerAndTheCapture) {
   MoveTo(15, 15);
   EXPECT_EQ(A->Entries("enter"), Strings{"enter"});
