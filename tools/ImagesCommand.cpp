@@ -245,7 +245,7 @@ int List(const std::string& Path, std::ostream& out) {
   return 0;
 }
 
-int Extract(const std::string& Path, const std::string& Dir, std::ostream& out) {
+int Extract(const std::string& Path, const std::string& Dir, std::ostream& out, std::ostream& err) {
   const TLoadedForm form = LoadForm(Path);
   std::error_code ec;
   std::filesystem::create_directories(Dir, ec);
@@ -256,6 +256,12 @@ int Extract(const std::string& Path, const std::string& Dir, std::ostream& out) 
     for (size_t i = 0; i < list.Items.size(); ++i) {
       const TMemoryDIB& d = *list.Items[i]->DIB();
       if (!d.Bits()) continue;
+      if (Int64(d.Width()) * d.Height() * 4 > kMaxPngPixelBytes) {
+        // Only a damaged or hostile form stores such a size; its pixels were never read.
+        err << "veneer images: " << list.Name << " " << i << ": skipped, " << d.Width() << " x "
+            << d.Height() << " pixels is larger than an image can be\n";
+        continue;
+      }
       const std::vector<Byte> png = EncodePng(d);
       const std::string file = (std::filesystem::path(Dir) /
                                 (SafeFileName(list.Name) + "_" + std::to_string(i) + "_" +
@@ -329,7 +335,7 @@ int ImagesCommand(Args args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return UsageError(err, "missing FORM");
   if (args[0] == "extract") {
     if (args.size() != 3) return UsageError(err, "extract takes FORM and DIR");
-    return Extract(args[1], args[2], out);
+    return Extract(args[1], args[2], out, err);
   }
   if (args[0] == "import") {
     if (args.size() < 5) return UsageError(err, "import takes FORM, LIST, OUT and at least one PNG file");

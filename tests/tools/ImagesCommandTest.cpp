@@ -196,6 +196,16 @@ TEST_F(ImagesCommand, BadInputFailsClearlyAndWritesNothing) {
   EXPECT_NE(Out.str().find("  0  Up  5 x 3"), std::string::npos) << Out.str();
   EXPECT_NE(Out.str().find("[pixels not read: "), std::string::npos) << Out.str();
 
+  // A stored size no image can have is listed, but not extracted.
+  std::ofstream(Dir / "huge.txt", std::ios::binary)
+      << "object Form1: TSomeForm\n  object Big: TDIBImageList\n    DIBImages = <\n      item\n"
+         "        DIB.Height = 8000\n        DIB.Width = 9000\n      end>\n  end\nend\n";
+  ASSERT_EQ(Veneer({"images", (Dir / "huge.txt").string()}), 0) << Err.str();
+  EXPECT_NE(Out.str().find("  0  TDIBImagesItem  9000 x 8000"), std::string::npos) << Out.str();
+  ASSERT_EQ(Veneer({"images", "extract", (Dir / "huge.txt").string(), (Dir / "h").string()}), 0) << Err.str();
+  EXPECT_NE(Err.str().find("Big 0: skipped, 9000 x 8000 pixels"), std::string::npos) << Err.str();
+  EXPECT_NE(Out.str().find("0 images written"), std::string::npos) << Out.str();
+
   // A form cut short is refused.
   std::ofstream(Dir / "short.bin", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
   EXPECT_EQ(Veneer({"images", (Dir / "short.bin").string()}), 1);
