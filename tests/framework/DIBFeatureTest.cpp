@@ -85,7 +85,7 @@ TEST_F(Features, TheClassNameCreatesReplacesAndRemovesTheFeature) {
   EXPECT_EQ(item->Feature(), moveable) << "unchanged after the error";
   EXPECT_EQ(item->FeatureClassName(), "tmoveabledib");
 
-  item->SetFeatureClassName("THighlightDIB");
+  item->SetFeatureClassName("TPlainFeature");
   EXPECT_EQ(Host->ComponentCount(), 1) << "the old feature was freed";
   EXPECT_EQ(item->DisplayName(), "Unknown feature");
   item->SetFeatureClassName("");
@@ -197,7 +197,7 @@ TEST_F(Features, FeaturesSeeMessagesFirstInOrderUntilOneHandlesThem) {
   // A feature that does not override HandleMessage.
   TMessage m{WM_MOUSEMOVE, 0, 0, 0};
   bool handled = false;
-  TDIBFeatureItem* plain = AddItem("THighlightDIB");
+  TDIBFeatureItem* plain = AddItem("TPlainFeature");
   EXPECT_THROW(plain->HandleMessage(m, handled), EAbstractError);
 }
 

@@ -9,6 +9,7 @@ namespace veneer::test {
 TMoveableDIB::TMoveableDIB(TComponent* AOwner) : TDIBFeature(AOwner) {}
 THighlightDIB::THighlightDIB(TComponent* AOwner) : TDIBFeature(AOwner) {}
 TRecorderFeature::TRecorderFeature(TComponent* AOwner) : TDIBFeature(AOwner) {}
+TPlainFeature::TPlainFeature(TComponent* AOwner) : TDIBFeature(AOwner) {}
 
 void TRecorderFeature::HandleMessage(TMessage& Message, bool& Handled) {
   if (Log) Log->push_back(Name() + " " + std::to_string(Message.Msg));
@@ -51,6 +52,7 @@ void RegisterTestFeatures() {
     if (!FindDIBFeatureClass("TMoveableDIB")) RegisterDIBFeature(TMoveableDIB::StaticClass());
     if (!FindDIBFeatureClass("THighlightDIB")) RegisterDIBFeature(THighlightDIB::StaticClass());
     RegisterDIBFeature(TRecorderFeature::StaticClass());
+    RegisterDIBFeature(TPlainFeature::StaticClass());
     RegisterClasses({TFeatureHost::StaticClass(), TFeatureRoot::StaticClass()});
     return true;
   }();

@@ -29,6 +29,13 @@ public:
   Byte HighlightOpacity = 255;
 };
 
+/// A feature that overrides nothing.
+class TPlainFeature : public TDIBFeature {
+  VENEER_CLASS(TPlainFeature, TDIBFeature)
+public:
+  explicit TPlainFeature(TComponent* AOwner);
+};
+
 /// Logs "<Name> <Msg>" for every message into Log; handles the messages listed in Handles.
 class TRecorderFeature : public TDIBFeature {
   VENEER_CLASS(TRecorderFeature, TDIBFeature)
