@@ -23,6 +23,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
+#include "tests/support/XvfbServer.h"
 #include "platform/gdi/Gdi.h"
 
 #ifdef VENEER_TEST_X11
@@ -170,23 +171,10 @@ TEST_P(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadless
 
   fs::path work = fs::temp_directory_path() / ("veneer_e2e_" + std::to_string(getpid()) + "_" + std::to_string(GetParam()));
   fs::create_directories(work);
-  // A free display number: each depth searches its own range (the two may run at once), and a
-  // server that dies at once lost a race for its number to another one, so the next is tried.
-  TProcess server;
-  int number = -1;
-  for (int n = GetParam() == 8 ? 90 : 60, end = n + 30; n < end && number < 0; ++n) {
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-    server.Pid = Spawn({"Xvfb", ":" + std::to_string(n), "-screen", "0", "1024x768x24", "-br", "-nolisten", "tcp"},
-                       {}, (work / "xvfb.log").string());
-    ASSERT_GT(server.Pid, 0);
-    for (int i = 0; i < 250 && !fs::exists(socket) && server.Running(); ++i) std::this_thread::sleep_for(20ms);
-    std::this_thread::sleep_for(100ms);
-    if (server.Running() && fs::exists(socket)) number = n;
-    else server.Stop();
-  }
-  ASSERT_GE(number, 0) << "Xvfb did not start: " << ReadFile(work / "xvfb.log");
-  const std::string display = ":" + std::to_string(number);
+  testing::TXvfbServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start("1024x768x24", (work / "xvfb.log").string(), error)) << error << ": " << ReadFile(work / "xvfb.log");
+  const std::string display = server.Display();
 
   const fs::path shot = work / "sample.png";
   const fs::path out = work / "sample.out";

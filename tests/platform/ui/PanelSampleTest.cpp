@@ -21,6 +21,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/XvfbServer.h"
 
 extern char** environ;
 
@@ -134,20 +135,11 @@ TEST(PanelSample, RunsInARealWindowDrivenByTheMouseAndKeyboard) {
   if (!Sdl2DisplayAvailable()) GTEST_SKIP() << "the sdl2 display is not part of this build";
   for (const char* tool : {"Xvfb", "xdotool"})
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-  // A display number of its own: tests running at the same time start their search elsewhere.
-  int number = -1;
-  const int first = 120 + int(getpid() % 400);
-  for (int n = first; n < first + 200 && number < 0; ++n)
-    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-      number = n;
-  ASSERT_GE(number, 0) << "no free display number";
-  const std::string display = ":" + std::to_string(number);
   const fs::path work = WorkDir("veneer_panel_x_");
-  TChild server({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
-                work / "xvfb.log");
-  ASSERT_GT(server.Pid, 0);
-  for (int i = 0; i < 250 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(number)); ++i)
-    std::this_thread::sleep_for(20ms);
+  testing::TXvfbServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start("1024x768x24", (work / "xvfb.log").string(), error)) << error << ": " << ReadFile(work / "xvfb.log");
+  const std::string display = server.Display();
 
   const fs::path shot = work / "panel.png";
   TChild sample({VENEER_PANEL_SAMPLE, "--screenshot", shot.string(), "--exit-after", "30000"},
