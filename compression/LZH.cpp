@@ -6,6 +6,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace veneer {
 
 namespace {
@@ -20,9 +24,9 @@ constexpr unsigned kRootNode = kNodeCount - 1;                         // 626
 constexpr unsigned kMaxFreq = 0x8000;
 constexpr unsigned kSpaces = kRingSize - kLookAhead;  // 4036 spaces preset, first byte goes there
 
-// Tree keys are compared eight bytes at a time; the ring carries the 59-byte mirror of its
-// start plus zero slack so the last word of a key stays inside the allocation.
-constexpr unsigned kRingBytes = kRingSize + kLookAhead - 1 + 8;
+// Tree keys are compared eight or sixteen bytes at a time, up to byte 72 of a key; the ring
+// carries the 59-byte mirror of its start plus zero slack so those reads stay inside it.
+constexpr unsigned kRingBytes = kRingSize + 73;
 
 struct TTables {
   Byte Ring[kRingBytes];
@@ -31,6 +35,12 @@ struct TTables {
   // search step fetches them together with the key it compares.
   Word DictChild[kRingSize + 257][2];
   Word DictParent[kRingSize + 1];
+  // For the encoder's fast search: the nearest lower and upper bound of each node, that is its
+  // deepest ancestor that has it in the right and in the left subtree (kNodeNil: none), and the
+  // newest node of each first byte's tree.
+  Word DictLo[kRingSize + 1];
+  Word DictHi[kRingSize + 1];
+  Word DictLast[256];
   Word Freq[kNodeCount + 1];        // [627] is the 0xFFFF sentinel
   Word HuffParent[kNodeCount + kSymbolCount];  // [627 + s] is the leaf node of symbol s
   Word HuffChild[kNodeCount];  // first child of an internal node; 627 + symbol for a leaf
@@ -222,6 +232,7 @@ private:
   void InitTree() {
     for (unsigned i = kRingSize + 1; i <= kRingSize + 256; ++i) T.DictChild[i][0] = T.DictChild[i][1] = kNodeNil;
     for (unsigned i = 0; i <= kRingSize; ++i) T.DictParent[i] = kNodeNil;
+    for (unsigned i = 0; i < 256; ++i) T.DictLast[i] = kNodeNil;
   }
 
   // Eight key bytes as a big-endian number: comparing two of them as integers orders them as
@@ -233,20 +244,131 @@ private:
     return v;
   }
 
+  // How the key at r relates to the key of node p, both with the same first byte: Length is
+  // the index of the first differing byte (60 when bytes 1..59 all agree) and Greater tells
+  // whether r's key is the greater one there.
+  struct TOrder {
+    unsigned Length;
+    bool Greater;
+  };
+  TOrder Compare(std::uint64_t head, const Byte* key, unsigned p) const {
+    const Byte* node = &T.Ring[p];
+    // Most keys differ within their first eight bytes after the first; that case is one
+    // word comparison, with the short latency the tree walk depends on.
+    const std::uint64_t word = KeyWord(node + 1);
+    if (word != head) return {1 + (unsigned(__builtin_clzll(word ^ head)) >> 3), head > word};
+#if defined(__SSE2__)
+    // Bytes 9..72 in four 16-byte steps without branches; the bits past byte 59 are masked.
+    std::uint64_t equal = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + 9 + 16 * k));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(node + 9 + 16 * k));
+      equal |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))) << (16 * k);
+    }
+    const std::uint64_t differ = ~equal & ((std::uint64_t(1) << (kLookAhead - 9)) - 1);
+    if (differ == 0) return {kLookAhead, false};
+    const unsigned d = 9 + unsigned(__builtin_ctzll(differ));
+    return {d, key[d] > node[d]};
+#else
+    for (unsigned off = 9; off < kLookAhead; off += 8) {
+      const std::uint64_t a = KeyWord(key + off), b = KeyWord(node + off);
+      if (a != b) {
+        const unsigned d = off + (unsigned(__builtin_clzll(a ^ b)) >> 3);
+        return d < kLookAhead ? TOrder{d, a > b} : TOrder{kLookAhead, false};
+      }
+    }
+    return {kLookAhead, false};
+#endif
+  }
+
+  // The best match among the nodes a search visits: the longest above two bytes, and of
+  // equally long ones the nearest. The result does not depend on the order of the visits.
+  void See(unsigned r, unsigned p, unsigned length) {
+    if (length <= kMatchThreshold) return;
+    const unsigned position = ((r - p) & (kRingSize - 1)) - 1;
+    if (length > FMatchLength) {
+      FMatchPosition = position;
+      FMatchLength = length;
+    } else if (length == FMatchLength && position < FMatchPosition) {
+      FMatchPosition = position;
+    }
+  }
+
   // Inserts ring position r into the tree of its first byte. On the way down it records the
   // longest match among the visited nodes (the nearest of equally long ones); a node whose 60
   // bytes all agree is replaced by r.
   void InsertNode(unsigned r) {
     if constexpr (Plain) {
       InsertNodePlain(r);
-      return;
+    } else {
+      InsertNodeFast(r);
     }
+  }
+
+  // The search from the tree's root visits every node whose interval (DictLo, DictHi) holds
+  // the key, in depth order. This search finds one of them near the key's place without that
+  // walk and gets the same result:
+  // - it starts at a finger, a node close to the key in key order (the successor of the
+  //   previous key's best match, else the node last inserted into this tree), and climbs the
+  //   chain of bounds on the key's side until the key lies inside a node's interval; that node
+  //   y is on the root's search path;
+  // - below y it descends as the root's search would;
+  // - above y the visited nodes are y's ancestors, which are exactly the chains DictLo(y),
+  //   DictLo(DictLo(y)), ... (all below the key) and DictHi(y), ... (all above it). Going up a
+  //   chain moves away from the key, so the common prefix with the key never grows: only the
+  //   first nodes of each chain can match as long as the best match found, and the walk up
+  //   stops at the first shorter one.
+  void InsertNodeFast(unsigned r) {
     const Byte* key = &T.Ring[r];
     const std::uint64_t head = KeyWord(key + 1);
-    unsigned p = kRingSize + 1 + key[0];
-    unsigned right = 1;
+    const unsigned first = key[0];
     T.DictChild[r][0] = T.DictChild[r][1] = kNodeNil;
     FMatchLength = 0;
+    unsigned x = T.DictLast[first];
+    if (FFingerFor == r && FFinger != kNodeNil && T.DictParent[FFinger] != kNodeNil) x = FFinger;
+
+    unsigned p, lo, hi, right;
+    unsigned y = kNodeNil;          // the node the descent starts below, kNodeNil from the root
+    unsigned yLength = 0;           // common prefix of the key with y
+    bool yGreater = true;           // whether the key is above y
+    unsigned knownBound = kNodeNil; // a bound of y already compared, with its common prefix
+    unsigned knownLength = 0;
+    if (x == kNodeNil) {
+      p = kRingSize + 1 + first;
+      right = 1;
+      lo = hi = kNodeNil;
+    } else {
+      TOrder order = Compare(head, key, x);
+      y = x;
+      if (order.Length < kLookAhead) {
+        // Climb while the key lies beyond y's bound on its side.
+        Word* const bound = order.Greater ? T.DictHi : T.DictLo;
+        for (unsigned b = bound[y]; b != kNodeNil; b = bound[y]) {
+          const TOrder o = Compare(head, key, b);
+          if (o.Length < kLookAhead && o.Greater != order.Greater) {
+            knownBound = b;
+            knownLength = o.Length;
+            break;
+          }
+          y = b;
+          order = o;
+          if (o.Length >= kLookAhead) break;
+        }
+      }
+      yLength = order.Length;
+      See(r, y, yLength);
+      if (yLength >= kLookAhead) {
+        // The key equals y's: the search ends at y, every ancestor matches less.
+        ReplaceNode(y, r);
+        FinishInsert(r);
+        return;
+      }
+      p = y;
+      right = yGreater = order.Greater;
+      lo = right ? y : T.DictLo[y];
+      hi = right ? T.DictHi[y] : y;
+    }
+
     for (;;) {
       // A real branch, not an indexed load: on the long one-sided paths that smooth data
       // builds, the processor then runs ahead along the predicted side instead of waiting for
@@ -261,46 +383,61 @@ private:
       if (next == kNodeNil) {
         T.DictChild[p][right] = Word(r);
         T.DictParent[r] = Word(p);
-        return;
+        T.DictLo[r] = Word(lo);
+        T.DictHi[r] = Word(hi);
+        break;
       }
       p = next;
-      const Byte* node = &T.Ring[p];
-      const std::uint64_t word = KeyWord(node + 1);
-      const std::uint64_t diff = word ^ head;
+      const std::uint64_t word = KeyWord(&T.Ring[p] + 1);
       right = head > word;
       // Most steps end here: bytes 1 or 2 differ, so the node is no match (i <= 2).
-      if ((diff >> 48) != 0) continue;
-      unsigned i;
-      if (diff != 0) {
-        i = 1 + (unsigned(__builtin_clzll(diff)) >> 3);
-      } else {
-        i = kLookAhead;
-        for (unsigned off = 9; off < kLookAhead; off += 8) {
-          const std::uint64_t a = KeyWord(key + off), b = KeyWord(node + off);
-          if (a != b) {
-            const unsigned d = off + (unsigned(__builtin_clzll(a ^ b)) >> 3);
-            if (d < kLookAhead) {
-              i = d;
-              right = a > b;
-            }
-            break;
-          }
-        }
+      if (((word ^ head) >> 48) != 0) {
+        (right ? lo : hi) = p;
+        continue;
       }
-      const unsigned position = ((r - p) & (kRingSize - 1)) - 1;
-      if (i > FMatchLength) {
-        FMatchPosition = position;
-        FMatchLength = i;
-        if (i >= kLookAhead) break;
-      } else if (i == FMatchLength && position < FMatchPosition) {
-        FMatchPosition = position;
+      const TOrder order = Compare(head, key, p);
+      right = order.Greater;
+      See(r, p, order.Length);
+      if (order.Length >= kLookAhead) {
+        ReplaceNode(p, r);
+        FinishInsert(r);
+        return;
       }
+      (right ? lo : hi) = p;
     }
-    ReplaceNode(p, r);
+
+    if (y != kNodeNil) {
+      // The ancestors of y. The chain on y's own side matches the key in at most y's prefix,
+      // so it is walked only when y itself ties with the best match.
+      Word* const own = yGreater ? T.DictLo : T.DictHi;
+      Word* const other = yGreater ? T.DictHi : T.DictLo;
+      if (yLength > kMatchThreshold && yLength >= FMatchLength) ClimbMatches(r, head, key, own, own[y], kNodeNil, 0);
+      ClimbMatches(r, head, key, other, other[y], knownBound, knownLength);
+    }
+    FinishInsert(r);
   }
 
-  // The same search one byte at a time, as the format describes it: the reference the word
-  // comparisons above are tested against.
+  // Records the matches of a chain of bounds, from a up, while they are at least as long as
+  // the best one; `known` is a node already compared, with its common prefix.
+  void ClimbMatches(unsigned r, std::uint64_t head, const Byte* key, const Word* bound, unsigned a, unsigned known,
+                    unsigned knownLength) {
+    for (; a != kNodeNil; a = bound[a]) {
+      const unsigned length = a == known ? knownLength : Compare(head, key, a).Length;
+      if (length <= kMatchThreshold || length < FMatchLength) return;
+      See(r, a, length);
+    }
+  }
+
+  // After an insertion: r is the newest node of its tree, and the successor of its best match
+  // is where the search for r + 1 starts.
+  void FinishInsert(unsigned r) {
+    T.DictLast[T.Ring[r]] = Word(r);
+    FFingerFor = (r + 1) & (kRingSize - 1);
+    FFinger = FMatchLength > kMatchThreshold ? (r - FMatchPosition) & (kRingSize - 1) : kNodeNil;
+  }
+
+  // The same search one byte at a time, as the format describes it: the reference the fast
+  // search above is tested against.
   void InsertNodePlain(unsigned r) {
     int cmp = 1;
     unsigned p = kRingSize + 1 + T.Ring[r];
@@ -333,6 +470,17 @@ private:
     ReplaceNode(p, r);
   }
 
+  // Bound maintenance for the fast search: every node in the left spine of `from` (from, its
+  // left child, that one's left child, ...) gets `value` as its lower bound, or every node in
+  // the right spine its upper bound. Those are the nodes whose nearest bound on that side is
+  // the node above `from`.
+  void SetLowerOfLeftSpine(unsigned from, unsigned value) {
+    for (unsigned w = from; w != kNodeNil; w = T.DictChild[w][0]) T.DictLo[w] = Word(value);
+  }
+  void SetUpperOfRightSpine(unsigned from, unsigned value) {
+    for (unsigned w = from; w != kNodeNil; w = T.DictChild[w][1]) T.DictHi[w] = Word(value);
+  }
+
   // r takes p's place in the tree (a full-length match).
   void ReplaceNode(unsigned p, unsigned r) {
     const unsigned parent = T.DictParent[p];
@@ -343,6 +491,12 @@ private:
     T.DictParent[T.DictChild[p][1]] = Word(r);
     T.DictChild[parent][T.DictChild[parent][1] == p ? 1 : 0] = Word(r);
     T.DictParent[p] = kNodeNil;
+    if constexpr (!Plain) {
+      T.DictLo[r] = T.DictLo[p];
+      T.DictHi[r] = T.DictHi[p];
+      SetLowerOfLeftSpine(T.DictChild[r][1], r);
+      SetUpperOfRightSpine(T.DictChild[r][0], r);
+    }
   }
 
   void DeleteNode(unsigned p) {
@@ -351,14 +505,19 @@ private:
     unsigned q;
     if (child[p][1] == kNodeNil) {
       q = child[p][0];
+      if constexpr (!Plain) SetUpperOfRightSpine(q, T.DictHi[p]);
     } else if (child[p][0] == kNodeNil) {
       q = child[p][1];
+      if constexpr (!Plain) SetLowerOfLeftSpine(q, T.DictLo[p]);
     } else {
       // Two children: the rightmost node of the left subtree takes p's place.
       q = child[p][0];
       if (child[q][1] != kNodeNil) {
         do q = child[q][1];
         while (child[q][1] != kNodeNil);
+        if constexpr (!Plain) {
+          for (unsigned w = child[p][0]; w != q; w = child[w][1]) T.DictHi[w] = Word(q);
+        }
         child[T.DictParent[q]][1] = child[q][0];
         T.DictParent[child[q][0]] = T.DictParent[q];
         child[q][0] = child[p][0];
@@ -366,11 +525,19 @@ private:
       }
       child[q][1] = child[p][1];
       T.DictParent[child[p][1]] = Word(q);
+      if constexpr (!Plain) {
+        SetLowerOfLeftSpine(child[p][1], q);
+        T.DictLo[q] = T.DictLo[p];
+        T.DictHi[q] = T.DictHi[p];
+      }
     }
     const unsigned parent = T.DictParent[p];
     T.DictParent[q] = Word(parent);
     child[parent][child[parent][1] == p ? 1 : 0] = Word(q);
     T.DictParent[p] = kNodeNil;
+    if constexpr (!Plain) {
+      if (T.DictLast[T.Ring[p]] == p) T.DictLast[T.Ring[p]] = kNodeNil;
+    }
   }
 
   TTables& T;
@@ -380,6 +547,8 @@ private:
   unsigned FPending = 0;
   unsigned FMatchPosition = 0;
   unsigned FMatchLength = 0;
+  unsigned FFinger = kNodeNil;     // where the fast search for position FFingerFor starts
+  unsigned FFingerFor = kNodeNil;
 };
 
 template <bool Plain>

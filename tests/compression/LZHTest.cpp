@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -162,6 +163,46 @@ TEST(LZH, RoundTripsAreExactAndDeterministic) {
     const Decoded d = Decode(e.code, Integer(c.input.size()));
     EXPECT_EQ(d.written, Integer(c.input.size()));
     EXPECT_TRUE(d.out == c.input);
+  }
+}
+
+// The fast dictionary search keeps bounds and fingers of its own; any slip in them changes a
+// chosen match or the tree's shape, and with it the code bytes. Many small and medium inputs
+// of every kind, including mixtures that switch between them, must code exactly as the plain
+// search codes them.
+TEST(LZH, FastSearchCodesEveryInputAsThePlainOne) {
+  sample::Rng rng(77);
+  auto piece = [&](unsigned kind, size_t size) -> Bytes {
+    const std::uint64_t seed = rng.Next();
+    switch (kind) {
+      case 0: return sample::Random(size, seed);
+      case 1: return sample::Text(size, seed);
+      case 2: return sample::Repetitive(size, seed);
+      case 3: {
+        const unsigned width = 8 + rng.Below(120);
+        Bytes b = sample::ImagePayload(width, unsigned(size / (4 * width)) + 1, seed);
+        b.resize(std::min(b.size(), size));
+        return b;
+      }
+      case 4: return Bytes(size, std::uint8_t(rng.Below(3) == 0 ? ' ' : rng.Next()));
+      default: {  // few symbols: long equal prefixes, frequent full-length matches and ties
+        Bytes b(size);
+        for (auto& c : b) c = std::uint8_t('a' + rng.Below(2 + kind - 5));
+        return b;
+      }
+    }
+  };
+  for (int n = 0; n < 120; ++n) {
+    Bytes in;
+    const unsigned pieces = 1 + rng.Below(4);
+    for (unsigned k = 0; k < pieces; ++k) {
+      const Bytes p = piece(rng.Below(8), 1 + rng.Below(n < 60 ? 300 : 20000));
+      in.insert(in.end(), p.begin(), p.end());
+    }
+    SCOPED_TRACE("input " + std::to_string(n) + ", " + std::to_string(in.size()) + " bytes");
+    const Encoded fast = Encode(in);
+    ASSERT_TRUE(fast.code == Encode(in, true).code);
+    ASSERT_EQ(Decode(fast.code, Integer(in.size())).out, in);
   }
 }
 
