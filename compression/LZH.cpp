@@ -1,5 +1,6 @@
 #include "compression/LZH.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -24,9 +25,9 @@ constexpr unsigned kRootNode = kNodeCount - 1;                         // 626
 constexpr unsigned kMaxFreq = 0x8000;
 constexpr unsigned kSpaces = kRingSize - kLookAhead;  // 4036 spaces preset, first byte goes there
 
-// Tree keys are compared eight or sixteen bytes at a time, up to byte 72 of a key; the ring
-// carries the 59-byte mirror of its start plus zero slack so those reads stay inside it.
-constexpr unsigned kRingBytes = kRingSize + 73;
+// Tree keys are compared eight or sixteen bytes at a time, reading up to 16 bytes past byte 59
+// of a key; the ring carries the 59-byte mirror of its start plus zero slack for those reads.
+constexpr unsigned kRingBytes = kRingSize + kLookAhead + 16;
 
 struct TTables {
   Byte Ring[kRingBytes];
@@ -251,29 +252,34 @@ private:
     unsigned Length;
     bool Greater;
   };
-  TOrder Compare(std::uint64_t head, const Byte* key, unsigned p) const {
+  // `from` (1..60) is the index of the first byte not known to agree.
+  TOrder Compare(std::uint64_t head, const Byte* key, unsigned p, unsigned from = 1) const {
     const Byte* node = &T.Ring[p];
-    // Most keys differ within their first eight bytes after the first; that case is one
-    // word comparison, with the short latency the tree walk depends on.
-    const std::uint64_t word = KeyWord(node + 1);
-    if (word != head) return {1 + (unsigned(__builtin_clzll(word ^ head)) >> 3), head > word};
-#if defined(__SSE2__)
-    // Bytes 9..72 in four 16-byte steps without branches; the bits past byte 59 are masked.
-    std::uint64_t equal = 0;
-    for (unsigned k = 0; k < 4; ++k) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + 9 + 16 * k));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(node + 9 + 16 * k));
-      equal |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))) << (16 * k);
+    if (from <= 8) {
+      // Most keys differ within their first eight bytes after the first; that case is one
+      // word comparison, with the short latency the tree walk depends on.
+      const std::uint64_t word = KeyWord(node + 1);
+      if (word != head) return {1 + (unsigned(__builtin_clzll(word ^ head)) >> 3), head > word};
+      from = 9;
     }
-    const std::uint64_t differ = ~equal & ((std::uint64_t(1) << (kLookAhead - 9)) - 1);
-    if (differ == 0) return {kLookAhead, false};
-    const unsigned d = 9 + unsigned(__builtin_ctzll(differ));
-    return {d, key[d] > node[d]};
+#if defined(__SSE2__)
+    // Sixteen bytes a step; the bits past byte 59 are masked.
+    for (; from < kLookAhead; from += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + from));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(node + from));
+      unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & 0xFFFF;
+      if (kLookAhead - from < 16) differ &= (1u << (kLookAhead - from)) - 1;
+      if (differ != 0) {
+        const unsigned d = from + unsigned(__builtin_ctz(differ));
+        return {d, key[d] > node[d]};
+      }
+    }
+    return {kLookAhead, false};
 #else
-    for (unsigned off = 9; off < kLookAhead; off += 8) {
-      const std::uint64_t a = KeyWord(key + off), b = KeyWord(node + off);
+    for (; from < kLookAhead; from += 8) {
+      const std::uint64_t a = KeyWord(key + from), b = KeyWord(node + from);
       if (a != b) {
-        const unsigned d = off + (unsigned(__builtin_clzll(a ^ b)) >> 3);
+        const unsigned d = from + (unsigned(__builtin_clzll(a ^ b)) >> 3);
         return d < kLookAhead ? TOrder{d, a > b} : TOrder{kLookAhead, false};
       }
     }
@@ -325,7 +331,13 @@ private:
     T.DictChild[r][0] = T.DictChild[r][1] = kNodeNil;
     FMatchLength = 0;
     unsigned x = T.DictLast[first];
-    if (FFingerFor == r && FFinger != kNodeNil && T.DictParent[FFinger] != kNodeNil) x = FFinger;
+    unsigned known = 1;  // the key and x agree before this index
+    if (FFingerFor == r && FFinger != kNodeNil && T.DictParent[FFinger] != kNodeNil) {
+      // The previous key matched FFinger - 1 in FFingerLength bytes, so this key and FFinger
+      // agree in all but the first of them.
+      x = FFinger;
+      known = FFingerLength - 1;
+    }
 
     unsigned p, lo, hi, right;
     unsigned y = kNodeNil;          // the node the descent starts below, kNodeNil from the root
@@ -338,7 +350,7 @@ private:
       right = 1;
       lo = hi = kNodeNil;
     } else {
-      TOrder order = Compare(head, key, x);
+      TOrder order = Compare(head, key, x, known);
       y = x;
       if (order.Length < kLookAhead) {
         // Climb while the key lies beyond y's bound on its side.
@@ -434,6 +446,7 @@ private:
     T.DictLast[T.Ring[r]] = Word(r);
     FFingerFor = (r + 1) & (kRingSize - 1);
     FFinger = FMatchLength > kMatchThreshold ? (r - FMatchPosition) & (kRingSize - 1) : kNodeNil;
+    FFingerLength = FMatchLength;
   }
 
   // The same search one byte at a time, as the format describes it: the reference the fast
@@ -549,6 +562,7 @@ private:
   unsigned FMatchLength = 0;
   unsigned FFinger = kNodeNil;     // where the fast search for position FFingerFor starts
   unsigned FFingerFor = kNodeNil;
+  unsigned FFingerLength = 0;
 };
 
 template <bool Plain>
