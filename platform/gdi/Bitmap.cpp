@@ -357,9 +357,13 @@ bool DescribeDIB(const BITMAPINFO* info, UINT usage, const TDCObject* dc, BITMAP
 }
 
 std::shared_ptr<TBitmapObject> NewBitmap(Integer width, Integer height, Integer bpp, bool topDown) {
-  const Integer stride = StrideOf(width, bpp);
-  const Int64 bytes = Int64(stride) * height;
-  if (bytes > MaxBitmapBytes) return Fail(ERROR_NOT_ENOUGH_MEMORY, std::shared_ptr<TBitmapObject>());
+  // The stride is worked out in 64 bits: a width near the integer limit must not wrap into a
+  // small or negative stride and so a buffer smaller than the bitmap claims to be.
+  const Int64 rowBytes = ((Int64(width) * bpp + 31) / 32) * 4;
+  if (width > (1 << 28) || rowBytes * height > MaxBitmapBytes)
+    return Fail(ERROR_NOT_ENOUGH_MEMORY, std::shared_ptr<TBitmapObject>());
+  const Integer stride = Integer(rowBytes);
+  const Int64 bytes = rowBytes * height;
   auto b = std::make_shared<TBitmapObject>();
   b->Pixels.reset(new (std::nothrow) Byte[std::size_t(bytes)]());
   if (!b->Pixels) return Fail(ERROR_NOT_ENOUGH_MEMORY, std::shared_ptr<TBitmapObject>());

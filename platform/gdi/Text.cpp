@@ -240,6 +240,8 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
 
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT count,
                  const INT* dx) {
+  // A count past the int range is a negative one cast by the caller, not a string length.
+  if (count > UINT(std::numeric_limits<int>::max())) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   return OutputLine(dc, x, y, options, rect, text, count, dx);
 }
 

@@ -400,6 +400,12 @@ TEST(CompatibleBitmap, FollowsTheDCsFormat) {
   SetLastError(0);
   EXPECT_FALSE(CreateCompatibleBitmap(mem, -1, 2));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  // Widths whose row size wraps a 32-bit integer (to 0 bytes, or below 0) are too big, not small.
+  for (int width : {0x40000000, 0x7FFFFFFF}) {
+    SetLastError(0);
+    EXPECT_FALSE(CreateCompatibleBitmap(mem, width, 1)) << width;
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+  }
   DeleteDC(mem);
   DeleteObject(a);
   DeleteObject(b);

@@ -343,6 +343,7 @@ TEST_F(TextDraw, FontsAreHandlesAndBadHandlesFailCleanly) {
   EXPECT_EQ(DrawTextA(DC, "a", 1, nullptr, 0), 0);
   EXPECT_EQ(DrawTextA(DC, nullptr, 3, &r, 0), 0);
   EXPECT_FALSE(TextOutA(DC, 0, 0, "a", -1));
+  EXPECT_FALSE(ExtTextOutA(DC, 0, 0, 0, nullptr, "a", UINT(-1), nullptr));  // not read as a length
   EXPECT_FALSE(GetTextExtentPoint32A(DC, "a", 1, nullptr));
   EXPECT_EQ(SetTextColor(DC, RGB(1, 2, 3)), kBlue);
   EXPECT_EQ(GetTextColor(DC), RGB(1, 2, 3));
