@@ -287,7 +287,9 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 void TControl::SetWindowProc(TWndMethod Value) {
-  if (!Value) Value = [this](TMessage& m) { WndProc(m); };
+  // A control being destroyed keeps its own procedure: the components that hooked it may go
+  // first, and a procedure one of them restores may be the hook of another already freed.
+  if (!Value || ComponentState().Contains(csDestroying)) Value = [this](TMessage& m) { WndProc(m); };
   FWindowProc = std::move(Value);
 }
 
@@ -1008,15 +1010,26 @@ void TWinControl::RemoveControl(TControl* AControl) {
   if (!IsDestroying(this)) Realign();
 }
 
-void TWinControl::Broadcast(TMessage& Message) {
-  // A copy: handlers may change the child lists.
+bool TWinControl::HasChild(const TControl* Control) const {
+  // Compares addresses only: Control may already be freed.
+  if (std::find(FControls.begin(), FControls.end(), Control) != FControls.end()) return true;
+  return std::any_of(FWinControls.begin(), FWinControls.end(),
+                     [Control](const TWinControl* w) { return static_cast<const TControl*>(w) == Control; });
+}
+
+void TWinControl::SendToChildren(TMessage& Message, bool StopOnResult) {
+  // A copy: handlers may change the child lists, and a child that a handler freed or took
+  // away meanwhile is skipped.
   std::vector<TControl*> children(FControls.begin(), FControls.end());
   children.insert(children.end(), FWinControls.begin(), FWinControls.end());
   for (TControl* c : children) {
+    if (!HasChild(c)) continue;
     c->WindowProc()(Message);
-    if (Message.Result != 0) return;
+    if (StopOnResult && Message.Result != 0) return;
   }
 }
+
+void TWinControl::Broadcast(TMessage& Message) { SendToChildren(Message, true); }
 
 // layout
 
@@ -1445,10 +1458,11 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
     auto it = std::find(FControls.begin(), FControls.end(), First);
     if (it != FControls.end()) i = size_t(it - FControls.begin());
   }
-  // A copy: a child's paint handler may change the list.
+  // A copy: a child's paint handler may change the list (a child it freed is skipped).
   const std::vector<TControl*> controls(FControls);
   for (; i < controls.size(); ++i) {
     TControl* c = controls[i];
+    if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
     const RECT r = c->BoundsRect();
     if (!c->FVisible || !RectVisible(DC, &r)) continue;
     if (FControlState.Contains(csPaintCopy)) c->FControlState.Include(csPaintCopy);
@@ -1754,16 +1768,14 @@ void TWinControl::CMColorChanged(TMessage& Message) {
   DefaultHandler(Message);
   Invalidate();
   TMessage m{CM_PARENTCOLORCHANGED, 0, 0, 0};
-  for (TControl* c : std::vector<TControl*>(FControls)) c->WindowProc()(m);
-  for (TWinControl* c : std::vector<TWinControl*>(FWinControls)) c->WindowProc()(m);
+  SendToChildren(m, false);
 }
 
 void TWinControl::CMFontChanged(TMessage& Message) {
   DefaultHandler(Message);
   Invalidate();
   TMessage m{CM_PARENTFONTCHANGED, 0, 0, 0};
-  for (TControl* c : std::vector<TControl*>(FControls)) c->WindowProc()(m);
-  for (TWinControl* c : std::vector<TWinControl*>(FWinControls)) c->WindowProc()(m);
+  SendToChildren(m, false);
 }
 
 void TWinControl::SetEnabled(bool Value) { inherited::SetEnabled(Value); }

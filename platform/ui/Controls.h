@@ -196,7 +196,8 @@ public:
   /// Sends a message to the control through its WindowProc and returns its result.
   LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
   /// The control's window procedure; starts as WndProc. Replace it to hook the control, and
-  /// call the saved previous one for the messages the hook does not eat.
+  /// call the saved previous one for the messages the hook does not eat. Null restores WndProc;
+  /// once the control is being destroyed it runs WndProc only and hooks are refused.
   [[nodiscard]] const TWndMethod& WindowProc() const { return FWindowProc; }
   void SetWindowProc(TWndMethod Value);
   /// Handles a message: the toolkit's pre-processing, then Dispatch.
@@ -476,7 +477,8 @@ public:
   [[nodiscard]] TControl* ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls = false);
   void InsertControl(TControl* AControl);
   void RemoveControl(TControl* AControl);
-  /// Sends Message to every child (windowless and windowed) until one sets a non-zero Result.
+  /// Sends Message to every child (windowless and windowed) until one sets a non-zero Result;
+  /// children that an earlier handler freed or took away are skipped.
   void Broadcast(TMessage& Message);
 
   // --- layout --------------------------------------------------------------------------------
@@ -630,6 +632,11 @@ private:
   void InsertIntoTabList(TWinControl* Control);
   void RemoveFromTabList(TWinControl* Control);
   bool IsControlMouseMsg(TMessage& Message);
+  /// Whether Control is one of the children now (by address; it may have been freed).
+  [[nodiscard]] bool HasChild(const TControl* Control) const;
+  /// Sends Message to every child that is still one when its turn comes; with StopOnResult,
+  /// until one sets a non-zero Result.
+  void SendToChildren(TMessage& Message, bool StopOnResult);
 
   HWND FHandle{};
   HWND FParentWindow{};

@@ -118,6 +118,12 @@ DWORD FormStyle(TFormBorderStyle Border, TBorderIcons Icons, DWORD& ExStyle) {
   return style;
 }
 
+/// Gives Root and every control it owns, at any depth, its own window procedure back.
+void UnhookWindowProcs(TComponent* Root) {
+  if (auto* control = dynamic_cast<TControl*>(Root)) control->SetWindowProc(nullptr);
+  for (Integer i = 0; i < Root->ComponentCount(); ++i) UnhookWindowProcs(Root->Components(i));
+}
+
 Integer FontTextHeight(TFont* Font) {
   HDC dc = CreateCompatibleDC(HDC{});
   if (!dc) return 0;
@@ -154,6 +160,9 @@ TCustomForm::~TCustomForm() {
       Application->HandleException(this);
     }
   }
+  // Owned components that hooked the form or its controls may be freed without unhooking;
+  // from here on every control of the form runs its own window procedure.
+  UnhookWindowProcs(this);
   ControlDestroying(this);
   DestroyComponents();
   FCanvas->FreeHandle();
@@ -660,19 +669,27 @@ void TApplication::Idle() {
 TControl* TApplication::DoMouseIdle() {
   POINT p{};
   GetCursorPos(&p);
-  TControl* target = FindDragTarget(p, true);
-  if (target != nullptr && target->ComponentState().Contains(csDesigning)) target = nullptr;
+  auto controlUnderMouse = [&p] {
+    TControl* c = FindDragTarget(p, true);
+    return c != nullptr && c->ComponentState().Contains(csDesigning) ? nullptr : c;
+  };
+  TControl* target = controlUnderMouse();
   TControl* capture = GetCaptureControl();
   if (FMouseControl != target) {
     if ((FMouseControl != nullptr && capture == nullptr) ||
-        (capture != nullptr && FMouseControl == capture))
+        (capture != nullptr && FMouseControl == capture)) {
       FMouseControl->Perform(CM_MOUSELEAVE, 0, 0);
+      // The leave handler may have freed, moved or captured controls: look again.
+      target = controlUnderMouse();
+      capture = GetCaptureControl();
+    }
     FMouseControl = target;
     if ((FMouseControl != nullptr && capture == nullptr) ||
         (capture != nullptr && FMouseControl == capture))
       FMouseControl->Perform(CM_MOUSEENTER, 0, 0);
   }
-  return target;
+  // Null when the enter handler freed the control.
+  return FMouseControl;
 }
 
 bool TApplication::IsKeyMsg(MSG& Msg) {

@@ -233,7 +233,8 @@ public:
   void ShowException(const Exception& E);
   /// Idle-time work: mouse enter/leave tracking, OnIdle.
   void Idle();
-  /// Finds the control under the pointer and sends CM_MOUSELEAVE / CM_MOUSEENTER on a change.
+  /// Finds the control under the pointer and sends CM_MOUSELEAVE / CM_MOUSEENTER on a change;
+  /// returns the control now under the pointer (MouseControl).
   TControl* DoMouseIdle();
   /// The key message goes to the focused control as CN_ message first; true when it ate it.
   bool IsKeyMsg(MSG& Msg);
