@@ -1,6 +1,7 @@
-// Throughput of the container's two methods on about 1 MiB of image-like 32-bit pixels and on
-// 1 MiB of text, with zlib (deflate level 6, inflate) and lz4 measured on the same bytes in the
-// same run. Every case reports MB/s of uncompressed bytes and "ratio" = compressed / original.
+// Throughput of the container's two methods on about 1 MiB of image-like 32-bit pixels, on
+// 1 MiB of masked artwork and on 1 MiB of text, with zlib (deflate level 6, inflate) and lz4
+// measured on the same bytes in the same run. Every case reports MB/s of uncompressed bytes and
+// "ratio" = compressed / original.
 //
 //   bench_compression --benchmark_min_time=0.5
 
@@ -8,6 +9,8 @@
 #include <lz4.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "compression/LZRW1.h"
@@ -19,12 +22,55 @@ namespace {
 using namespace veneer;
 using sample::Bytes;
 
+// Masked artwork as the controls' images are: shaded rounded shapes (buttons, knobs) on a
+// fully transparent background, their alpha falling off over an anti-aliased rim, with a
+// light grain in the shading. Unlike the gradient image, whose alpha is opaque almost
+// everywhere, this one has the alpha channel's edges.
+Bytes MaskedArtwork(unsigned width, unsigned height) {
+  sample::Rng rng(9);
+  Bytes out(4 + size_t(width) * height * 4, 0);
+  out[0] = Byte(width), out[1] = Byte(width >> 8), out[2] = Byte(height), out[3] = Byte(height >> 8);
+  constexpr unsigned kCell = 64;
+  for (unsigned row = 0; row < height; ++row) {
+    const unsigned y = height - 1 - row;
+    for (unsigned x = 0; x < width; ++x) {
+      // One shape per 64 x 64 cell: a disc or a rounded square, alternating.
+      const unsigned cx = x / kCell, cy = y / kCell;
+      const double u = double(x % kCell) + 0.5 - kCell / 2.0, v = double(y % kCell) + 0.5 - kCell / 2.0;
+      const double radius = 26.0 - double((cx * 7 + cy * 3) % 5);
+      double d;
+      if ((cx + cy) % 2 == 0) {
+        d = std::hypot(u, v) - radius;
+      } else {
+        const double corner = 8.0, qx = std::max(std::abs(u) - radius + corner, 0.0),
+                     qy = std::max(std::abs(v) - radius + corner, 0.0);
+        d = std::hypot(qx, qy) + std::min(std::max(std::abs(u), std::abs(v)) - radius + corner, 0.0) - corner;
+      }
+      const double cover = std::clamp(0.5 - d / 1.5, 0.0, 1.0);
+      if (cover <= 0) continue;  // transparent: all four bytes zero
+      // Light from the top left; a highlight band near the top of each shape.
+      const double shade = std::clamp(0.55 - (u + v) / (4.0 * radius) + (v < -radius * 0.5 ? 0.2 : 0.0), 0.0, 1.0);
+      const unsigned grain = rng.Below(3);
+      const unsigned base[3] = {40 + 30 * (cx % 3), 90 + 40 * (cy % 3), 160 - 20 * ((cx + cy) % 4)};
+      Byte* p = &out[4 + (size_t(row) * width + x) * 4];
+      const unsigned alpha = unsigned(std::lround(cover * 255));  // colours stay straight in the rim
+      for (int c = 0; c < 3; ++c) {
+        const unsigned value = std::min(255u, unsigned(base[c] * (0.4 + shade)) + grain);
+        p[c] = Byte(value);
+      }
+      p[3] = Byte(alpha);
+    }
+  }
+  return out;
+}
+
 const Bytes& Input(int which) {
   static const Bytes image = sample::ImagePayload(512, 512);  // 1 MiB + 4 bytes
+  static const Bytes masked = MaskedArtwork(512, 512);
   static const Bytes text = sample::Text(1 << 20);
-  return which == 0 ? image : text;
+  return which == 0 ? image : which == 1 ? text : masked;
 }
-const char* InputName(int which) { return which == 0 ? "image" : "text"; }
+const char* InputName(int which) { return which == 0 ? "image" : which == 1 ? "text" : "masked"; }
 
 void Report(benchmark::State& state, size_t original, size_t compressed) {
   state.SetBytesProcessed(Int64(state.iterations()) * Int64(original));
@@ -137,12 +183,13 @@ void Lz4Decompress(benchmark::State& state) {
 
 }  // namespace
 
-// Arg 0 = image-like pixels, 1 = text. Peers sit next to the method they are compared with.
-BENCHMARK(Lzrw1Compress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Lz4Compress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Lzrw1Decompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Lz4Decompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(LzhEncode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(ZlibDeflate6)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(LzhDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(ZlibInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Arg 0 = image-like pixels, 1 = text, 2 = masked artwork. Peers sit next to the method they
+// are compared with.
+BENCHMARK(Lzrw1Compress)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Lz4Compress)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Lzrw1Decompress)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Lz4Decompress)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(LzhEncode)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZlibDeflate6)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(LzhDecode)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZlibInflate)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

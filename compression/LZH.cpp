@@ -307,8 +307,127 @@ private:
     if constexpr (Plain) {
       InsertNodePlain(r);
     } else {
-      InsertNodeFast(r);
+      if (FBounded) {
+        InsertNodeFast(r);
+      } else {
+        InsertNodeWalk(r);
+      }
+      if (--FModeLeft == 0) SwitchMode();
     }
+  }
+
+  // Whether the nodes' bounds are kept: only while the fast search runs.
+  bool Bounded() const {
+    if constexpr (Plain) {
+      return false;
+    } else {
+      return FBounded;
+    }
+  }
+
+  // Two searches give the same result at different costs. The walk from the root is cheapest
+  // on short paths (text); keeping every node's bounds pays off where the paths grow long or
+  // many nodes on them need full comparisons (smooth images). The encoder walks for a window,
+  // measuring the paths, and switches to the bounded search for a longer stretch when they
+  // are costly, then measures again.
+  static constexpr unsigned kMeasureWindow = 2048;
+  static constexpr unsigned kBoundedStretch = 64 * 1024;
+  static constexpr unsigned kCostlyPath = 20 * kMeasureWindow;  // nodes + 2 per full comparison
+
+  void SwitchMode() {
+    if (FBounded) {
+      FBounded = false;
+      FModeLeft = kMeasureWindow;
+    } else if (FWalkCost >= kCostlyPath) {
+      RebuildBounds();
+      FBounded = true;
+      FModeLeft = kBoundedStretch;
+    } else {
+      FModeLeft = kMeasureWindow;
+    }
+    FWalkCost = 0;
+  }
+
+  // Sets every node's bounds from the tree's shape, before the bounded search takes over.
+  void RebuildBounds() {
+    struct TItem {
+      Word Node, Lo, Hi;
+    };
+    TItem stack[kRingSize + 1];
+    for (unsigned b = 0; b < 256; ++b) {
+      T.DictLast[b] = kNodeNil;
+      unsigned depth = 0;
+      const unsigned top = T.DictChild[kRingSize + 1 + b][1];
+      if (top != kNodeNil) stack[depth++] = {Word(top), Word(kNodeNil), Word(kNodeNil)};
+      while (depth > 0) {
+        const TItem item = stack[--depth];
+        T.DictLo[item.Node] = item.Lo;
+        T.DictHi[item.Node] = item.Hi;
+        const unsigned left = T.DictChild[item.Node][0], right = T.DictChild[item.Node][1];
+        if (left != kNodeNil) stack[depth++] = {Word(left), item.Lo, item.Node};
+        if (right != kNodeNil) stack[depth++] = {Word(right), item.Node, item.Hi};
+      }
+    }
+    FFinger = kNodeNil;
+  }
+
+  // The walk from the root, eight key bytes at a time, counting its cost for SwitchMode.
+  void InsertNodeWalk(unsigned r) {
+    const Byte* key = &T.Ring[r];
+    const std::uint64_t head = KeyWord(key + 1);
+    unsigned p = kRingSize + 1 + key[0];
+    unsigned right = 1;
+    unsigned cost = 0;
+    T.DictChild[r][0] = T.DictChild[r][1] = kNodeNil;
+    FMatchLength = 0;
+    for (;;) {
+      // A real branch, not an indexed load: on the long one-sided paths that smooth data
+      // builds, the processor then runs ahead along the predicted side instead of waiting for
+      // each comparison. The empty asm keeps the compiler from merging the two loads.
+      unsigned next;
+      if (right) {
+        next = T.DictChild[p][1];
+        asm volatile("" ::: "memory");
+      } else {
+        next = T.DictChild[p][0];
+      }
+      if (next == kNodeNil) {
+        T.DictChild[p][right] = Word(r);
+        T.DictParent[r] = Word(p);
+        FWalkCost += cost;
+        return;
+      }
+      p = next;
+      ++cost;
+      const Byte* node = &T.Ring[p];
+      const std::uint64_t word = KeyWord(node + 1);
+      const std::uint64_t diff = word ^ head;
+      right = head > word;
+      // Most steps end here: bytes 1 or 2 differ, so the node is no match (i <= 2).
+      if ((diff >> 48) != 0) continue;
+      unsigned i;
+      if (diff != 0) {
+        i = 1 + (unsigned(__builtin_clzll(diff)) >> 3);
+      } else {
+        cost += 2;
+        i = kLookAhead;
+        for (unsigned off = 9; off < kLookAhead; off += 8) {
+          const std::uint64_t a = KeyWord(key + off), b = KeyWord(node + off);
+          if (a != b) {
+            const unsigned d = off + (unsigned(__builtin_clzll(a ^ b)) >> 3);
+            if (d < kLookAhead) {
+              i = d;
+              right = a > b;
+            }
+            break;
+          }
+        }
+      }
+      See(r, p, i);
+      if (i >= kLookAhead) break;
+    }
+    FWalkCost += cost;
+    ReplaceNode(p, r);
   }
 
   // The search from the tree's root visits every node whose interval (DictLo, DictHi) holds
@@ -504,7 +623,7 @@ private:
     T.DictParent[T.DictChild[p][1]] = Word(r);
     T.DictChild[parent][T.DictChild[parent][1] == p ? 1 : 0] = Word(r);
     T.DictParent[p] = kNodeNil;
-    if constexpr (!Plain) {
+    if (Bounded()) {
       T.DictLo[r] = T.DictLo[p];
       T.DictHi[r] = T.DictHi[p];
       SetLowerOfLeftSpine(T.DictChild[r][1], r);
@@ -518,17 +637,17 @@ private:
     unsigned q;
     if (child[p][1] == kNodeNil) {
       q = child[p][0];
-      if constexpr (!Plain) SetUpperOfRightSpine(q, T.DictHi[p]);
+      if (Bounded()) SetUpperOfRightSpine(q, T.DictHi[p]);
     } else if (child[p][0] == kNodeNil) {
       q = child[p][1];
-      if constexpr (!Plain) SetLowerOfLeftSpine(q, T.DictLo[p]);
+      if (Bounded()) SetLowerOfLeftSpine(q, T.DictLo[p]);
     } else {
       // Two children: the rightmost node of the left subtree takes p's place.
       q = child[p][0];
       if (child[q][1] != kNodeNil) {
         do q = child[q][1];
         while (child[q][1] != kNodeNil);
-        if constexpr (!Plain) {
+        if (Bounded()) {
           for (unsigned w = child[p][0]; w != q; w = child[w][1]) T.DictHi[w] = Word(q);
         }
         child[T.DictParent[q]][1] = child[q][0];
@@ -538,7 +657,7 @@ private:
       }
       child[q][1] = child[p][1];
       T.DictParent[child[p][1]] = Word(q);
-      if constexpr (!Plain) {
+      if (Bounded()) {
         SetLowerOfLeftSpine(child[p][1], q);
         T.DictLo[q] = T.DictLo[p];
         T.DictHi[q] = T.DictHi[p];
@@ -548,7 +667,7 @@ private:
     T.DictParent[q] = Word(parent);
     child[parent][child[parent][1] == p ? 1 : 0] = Word(q);
     T.DictParent[p] = kNodeNil;
-    if constexpr (!Plain) {
+    if (Bounded()) {
       if (T.DictLast[T.Ring[p]] == p) T.DictLast[T.Ring[p]] = kNodeNil;
     }
   }
@@ -563,6 +682,9 @@ private:
   unsigned FFinger = kNodeNil;     // where the fast search for position FFingerFor starts
   unsigned FFingerFor = kNodeNil;
   unsigned FFingerLength = 0;
+  bool FBounded = false;  // the fast search with bounds runs, else the walk from the root
+  unsigned FModeLeft = kMeasureWindow;  // insertions until SwitchMode
+  unsigned FWalkCost = 0;
 };
 
 template <bool Plain>

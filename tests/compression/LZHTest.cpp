@@ -204,6 +204,15 @@ TEST(LZH, FastSearchCodesEveryInputAsThePlainOne) {
     ASSERT_TRUE(fast.code == Encode(in, true).code);
     ASSERT_EQ(Decode(fast.code, Integer(in.size())).out, in);
   }
+  // Long enough for the encoder to change its search several times between smooth pixels,
+  // where the walk from the root grows long, and text, where it stays short.
+  Bytes mixed;
+  for (const Bytes& part : {sample::ImagePayload(256, 200), sample::Text(150000), sample::ImagePayload(97, 300, 5),
+                            sample::Random(30000), sample::ImagePayload(256, 120, 6)})
+    mixed.insert(mixed.end(), part.begin(), part.end());
+  const Encoded fast = Encode(mixed);
+  EXPECT_TRUE(fast.code == Encode(mixed, true).code);
+  EXPECT_EQ(Decode(fast.code, Integer(mixed.size())).out, mixed);
 }
 
 TEST(LZH, TruncatedCodeStreamStopsDecodingInsteadOfExpandingFiller) {
