@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/core/Exceptions.h"
@@ -24,6 +25,10 @@ std::string Lower(const char* s) {
 constexpr Integer kMaxCoord = 1 << 24;
 Integer ClampCoord(Integer v) { return std::clamp(v, -kMaxCoord, kMaxCoord); }
 Integer ClampSize(Integer v) { return std::clamp(v, 0, kMaxCoord); }
+// Points a caller passes are not clamped: their translation wraps in 32 bits, as on the
+// platform, instead of overflowing.
+Integer WrapAdd(Integer a, Integer b) { return Integer(std::uint32_t(a) + std::uint32_t(b)); }
+Integer WrapSub(Integer a, Integer b) { return Integer(std::uint32_t(a) - std::uint32_t(b)); }
 
 std::vector<TWindow*>& Siblings(TWindow* w) {
   return w->Parent ? w->Parent->Children : S().TopLevels;
@@ -664,8 +669,8 @@ BOOL ClientToScreen(HWND hwnd, POINT* pt) {
   TWindow* w = Check(hwnd);
   if (!w || !pt) return FALSE;
   POINT o = ClientOrigin(w);
-  pt->X += o.X;
-  pt->Y += o.Y;
+  pt->X = WrapAdd(pt->X, o.X);
+  pt->Y = WrapAdd(pt->Y, o.Y);
   return TRUE;
 }
 
@@ -673,8 +678,8 @@ BOOL ScreenToClient(HWND hwnd, POINT* pt) {
   TWindow* w = Check(hwnd);
   if (!w || !pt) return FALSE;
   POINT o = ClientOrigin(w);
-  pt->X -= o.X;
-  pt->Y -= o.Y;
+  pt->X = WrapSub(pt->X, o.X);
+  pt->Y = WrapSub(pt->Y, o.Y);
   return TRUE;
 }
 
@@ -692,8 +697,8 @@ Integer MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
   }
   Integer dx = a.X - b.X, dy = a.Y - b.Y;
   for (UINT i = 0; points && i < count; ++i) {
-    points[i].X += dx;
-    points[i].Y += dy;
+    points[i].X = WrapAdd(points[i].X, dx);
+    points[i].Y = WrapAdd(points[i].Y, dy);
   }
   SetLastError(0);
   return Integer(MakeLParam(dx, dy));

@@ -99,6 +99,15 @@ TEST_F(WmWindow, AbsurdGeometryIsKeptInBoundsAndStillDrawable) {
   EXPECT_TRUE(SetWindowPos(h, HWND{}, INT32_MAX, INT32_MIN, -5, -5, SWP_NOZORDER));
   GetWindowRect(h, &r);
   EXPECT_EQ(r.Width(), 0);
+  // Points a caller passes translate with 32-bit wrap-around, not signed overflow.
+  MoveWindow(h, -100, 50, 10, 10, FALSE);
+  POINT p{INT32_MIN, INT32_MAX};
+  ClientToScreen(h, &p);
+  EXPECT_EQ(p, (POINT{INT32_MAX - 99, INT32_MIN + 49}));
+  ScreenToClient(h, &p);
+  EXPECT_EQ(p, (POINT{INT32_MIN, INT32_MAX}));
+  MapWindowPoints(h, HWND{}, &p, 1);
+  EXPECT_EQ(p, (POINT{INT32_MAX - 99, INT32_MIN + 49}));
   Pump();
 }
 
