@@ -36,15 +36,15 @@ struct TTables {
   // search step fetches them together with the key it compares.
   Word DictChild[kRingSize + 257][2];
   Word DictParent[kRingSize + 1];
-  // For the encoder's fast search: the nearest lower and upper bound of each node, that is its
-  // deepest ancestor that has it in the right and in the left subtree (kNodeNil: none), and the
-  // newest node of each first byte's tree.
-  Word DictLo[kRingSize + 1];
-  Word DictHi[kRingSize + 1];
-  Word DictLast[256];
   Word Freq[kNodeCount + 1];        // [627] is the 0xFFFF sentinel
   Word HuffParent[kNodeCount + kSymbolCount];  // [627 + s] is the leaf node of symbol s
   Word HuffChild[kNodeCount];  // first child of an internal node; 627 + symbol for a leaf
+  // For the encoder's bounded search: the nearest lower and upper bound of each node, that is
+  // its deepest ancestor that has it in the right and in the left subtree (kNodeNil: none),
+  // and the newest node of each first byte's tree.
+  Word DictLo[kRingSize + 1];
+  Word DictHi[kRingSize + 1];
+  Word DictLast[256];
 };
 
 std::unique_ptr<TTables> AllocateTables() {
@@ -348,24 +348,44 @@ private:
     FWalkCost = 0;
   }
 
-  // Sets every node's bounds from the tree's shape, before the bounded search takes over.
+  // Sets every node's bounds from the tree's shape, before the bounded search takes over: a
+  // left child has its parent as upper bound and the parent's lower bound, a right child the
+  // reverse. The trees are walked in preorder along the parent links.
   void RebuildBounds() {
-    struct TItem {
-      Word Node, Lo, Hi;
-    };
-    TItem stack[kRingSize + 1];
+    const auto& child = T.DictChild;
     for (unsigned b = 0; b < 256; ++b) {
       T.DictLast[b] = kNodeNil;
-      unsigned depth = 0;
-      const unsigned top = T.DictChild[kRingSize + 1 + b][1];
-      if (top != kNodeNil) stack[depth++] = {Word(top), Word(kNodeNil), Word(kNodeNil)};
-      while (depth > 0) {
-        const TItem item = stack[--depth];
-        T.DictLo[item.Node] = item.Lo;
-        T.DictHi[item.Node] = item.Hi;
-        const unsigned left = T.DictChild[item.Node][0], right = T.DictChild[item.Node][1];
-        if (left != kNodeNil) stack[depth++] = {Word(left), item.Lo, item.Node};
-        if (right != kNodeNil) stack[depth++] = {Word(right), item.Node, item.Hi};
+      unsigned w = child[kRingSize + 1 + b][1];
+      while (w != kNodeNil) {
+        const unsigned p = T.DictParent[w];
+        if (p > kRingSize) {
+          T.DictLo[w] = T.DictHi[w] = kNodeNil;  // the top node
+        } else if (child[p][0] == w) {
+          T.DictLo[w] = T.DictLo[p];
+          T.DictHi[w] = Word(p);
+        } else {
+          T.DictLo[w] = Word(p);
+          T.DictHi[w] = T.DictHi[p];
+        }
+        if (child[w][0] != kNodeNil) {
+          w = child[w][0];
+        } else if (child[w][1] != kNodeNil) {
+          w = child[w][1];
+        } else {
+          // Up to the nearest ancestor reached from its left whose right subtree is next.
+          for (;;) {
+            const unsigned up = T.DictParent[w];
+            if (up > kRingSize) {
+              w = kNodeNil;
+              break;
+            }
+            if (child[up][0] == w && child[up][1] != kNodeNil) {
+              w = child[up][1];
+              break;
+            }
+            w = up;
+          }
+        }
       }
     }
     FFinger = kNodeNil;

@@ -47,7 +47,8 @@ using TGetBytesProc = TProcRef<void(void* Buffer, Word Count, Word& Got)>;
 using TPutBytesProc = TProcRef<void(const void* Buffer, Word Count, Word& Put)>;
 
 /// One LZH coder. It keeps nothing between calls; each Encode and Decode allocates its tables
-/// (about 30 KB) and releases them when it returns, also by an exception.
+/// (about 50 KB, the encoder's search bounds included) and releases them when it returns, also
+/// by an exception.
 class TLZH {
 public:
   TLZH() = default;
@@ -57,8 +58,8 @@ public:
   /// Codes everything GetBytes delivers and sets BytesRead to the number of bytes consumed.
   /// Deterministic: the same input always gives the same code bytes.
   void Encode(Integer& BytesRead, TGetBytesProc GetBytes, TPutBytesProc PutBytes);
-  /// Encode with the dictionary searched one byte at a time as the format describes it: the
-  /// plain twin of Encode's word-at-a-time search, with the same result. For tests.
+  /// Encode with the dictionary searched from the root one byte at a time as the format
+  /// describes it: the plain twin of Encode's faster searches, with the same result. For tests.
   void EncodePlain(Integer& BytesRead, TGetBytesProc GetBytes, TPutBytesProc PutBytes);
 
   /// Decodes until OriginalSize bytes are written (a damaged final match may write a few more)
