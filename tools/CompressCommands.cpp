@@ -1,5 +1,6 @@
 // veneer compress / decompress / inspect: the compressed stream container on files.
 
+#include <algorithm>
 #include <charconv>
 #include <iomanip>
 #include <optional>
@@ -128,9 +129,15 @@ int DecompressCommand(Args args, std::ostream& out, std::ostream& err) {
   if (args.size() != 2 || args[0].starts_with('-') || args[1].starts_with('-')) return Usage(err, usage);
   TFileStream input(args[0], fmOpenRead);
   const Int64 size = input.Size();
+  // The work grows with the bytes to write as much as with the bytes to read, so a small
+  // container that announces a large original gets a bar too.
+  Byte header[TLzrw1Header::Size] = {};
+  const bool whole = input.Read(header, TLzrw1Header::Size) == TLzrw1Header::Size;
+  input.Seek(0, soBeginning);
+  const Int64 work = std::max<Int64>(size, whole && MethodName(ReadLE32(header)) ? ReadLE32(header + 4) : 0);
   Integer written = 0;
   {
-    TProgressBar bar(err, size > kProgressMinSize && ErrorIsTerminal());
+    TProgressBar bar(err, work > kProgressMinSize && ErrorIsTerminal());
     WriteFileAtomically(args[1], [&](TStream& output) {
       Tlzrw1 z(nullptr);
       z.SetInputStream(&input);

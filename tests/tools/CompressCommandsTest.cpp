@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -129,6 +133,54 @@ TEST_F(CompressCommands, BadInputGetsAClearMessageAndLeavesTheOutputAlone) {
     EXPECT_EQ(ReadFile("existing.out"), (Bytes{'k', 'e', 'e', 'p'}));
   }
   EXPECT_EQ(FileCount(), 5u) << "no temporary files are left behind";
+}
+
+
+// Runs the command in a child whose standard error is a terminal and returns what the terminal
+// showed, so the progress bar (drawn only on a terminal) can be seen.
+int RunOnTerminal(const std::vector<std::string>& args, std::string& shown) {
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  if (child < 0) return -1;
+  if (child == 0) {
+    const int code = Run(args, std::cout, std::cerr);
+    std::cout.flush();
+    std::cerr.flush();
+    _exit(code);
+  }
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(n));
+  close(master);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(CompressCommands, LargeInputsShowAProgressBarOnATerminal) {
+  WriteFile("big.raw", sample::ImagePayload(1200, 1100));  // about 5 MiB
+  WriteFile("small.raw", sample::ImagePayload(200, 180));
+  struct Case {
+    std::vector<std::string> args;
+    bool bar;
+  };
+  const Case cases[] = {
+      {{"compress", "--method", "fast", Path("big.raw"), Path("big.lz")}, true},
+      {{"decompress", Path("big.lz"), Path("big.back")}, true},
+      {{"compress", "--method", "fast", Path("small.raw"), Path("small.lz")}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[c.args.size() - 2]);
+    std::string shown;
+    ASSERT_EQ(RunOnTerminal(c.args, shown), 0) << shown;
+    const size_t full = shown.find("\r[########################################] 100%");
+    EXPECT_EQ(c.bar, full != std::string::npos) << shown;
+    if (!c.bar) continue;
+    // The bar is redrawn in place as the input is consumed, from an empty one upwards.
+    EXPECT_NE(shown.find("\r[........................................]   0%"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r[####################....................]  50%"), std::string::npos) << shown;
+    EXPECT_LT(shown.find("  0%"), shown.find(" 50%"));
+  }
+  EXPECT_TRUE(ReadFile("big.back") == ReadFile("big.raw"));
 }
 
 }  // namespace
