@@ -233,13 +233,14 @@ public:
   }
   Int64 Seek(Int64 offset, TSeekOrigin origin) override {
     if (NegativeSeek && offset == 0 && origin == soCurrent) return -1;
+    if (NegativeRewind && offset == 0 && origin == soBeginning) return -1;
     return TMemoryStream::Seek(offset, origin);
   }
   Int64 Size() override {
     if (SizeFails) throw EStreamError("no size");
     return TMemoryStream::Size();
   }
-  bool NegativeRead = false, NegativeSeek = false, SizeFails = false;
+  bool NegativeRead = false, NegativeSeek = false, NegativeRewind = false, SizeFails = false;
   Int64 WriteLimit = Int64(1) << 40;
 };
 
@@ -283,6 +284,8 @@ TEST(Lzrw1, CompressionFailuresRaiseTheirFixedMessages) {
        "Lzrw1 : Error reading from input stream ! (LZRW1/KH)"},
       {"advise size fails", [](auto& in, auto&) { in.SizeFails = true; }, cmAuto,
        "Lzrw1 advise : can not get size of inputstream !"},
+      {"advise cannot rewind the input", [](auto& in, auto&) { in.NegativeRewind = true; }, cmAuto,
+       "Lzrw1 edvise : can not initialize the input stream!"},
       {"advise sample read fails", [](auto& in, auto&) { in.NegativeRead = true; }, cmAuto,
        "Lzrw1 advise : input stream read error !"},
   };
