@@ -1,7 +1,8 @@
 #pragma once
-// TColor values by name: the sixteen standard colours, clNone and clDefault, and the system
-// colours (0xFF000000 | the COLOR_ index), which ColorToRGB resolves through GetSysColor. The
-// names as stored in form streams are core's colour identifier table (TypInfo.h).
+// TColor values by name: the sixteen standard colours and four more, clNone and clDefault, and
+// the system colours (0xFF000000 | the COLOR_ index), which ColorToRGB resolves through
+// GetSysColor. The names as stored in form streams are core's colour identifier table
+// (TypInfo.h).
 
 #include "platform/core/Types.h"
 
@@ -53,6 +54,10 @@ inline constexpr TColor clAqua = 0xFFFF00;
 inline constexpr TColor clLtGray = 0xC0C0C0;
 inline constexpr TColor clDkGray = 0x808080;
 inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clMoneyGreen = 0xC0DCC0;
+inline constexpr TColor clSkyBlue = 0xF0CAA6;
+inline constexpr TColor clCream = 0xF0FBFF;
+inline constexpr TColor clMedGray = 0xA4A0A0;
 inline constexpr TColor clNone = 0x1FFFFFFF;
 inline constexpr TColor clDefault = 0x20000000;
 

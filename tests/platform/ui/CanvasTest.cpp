@@ -190,5 +190,28 @@ TEST(Font, SizeAndHeightConvertAtNinetySixPixelsPerInch) {
   EXPECT_TRUE(font.Handle());
 }
 
+
+TEST(Colors, NamedConstantsAreStoredUnderTheirNames) {
+  struct Case {
+    TColor color;
+    const char* name;
+  };
+  const Case cases[] = {
+      {clBlack, "clBlack"},       {clMaroon, "clMaroon"},   {clNavy, "clNavy"},
+      {clSilver, "clSilver"},     {clRed, "clRed"},         {clBlue, "clBlue"},
+      {clWhite, "clWhite"},       {clMoneyGreen, "clMoneyGreen"}, {clSkyBlue, "clSkyBlue"},
+      {clCream, "clCream"},       {clMedGray, "clMedGray"}, {clScrollBar, "clScrollBar"},
+      {clBtnFace, "clBtnFace"},   {clBtnShadow, "clBtnShadow"}, {clBtnHighlight, "clBtnHighlight"},
+      {clWindow, "clWindow"},     {clWindowText, "clWindowText"}, {clHighlight, "clHighlight"},
+      {clInfoBk, "clInfoBk"},     {cl3DDkShadow, "cl3DDkShadow"}, {clNone, "clNone"},
+      {clDefault, "clDefault"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ColorToString(c.color), c.name);
+    EXPECT_EQ(StringToColor(c.name), c.color) << c.name;
+  }
+  EXPECT_EQ(ColorToString(0x123456), "$00123456") << "a colour without a name is stored as hex";
+}
+
 }  // namespace
 }  // namespace veneer
