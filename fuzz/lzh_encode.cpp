@@ -1,0 +1,68 @@
+// LZH encoding of arbitrary bytes: the encoder's searches must code exactly as the plain search
+// from the root does, and the code must decode back to the input. The input is also coded
+// stretched (each byte repeated, the whole tiled with a changing byte), which grows the long
+// search paths that make the encoder switch to its bounded search.
+#include <cstdint>
+#include <vector>
+
+#include "compression/LZH.h"
+
+namespace {
+
+using veneer::Byte;
+using veneer::Integer;
+using veneer::Word;
+
+std::vector<Byte> Encode(const std::vector<Byte>& in, bool plain) {
+  veneer::TLZH lzh;
+  std::vector<Byte> code;
+  size_t pos = 0;
+  Integer read = 0;
+  (lzh.*(plain ? &veneer::TLZH::EncodePlain : &veneer::TLZH::Encode))(
+      read,
+      [&](void* buf, Word, Word& got) {
+        got = pos < in.size() ? 1 : 0;
+        if (got) *static_cast<Byte*>(buf) = in[pos++];
+      },
+      [&](const void* buf, Word, Word& put) {
+        code.push_back(*static_cast<const Byte*>(buf));
+        put = 1;
+      });
+  if (read != Integer(in.size())) __builtin_trap();
+  return code;
+}
+
+void Check(const std::vector<Byte>& in) {
+  const std::vector<Byte> code = Encode(in, false);
+  if (code != Encode(in, true)) __builtin_trap();
+  veneer::TLZH lzh;
+  std::vector<Byte> out;
+  size_t pos = 0;
+  lzh.Decode(
+      Integer(in.size()),
+      [&](void* buf, Word, Word& got) {
+        got = pos < code.size() ? 1 : 0;
+        if (got) *static_cast<Byte*>(buf) = code[pos++];
+      },
+      [&](const void* buf, Word, Word& put) {
+        out.push_back(*static_cast<const Byte*>(buf));
+        put = 1;
+      });
+  if (out != in) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  const std::vector<Byte> in(data, data + size);
+  Check(in);
+  if (size < 2) return 0;
+  const unsigned repeat = 1 + data[0] % 4;
+  std::vector<Byte> stretched;
+  for (unsigned tile = 0; stretched.size() < 12 * 1024; ++tile) {
+    for (size_t i = 1; i < size; ++i)
+      for (unsigned k = 0; k < repeat; ++k) stretched.push_back(i == 1 + tile % (size - 1) ? Byte(data[i] + tile) : data[i]);
+  }
+  Check(stretched);
+  return 0;
+}
