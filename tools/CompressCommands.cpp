@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <memory>
 #include <iomanip>
 #include <optional>
 #include <ostream>
@@ -63,6 +65,14 @@ const char* MethodName(Cardinal tag) {
   return nullptr;
 }
 
+// Opens an input file. A folder opens like a file on this system and then reads as an error,
+// which the commands would report as damaged or oversized data; name the real fault instead.
+std::unique_ptr<TFileStream> OpenInput(const std::string& name) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(name, ec)) throw EFOpenError("Cannot open file \"" + name + "\". It is a folder");
+  return std::make_unique<TFileStream>(name, fmOpenRead);
+}
+
 Cardinal ReadLE32(const Byte* p) {
   return Cardinal(p[0]) | Cardinal(p[1]) << 8 | Cardinal(p[2]) << 16 | Cardinal(p[3]) << 24;
 }
@@ -103,7 +113,8 @@ int CompressCommand(Args args, std::ostream& out, std::ostream& err) {
   }
   if (files.size() != 2) return Usage(err, usage);
 
-  TFileStream input(files[0], fmOpenRead);
+  const std::unique_ptr<TFileStream> file = OpenInput(files[0]);
+  TFileStream& input = *file;
   const Int64 size = input.Size();
   Integer total = 0;
   Cardinal tag = 0;
@@ -127,7 +138,8 @@ int CompressCommand(Args args, std::ostream& out, std::ostream& err) {
 int DecompressCommand(Args args, std::ostream& out, std::ostream& err) {
   const char* usage = "veneer decompress IN OUT";
   if (args.size() != 2 || args[0].starts_with('-') || args[1].starts_with('-')) return Usage(err, usage);
-  TFileStream input(args[0], fmOpenRead);
+  const std::unique_ptr<TFileStream> file = OpenInput(args[0]);
+  TFileStream& input = *file;
   const Int64 size = input.Size();
   // The work grows with the bytes to write as much as with the bytes to read, so a small
   // container that announces a large original gets a bar too.
@@ -153,7 +165,8 @@ int DecompressCommand(Args args, std::ostream& out, std::ostream& err) {
 int InspectCommand(Args args, std::ostream& out, std::ostream& err) {
   const char* usage = "veneer inspect IN";
   if (args.size() != 1 || args[0].starts_with('-')) return Usage(err, usage);
-  TFileStream input(args[0], fmOpenRead);
+  const std::unique_ptr<TFileStream> file = OpenInput(args[0]);
+  TFileStream& input = *file;
   const Int64 fileSize = input.Size();
   Byte header[TLzrw1Header::Size] = {};
   const Int64 got = input.Read(header, TLzrw1Header::Size);

@@ -125,6 +125,9 @@ TEST_F(CompressCommands, BadInputGetsAClearMessageAndLeavesTheOutputAlone) {
       {{"inspect", Path("text.txt")}, 1, "not a compressed container"},
       {{"inspect", Path("truncated.lz")}, 1, "block 0 is cut short"},
       {{"inspect"}, 2, "usage: veneer inspect"},
+      {{"compress", FDir.string(), Path("existing.out")}, 1, "It is a folder"},
+      {{"decompress", FDir.string(), Path("existing.out")}, 1, "It is a folder"},
+      {{"inspect", FDir.string()}, 1, "It is a folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.message);
