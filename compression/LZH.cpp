@@ -330,8 +330,8 @@ private:
   // many nodes on them need full comparisons (smooth images). The encoder walks for a window,
   // measuring the paths, and switches to the bounded search for a longer stretch when they
   // are costly, then measures again.
-  static constexpr unsigned kMeasureWindow = 2048;
-  static constexpr unsigned kBoundedStretch = 64 * 1024;
+  static constexpr unsigned kMeasureWindow = 1024;
+  static constexpr unsigned kBoundedStretch = 128 * 1024;
   static constexpr unsigned kCostlyPath = 20 * kMeasureWindow;  // nodes + 2 per full comparison
 
   void SwitchMode() {
