@@ -376,6 +376,45 @@ TEST(MemoryDIB, FullWidthDrawCopiesExactlyTheClippedRows) {
   }
 }
 
+// The key reaches the combiner as a colour only: the alpha bits of a stored key, of the
+// automatic key (the first pixel in memory) and of the source pixels take no part.
+TEST(MemoryDIB, KeyedDrawComparesColoursOnly) {
+  struct Case {
+    const char* Name;
+    TTransparentMode Mode;
+    TColor Key;
+    Byte Opacity;
+    Cardinal Written;  // what a pixel 0x40102030 leaves on the destination 0x77445566
+  };
+  const Case cases[] = {
+      {"fixed key 16711680", tmFixed, 16711680, 255, 0x00102030u},
+      {"fixed key with alpha bits", tmFixed, TColor(0x3CFF0000), 255, 0x00102030u},
+      {"automatic key", tmAuto, 0, 255, 0x00102030u},
+      {"fixed key with alpha bits, opacity 100", tmFixed, TColor(0x3CFF0000), 100, 0x772F3F50u},
+      {"automatic key, opacity 100", tmAuto, 0, 100, 0x772F3F50u},
+  };
+  for (const Case& c : cases) {
+    // 9 x 2 pixels, so the fast levels run a body and a tail; the bottom-left pixel (first in
+    // memory) has the key colour with alpha 0x12, every other pixel with the key colour the
+    // bytes 00 00 FF 80.
+    auto src = std::make_unique<TMemoryDIB>(9, 2);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 9; ++x) src->SetPixel(x, y, (x + y) % 2 ? 0x40102030u : 0x80FF0000u);
+    src->SetPixel(0, 1, 0x12FF0000u);
+    src->SetTransparentMode(c.Mode);
+    src->SetTransparentColor(c.Key);
+    src->SetTransparent(true);
+    src->SetOpacity(c.Opacity);
+    auto dst = Plain(9, 2, 0x77445566u);
+    src->Draw(0, 0, 9, 2, *dst, 0, 0);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 9; ++x) {
+        const bool keyed = (src->Pixel(x, y) & 0x00FFFFFFu) == 0x00FF0000u;
+        ASSERT_EQ(keyed ? 0x77445566u : c.Written, dst->Pixel(x, y)) << c.Name << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST(MemoryDIB, DrawOfASurfaceIntoItselfReadsTheSourceAsItWasBefore) {
   for (int dx : {-3, 0, 2}) {
     for (int dy : {-2, 0, 1}) {
