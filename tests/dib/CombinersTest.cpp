@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -169,6 +170,19 @@ TEST(Combiners, RunRowsWalksTheBottomUpLayoutFromTopToBottom) {
   RunRows(ScalarKernels().Copy, s, d, 3 * 4 + 3 * 4, 3 * 4 + 5 * 4, 3, 4, 255, 0);
   for (int row = 0; row < 4; ++row)
     for (int x = 0; x < 5; ++x) EXPECT_EQ(x < 3 ? Cardinal(row * 3 + x + 1) : 0u, dst[row * 5 + x]);
+}
+
+
+// The suite also runs with VENEER_DISABLE set, so that drawing goes through the lower levels;
+// those runs only mean something when the setting is obeyed.
+TEST(Combiners, ActiveLevelIsTheBestOneTheEnvironmentLeavesOn) {
+  const char* env = std::getenv("VENEER_DISABLE");
+  const std::string disabled = "," + std::string(env ? env : "") + ",";
+  std::string expected = "scalar";
+  for (const char* level : {"sse2", "avx2"})
+    if (KernelsForLevel(level) && disabled.find(std::string(",") + level + ",") == std::string::npos)
+      expected = level;
+  EXPECT_EQ(expected, ActiveKernels().Level) << "VENEER_DISABLE=" << (env ? env : "");
 }
 
 }  // namespace
