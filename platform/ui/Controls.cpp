@@ -455,7 +455,9 @@ void TControl::Resize() {
 
 void TControl::SetParent(TWinControl* AParent) {
   if (FParent == AParent) return;
-  if (AParent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+  // A parent inside this control would make a loop of parents that nothing walking up ends.
+  for (const TControl* p = AParent; p != nullptr; p = p->FParent)
+    if (p == this) throw EInvalidOperation("A control cannot have itself as its parent");
   if (FParent != nullptr) FParent->RemoveControl(this);
   if (AParent != nullptr) {
     AParent->InsertControl(this);

@@ -246,6 +246,7 @@ public:
   // --- parent, visibility, state -----------------------------------------------------------
   [[nodiscard]] TWinControl* Parent() const { return FParent; }
   /// Moves the control into AParent's child list (at the top of its z-order); null removes it.
+  /// Raises EInvalidOperation when AParent is the control itself or lies inside it.
   virtual void SetParent(TWinControl* AParent);
   [[nodiscard]] bool Visible() const { return FVisible; }
   void SetVisible(bool Value);

@@ -107,5 +107,25 @@ TEST_F(ToolkitTest, RandomControlTreeOperationsKeepEveryReferenceAlive) {
   form.reset();
 }
 
+
+TEST_F(ToolkitTest, AControlCannotBecomeAParentOfItsOwnParents) {
+  TForm form(nullptr);
+  auto* outer = new TPanel(&form);
+  outer->SetParent(&form);
+  auto* inner = new TPanel(&form);
+  inner->SetParent(outer);
+  auto* probe = new TProbeControl(&form);
+  probe->SetParent(inner);
+  for (TWinControl* target : {static_cast<TWinControl*>(outer), static_cast<TWinControl*>(inner)}) {
+    EXPECT_THROW(outer->SetParent(target), EInvalidOperation);
+    EXPECT_EQ(outer->Parent(), &form) << "the control keeps its parent";
+  }
+  EXPECT_THROW(form.SetParent(inner), EInvalidOperation);
+  EXPECT_EQ(probe->GetParentForm(), &form);
+  inner->SetParent(&form);  // moving out of the way is fine
+  outer->SetParent(inner);
+  EXPECT_EQ(outer->GetParentForm(), &form);
+}
+
 }  // namespace
 }  // namespace veneer::test
