@@ -270,7 +270,8 @@ void TAbstractSuperDIB::AssignTo(TPersistent* Dest) {
     return;
   }
   d->Resize(FWidth, FHeight);
-  if (FWidth != 0 && FHeight != 0 && d->FBits != FBits)
+  // A surface whose section could not be made has a size but no pixels: nothing to copy then.
+  if (FWidth != 0 && FHeight != 0 && FBits && d->FBits && d->FBits != FBits)
     std::memcpy(d->FBits, FBits, d->ByteSize());
   AssignPropertiesTo(d);
   d->Changed();

@@ -86,6 +86,24 @@ TEST(WinDIB, FailedSectionRaisesTheWindowsErrorAndKeepsTheNewSize) {
   EXPECT_NE(nullptr, d.Bits());
 }
 
+// A surface whose section failed keeps its new size but has no pixels; a copy of it takes the
+// size and settings and reads nothing.
+TEST(WinDIB, AssignFromASurfaceWhoseSectionFailedCopiesNoPixels) {
+  TWinDIB failed(2, 2);
+  failed.SetOpacity(90);
+  EXPECT_THROW(failed.Resize(16385, 16385), Exception);  // just over what the device gives
+  ASSERT_EQ(nullptr, failed.Bits());
+  TMemoryDIB copy(3, 3);
+  int changes = 0;
+  copy.OnChange = [&](TObject*) { ++changes; };
+  copy.Assign(&failed);
+  EXPECT_EQ(16385, copy.Width());
+  EXPECT_EQ(16385, copy.Height());
+  EXPECT_NE(nullptr, copy.Bits());
+  EXPECT_EQ(90, copy.Opacity());
+  EXPECT_EQ(1, changes);
+}
+
 TEST(WinDIB, RotatedDrawFailsCleanlyWhenItsTemporaryCannotBeMade) {
   TMemoryDIB src(4, 4);
   src.Fill(0x00FFFFFF);
