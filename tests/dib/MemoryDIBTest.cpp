@@ -635,6 +635,19 @@ TEST(MemoryDIB, ApplyFilterConvolvesTheInteriorAndZeroesTheFrame) {
   w->ApplyFilter(wrap);
   EXPECT_EQ(0u, w->Pixel(1, 1));
 
+  // The division takes the divisor's low 16 bits as a signed value; when they are 0 there is
+  // no division (rather than a division by zero).
+  struct DivisorCase { Integer Divisor; Cardinal Blue; };
+  for (const DivisorCase dc : {DivisorCase{65536 + 2, 50}, DivisorCase{65536, 100}, DivisorCase{65536 * 3 - 4, 0}}) {
+    auto one = Plain(3, 3, 0xFF000000u);
+    one->SetPixel(1, 1, 0xFF000064u);
+    TDIBFilter centre;
+    centre.Kernel[1][1] = 1;
+    centre.Divisor = dc.Divisor;
+    one->ApplyFilter(centre);
+    EXPECT_EQ(0xFF000000u | dc.Blue, one->Pixel(1, 1)) << "divisor " << dc.Divisor;
+  }
+
   // Under 3 pixels there is no interior: the zero temporary is drawn back.
   auto small = Plain(2, 7, 0x11223344u);
   small->ApplyFilter(identity);
