@@ -653,21 +653,22 @@ private:
 
   void DeleteNode(unsigned p) {
     if (T.DictParent[p] == kNodeNil) return;
+    const bool bounded = Bounded();
     Word(&child)[kRingSize + 257][2] = T.DictChild;
     unsigned q;
     if (child[p][1] == kNodeNil) {
       q = child[p][0];
-      if (Bounded()) SetUpperOfRightSpine(q, T.DictHi[p]);
+      if (bounded) SetUpperOfRightSpine(q, T.DictHi[p]);
     } else if (child[p][0] == kNodeNil) {
       q = child[p][1];
-      if (Bounded()) SetLowerOfLeftSpine(q, T.DictLo[p]);
+      if (bounded) SetLowerOfLeftSpine(q, T.DictLo[p]);
     } else {
       // Two children: the rightmost node of the left subtree takes p's place.
       q = child[p][0];
       if (child[q][1] != kNodeNil) {
         do q = child[q][1];
         while (child[q][1] != kNodeNil);
-        if (Bounded()) {
+        if (bounded) {
           for (unsigned w = child[p][0]; w != q; w = child[w][1]) T.DictHi[w] = Word(q);
         }
         child[T.DictParent[q]][1] = child[q][0];
@@ -677,7 +678,7 @@ private:
       }
       child[q][1] = child[p][1];
       T.DictParent[child[p][1]] = Word(q);
-      if (Bounded()) {
+      if (bounded) {
         SetLowerOfLeftSpine(child[p][1], q);
         T.DictLo[q] = T.DictLo[p];
         T.DictHi[q] = T.DictHi[p];
@@ -687,7 +688,7 @@ private:
     T.DictParent[q] = Word(parent);
     child[parent][child[parent][1] == p ? 1 : 0] = Word(q);
     T.DictParent[p] = kNodeNil;
-    if (Bounded()) {
+    if (bounded) {
       if (T.DictLast[T.Ring[p]] == p) T.DictLast[T.Ring[p]] = kNodeNil;
     }
   }
