@@ -24,8 +24,15 @@ TCustomMemoryDIB::TCustomMemoryDIB(TAbstractSuperDIB* Source) {
 
 TCustomMemoryDIB::~TCustomMemoryDIB() { ReleaseBits(); }
 
+// The largest pixel block a memory surface takes, as for the device layer's sections. A stored
+// Width and Height of up to 65535 each would otherwise let a few bytes of a damaged form ask
+// for 16 GiB; such sizes fail like an exhausted heap.
+constexpr std::size_t kMaxSurfaceBytes = std::size_t(1) << 30;
+
 void TCustomMemoryDIB::AllocBits() {
-  FBits = new (std::nothrow) Byte[std::size_t(FWidth) * FHeight * 4];
+  const std::size_t bytes = std::size_t(FWidth) * FHeight * 4;
+  if (bytes > kMaxSurfaceBytes) throw EOutOfMemory("Out of memory");
+  FBits = new (std::nothrow) Byte[bytes];
   if (!FBits) throw EOutOfMemory("Out of memory");
 }
 
