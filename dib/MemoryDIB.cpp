@@ -24,10 +24,10 @@ TCustomMemoryDIB::TCustomMemoryDIB(TAbstractSuperDIB* Source) {
 
 TCustomMemoryDIB::~TCustomMemoryDIB() { ReleaseBits(); }
 
-// The largest pixel block a memory surface takes, as for the device layer's sections. A stored
-// Width and Height of up to 65535 each would otherwise let a few bytes of a damaged form ask
-// for 16 GiB; such sizes fail like an exhausted heap.
-constexpr std::size_t kMaxSurfaceBytes = std::size_t(1) << 30;
+// The largest pixel block a memory surface takes (twice what the device layer gives a section).
+// A stored Width and Height of up to 65535 each would otherwise let a few bytes of a damaged
+// form ask for 16 GiB; such sizes fail like an exhausted heap.
+constexpr std::size_t kMaxSurfaceBytes = std::size_t(2) << 30;
 
 void TCustomMemoryDIB::AllocBits() {
   const std::size_t bytes = std::size_t(FWidth) * FHeight * 4;

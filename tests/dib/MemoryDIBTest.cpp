@@ -86,7 +86,7 @@ TEST(MemoryDIB, ResizeAndCreateSized) {
   EXPECT_EQ(Rect(0, 0, 7, 19), d.ClipRect());
   d.SetHeight(0);
   EXPECT_EQ(1, d.Height());
-  // Sizes beyond 1 GiB of pixels fail as an exhausted heap does: the size is stored, no pixels.
+  // Sizes beyond 2 GiB of pixels fail as an exhausted heap does: the size is stored, no pixels.
   EXPECT_THROW(d.Resize(65535, 65535), EOutOfMemory);
   EXPECT_EQ(65535, d.Width());
   EXPECT_FALSE(d.HasBits());
