@@ -9,11 +9,6 @@ if(VENEER_SANITIZE)
   target_compile_options(veneer_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                   -fno-sanitize-recover=undefined)
   target_link_options(veneer_options INTERFACE -fsanitize=address,undefined)
-  # g++ 12 reports maybe-uninitialized falsely through the sanitizers' instrumentation at -O2
-  # (std::optional, shared_ptr and vector members); the plain optimised build keeps the warning.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(veneer_options INTERFACE -Wno-maybe-uninitialized)
-  endif()
 endif()
 if(VENEER_FUZZ)
   # Every library is instrumented for coverage; only the fuzz executables link the driver.
