@@ -5,6 +5,7 @@
 // compiled with different instruction-set flags, and a shared out-of-line copy could be taken from
 // the AVX2 unit by code that runs on a processor without AVX2.
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/core/Types.h"
@@ -41,5 +42,18 @@ namespace veneer::pixel {
 }
 
 constexpr Cardinal kColorMask = 0x00FFFFFFu;
+
+/// The row walk of the SIMD levels: a scalar head until the destination is Align-byte aligned
+/// (when it can be, i.e. it sits on a pixel boundary), a body of Step pixels, a scalar tail.
+template <std::uintptr_t Align, Integer Step, class Body, class One>
+[[gnu::always_inline]] inline void RowLoop(const Byte* s, Byte* d, Integer n, Body body, One one) {
+  if ((std::uintptr_t(d) & 3) == 0)
+    while (n > 0 && (std::uintptr_t(d) & (Align - 1)) != 0) {
+      one(s, d);
+      s += 4, d += 4, --n;
+    }
+  for (; n >= Step; n -= Step, s += Step * 4, d += Step * 4) body(s, d);
+  for (; n > 0; --n, s += 4, d += 4) one(s, d);
+}
 
 }  // namespace veneer::pixel

@@ -24,17 +24,6 @@ namespace {
 
 using namespace pixel;
 
-template <Integer Step, class Body, class One>
-[[gnu::always_inline]] inline void RowLoop(const Byte* s, Byte* d, Integer n, Body body, One one) {
-  if ((std::uintptr_t(d) & 3) == 0)
-    while (n > 0 && (std::uintptr_t(d) & 31) != 0) {
-      one(s, d);
-      s += 4, d += 4, --n;
-    }
-  for (; n >= Step; n -= Step, s += Step * 4, d += Step * 4) body(s, d);
-  for (; n > 0; --n, s += 4, d += 4) one(s, d);
-}
-
 inline __m256i LoadU(const Byte* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
@@ -71,14 +60,14 @@ inline __m256i OpacityPairs(Byte o) { return _mm256_set1_epi16(short(o | ((255 -
 
 void AlphaOnlyRow(const Byte* src, Byte* dst, Integer count, Byte, Cardinal) noexcept {
   const __m256i alpha = _mm256_set1_epi32(Integer(0xFF000000u));
-  RowLoop<8>(
+  RowLoop<32, 8>(
       src, dst, count,
       [&](const Byte* s, Byte* d) { StoreU(d, _mm256_blendv_epi8(LoadU(d), LoadU(s), alpha)); },
       [](const Byte* s, Byte* d) { d[3] = s[3]; });
 }
 
 void CopyRow(const Byte* src, Byte* dst, Integer count, Byte, Cardinal) noexcept {
-  RowLoop<32>(
+  RowLoop<32, 32>(
       src, dst, count,
       [](const Byte* s, Byte* d) {
         const __m256i a = LoadU(s), b = LoadU(s + 32), c = LoadU(s + 64), e = LoadU(s + 96);
@@ -91,7 +80,7 @@ template <bool Masked, bool WithOpacity>
 void BlendRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal) noexcept {
   const __m256i pairs = OpacityPairs(opacity);
   const __m256i o32 = _mm256_set1_epi32(opacity);
-  RowLoop<8>(
+  RowLoop<32, 8>(
       src, dst, count,
       [&](const Byte* s, Byte* d) {
         const __m256i sv = LoadU(s);
@@ -118,7 +107,7 @@ void KeyRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal ke
   const __m256i colour = _mm256_set1_epi32(Integer(kColorMask));
   const __m256i keys = _mm256_set1_epi32(Integer(key));
   const __m256i pairs = OpacityPairs(opacity);
-  RowLoop<8>(
+  RowLoop<32, 8>(
       src, dst, count,
       [&](const Byte* s, Byte* d) {
         const __m256i sv = LoadU(s), dv = LoadU(d);

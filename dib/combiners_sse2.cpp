@@ -17,19 +17,6 @@ namespace {
 
 using namespace pixel;
 
-// A scalar head until the destination is 16-byte aligned (when it can be, i.e. it sits on a
-// pixel boundary), a body of Step pixels, a scalar tail.
-template <Integer Step, class Body, class One>
-[[gnu::always_inline]] inline void RowLoop(const Byte* s, Byte* d, Integer n, Body body, One one) {
-  if ((std::uintptr_t(d) & 3) == 0)
-    while (n > 0 && (std::uintptr_t(d) & 15) != 0) {
-      one(s, d);
-      s += 4, d += 4, --n;
-    }
-  for (; n >= Step; n -= Step, s += Step * 4, d += Step * 4) body(s, d);
-  for (; n > 0; --n, s += 4, d += 4) one(s, d);
-}
-
 inline __m128i LoadU(const Byte* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void StoreU(Byte* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
@@ -65,7 +52,7 @@ inline __m128i Blend4(__m128i s, __m128i d, __m128i o16) {
 
 void AlphaOnlyRow(const Byte* src, Byte* dst, Integer count, Byte, Cardinal) noexcept {
   const __m128i colour = _mm_set1_epi32(Integer(kColorMask));
-  RowLoop<4>(
+  RowLoop<16, 4>(
       src, dst, count,
       [&](const Byte* s, Byte* d) {
         StoreU(d, _mm_or_si128(_mm_and_si128(LoadU(d), colour), _mm_andnot_si128(colour, LoadU(s))));
@@ -74,7 +61,7 @@ void AlphaOnlyRow(const Byte* src, Byte* dst, Integer count, Byte, Cardinal) noe
 }
 
 void CopyRow(const Byte* src, Byte* dst, Integer count, Byte, Cardinal) noexcept {
-  RowLoop<16>(
+  RowLoop<16, 16>(
       src, dst, count,
       [](const Byte* s, Byte* d) {
         const __m128i a = LoadU(s), b = LoadU(s + 16), c = LoadU(s + 32), e = LoadU(s + 48);
@@ -86,7 +73,7 @@ void CopyRow(const Byte* src, Byte* dst, Integer count, Byte, Cardinal) noexcept
 template <bool Masked, bool WithOpacity>
 void BlendRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal) noexcept {
   const __m128i o16 = _mm_set1_epi16(opacity);
-  RowLoop<4>(
+  RowLoop<16, 4>(
       src, dst, count,
       [&](const Byte* s, Byte* d) { StoreU(d, Blend4<Masked, WithOpacity>(LoadU(s), LoadU(d), o16)); },
       [&](const Byte* s, Byte* d) {
@@ -103,7 +90,7 @@ void KeyRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal ke
   const __m128i colour = _mm_set1_epi32(Integer(kColorMask));
   const __m128i keys = _mm_set1_epi32(Integer(key));
   const __m128i o16 = _mm_set1_epi16(opacity);
-  RowLoop<4>(
+  RowLoop<16, 4>(
       src, dst, count,
       [&](const Byte* s, Byte* d) {
         const __m128i sv = LoadU(s), dv = LoadU(d);
