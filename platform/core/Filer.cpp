@@ -688,6 +688,14 @@ void TWriter::Write(const void* Buffer, Int64 Count) {
 
 Int64 TWriter::Position() { return FStream.Position() + Int64(FBufPos); }
 
+template <class T>
+void TWriter::WriteTagged(TValueType Tag, T Value) {
+  Byte b[1 + sizeof(T)];
+  b[0] = Tag;
+  StoreLE<T>(Value, b + 1);
+  Write(b, sizeof b);
+}
+
 void TWriter::WriteValue(TValueType Value) {
   const Byte b = Value;
   Write(&b, 1);
@@ -715,10 +723,7 @@ void TWriter::WriteInteger(Int64 Value) {
     WriteInteger(Integer(Value));
     return;
   }
-  Byte b[9];
-  b[0] = vaInt64;
-  StoreLE<Int64>(Value, b + 1);
-  Write(b, 9);
+  WriteTagged(vaInt64, Value);
 }
 
 void TWriter::WriteFloat(double Value) {
@@ -728,33 +733,10 @@ void TWriter::WriteFloat(double Value) {
   Write(b, 11);
 }
 
-void TWriter::WriteSingle(float Value) {
-  Byte b[5];
-  b[0] = vaSingle;
-  StoreLE<float>(Value, b + 1);
-  Write(b, 5);
-}
-
-void TWriter::WriteDouble(double Value) {
-  Byte b[9];
-  b[0] = vaDouble;
-  StoreLE<double>(Value, b + 1);
-  Write(b, 9);
-}
-
-void TWriter::WriteDate(double Value) {
-  Byte b[9];
-  b[0] = vaDate;
-  StoreLE<double>(Value, b + 1);
-  Write(b, 9);
-}
-
-void TWriter::WriteCurrency(Int64 Value) {
-  Byte b[9];
-  b[0] = vaCurrency;
-  StoreLE<Int64>(Value, b + 1);
-  Write(b, 9);
-}
+void TWriter::WriteSingle(float Value) { WriteTagged(vaSingle, Value); }
+void TWriter::WriteDouble(double Value) { WriteTagged(vaDouble, Value); }
+void TWriter::WriteDate(double Value) { WriteTagged(vaDate, Value); }
+void TWriter::WriteCurrency(Int64 Value) { WriteTagged(vaCurrency, Value); }
 
 void TWriter::WriteString(std::string_view Value) {
   if (Value.size() <= 255) {

@@ -307,6 +307,9 @@ public:
   std::string ReferenceName(TComponent* Component) const;
 
 private:
+  /// A value tag followed by the little-endian bytes of a fixed-size value.
+  template <class T>
+  void WriteTagged(TValueType Tag, T Value);
   void WritePropName(const std::string& Name);
   void WriteProperty(TPersistent* Instance, const TPropInfo* PropInfo);
   bool CollectionsEqual(TCollection* A, TCollection* B);
