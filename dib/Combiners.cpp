@@ -26,25 +26,13 @@ void CopyRow(const Byte* src, Byte* dst, Integer count, Byte, Cardinal) noexcept
 // The blending combiners: weight = opacity, alpha, or alpha times opacity.
 template <bool Masked, bool WithOpacity>
 void BlendRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal) noexcept {
-  for (Integer i = 0; i < count; ++i) {
-    const Cardinal s = Load(src + i * 4);
-    const Cardinal d = Load(dst + i * 4);
-    Cardinal w = opacity;
-    if constexpr (Masked && WithOpacity) w = AlphaOpacityWeight(s, opacity);
-    else if constexpr (Masked) w = s >> 24;
-    Store(dst + i * 4, BlendPixel(s, d, w));
-  }
+  for (Integer i = 0; i < count; ++i) BlendOne<Masked, WithOpacity>(src + i * 4, dst + i * 4, opacity);
 }
 
 // The colour-keyed combiners: pixels whose colour equals the key are skipped.
 template <bool WithOpacity>
 void KeyRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal key) noexcept {
-  for (Integer i = 0; i < count; ++i) {
-    const Cardinal s = Load(src + i * 4);
-    if ((s & kColorMask) == key) continue;
-    if constexpr (WithOpacity) Store(dst + i * 4, BlendPixel(s, Load(dst + i * 4), opacity));
-    else Store(dst + i * 4, s & kColorMask);
-  }
+  for (Integer i = 0; i < count; ++i) KeyOne<WithOpacity>(src + i * 4, dst + i * 4, opacity, key);
 }
 
 // Truncating division by 256, as the 8.8 fixed-point steps need (-255..255 all give 0).

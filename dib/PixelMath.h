@@ -43,6 +43,26 @@ namespace veneer::pixel {
 
 constexpr Cardinal kColorMask = 0x00FFFFFFu;
 
+/// One pixel of the blending combiners: the weight is the opacity, the source alpha, or alpha
+/// times opacity.
+template <bool Masked, bool WithOpacity>
+[[gnu::always_inline]] inline void BlendOne(const Byte* s, Byte* d, Byte opacity) noexcept {
+  const Cardinal sv = Load(s);
+  Cardinal w = opacity;
+  if constexpr (Masked && WithOpacity) w = AlphaOpacityWeight(sv, opacity);
+  else if constexpr (Masked) w = sv >> 24;
+  Store(d, BlendPixel(sv, Load(d), w));
+}
+
+/// One pixel of the colour-keyed combiners: a source whose colour is the key leaves d alone.
+template <bool WithOpacity>
+[[gnu::always_inline]] inline void KeyOne(const Byte* s, Byte* d, Byte opacity, Cardinal key) noexcept {
+  const Cardinal sv = Load(s);
+  if ((sv & kColorMask) == key) return;
+  if constexpr (WithOpacity) Store(d, BlendPixel(sv, Load(d), opacity));
+  else Store(d, sv & kColorMask);
+}
+
 /// The row walk of the SIMD levels: a scalar head until the destination is Align-byte aligned
 /// (when it can be, i.e. it sits on a pixel boundary), a body of Step pixels, a scalar tail.
 template <std::uintptr_t Align, Integer Step, class Body, class One>

@@ -93,13 +93,7 @@ void BlendRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal)
         }
         StoreU(d, Blend8(sv, LoadU(d), wlo, whi));
       },
-      [&](const Byte* s, Byte* d) {
-        const Cardinal sv = Load(s);
-        Cardinal w = opacity;
-        if constexpr (Masked && WithOpacity) w = AlphaOpacityWeight(sv, opacity);
-        else if constexpr (Masked) w = sv >> 24;
-        Store(d, BlendPixel(sv, Load(d), w));
-      });
+      [&](const Byte* s, Byte* d) { BlendOne<Masked, WithOpacity>(s, d, opacity); });
 }
 
 template <bool WithOpacity>
@@ -117,12 +111,7 @@ void KeyRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal ke
         if constexpr (WithOpacity) put = Blend8(sv, dv, pairs, pairs);
         StoreU(d, _mm256_blendv_epi8(put, dv, keep));
       },
-      [&](const Byte* s, Byte* d) {
-        const Cardinal sv = Load(s);
-        if ((sv & kColorMask) == key) return;
-        if constexpr (WithOpacity) Store(d, BlendPixel(sv, Load(d), opacity));
-        else Store(d, sv & kColorMask);
-      });
+      [&](const Byte* s, Byte* d) { KeyOne<WithOpacity>(s, d, opacity, key); });
 }
 
 // Rotation: each row's covered span (found once per row) is sampled eight pixels at a time with

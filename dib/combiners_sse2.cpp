@@ -76,13 +76,7 @@ void BlendRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal)
   RowLoop<16, 4>(
       src, dst, count,
       [&](const Byte* s, Byte* d) { StoreU(d, Blend4<Masked, WithOpacity>(LoadU(s), LoadU(d), o16)); },
-      [&](const Byte* s, Byte* d) {
-        const Cardinal sv = Load(s);
-        Cardinal w = opacity;
-        if constexpr (Masked && WithOpacity) w = AlphaOpacityWeight(sv, opacity);
-        else if constexpr (Masked) w = sv >> 24;
-        Store(d, BlendPixel(sv, Load(d), w));
-      });
+      [&](const Byte* s, Byte* d) { BlendOne<Masked, WithOpacity>(s, d, opacity); });
 }
 
 template <bool WithOpacity>
@@ -100,12 +94,7 @@ void KeyRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal ke
         if constexpr (WithOpacity) put = Blend4<false, true>(sv, dv, o16);
         StoreU(d, _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, put)));
       },
-      [&](const Byte* s, Byte* d) {
-        const Cardinal sv = Load(s);
-        if ((sv & kColorMask) == key) return;
-        if constexpr (WithOpacity) Store(d, BlendPixel(sv, Load(d), opacity));
-        else Store(d, sv & kColorMask);
-      });
+      [&](const Byte* s, Byte* d) { KeyOne<WithOpacity>(s, d, opacity, key); });
 }
 
 constexpr TCombinerKernels kSse2{
