@@ -1358,24 +1358,19 @@ void TWinControl::KeyPress(char& Key) {
   if (OnKeyPress) OnKeyPress(this, Key);
 }
 
-bool TWinControl::DoKeyDown(TMessage& Message) {
-  TCustomForm* form = GetParentForm();
-  if (form != nullptr && form != this && form->KeyPreview() && form->DoKeyDown(Message)) return true;
-  if (!FControlStyle.Contains(csNoStdEvents)) {
-    Word key = Word(Message.WParam);
-    KeyDown(key, KeyDataToShiftState(Integer(Message.LParam)));
-    Message.WParam = key;
-    if (key == 0) return true;
-  }
-  return false;
-}
+bool TWinControl::DoKeyDown(TMessage& Message) { return DoKeyUpDown(Message, true); }
 
-bool TWinControl::DoKeyUp(TMessage& Message) {
+bool TWinControl::DoKeyUp(TMessage& Message) { return DoKeyUpDown(Message, false); }
+
+bool TWinControl::DoKeyUpDown(TMessage& Message, bool Down) {
   TCustomForm* form = GetParentForm();
-  if (form != nullptr && form != this && form->KeyPreview() && form->DoKeyUp(Message)) return true;
+  if (form != nullptr && form != this && form->KeyPreview() && form->DoKeyUpDown(Message, Down))
+    return true;
   if (!FControlStyle.Contains(csNoStdEvents)) {
     Word key = Word(Message.WParam);
-    KeyUp(key, KeyDataToShiftState(Integer(Message.LParam)));
+    const TShiftState shift = KeyDataToShiftState(Integer(Message.LParam));
+    if (Down) KeyDown(key, shift);
+    else KeyUp(key, shift);
     Message.WParam = key;
     if (key == 0) return true;
   }

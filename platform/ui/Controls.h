@@ -625,6 +625,8 @@ protected:
   TTabOrder FStoredTabOrder = -1;
 
 private:
+  /// DoKeyDown and DoKeyUp: the form's key preview, then KeyDown or KeyUp.
+  bool DoKeyUpDown(TMessage& Message, bool Down);
   friend class TControl;
   friend LRESULT VeneerWindowProc(HWND, UINT, WPARAM, LPARAM);
   void UpdateShowing();
