@@ -31,29 +31,22 @@ constexpr unsigned kRingBytes = kRingSize + kLookAhead + 16;
 
 struct TTables {
   Byte Ring[kRingBytes];
-  // Left [0] and right [1] child of each ring position; 4097 + b is the root of the tree for
-  // first byte b (it has only a right child). Both children sit in one 32-bit word, so a
-  // search step fetches them together with the key it compares.
-  Word DictChild[kRingSize + 257][2];
-  Word DictParent[kRingSize + 1];
   Word Freq[kNodeCount + 1];        // [627] is the 0xFFFF sentinel
   Word HuffParent[kNodeCount + kSymbolCount];  // [627 + s] is the leaf node of symbol s
   Word HuffChild[kNodeCount];  // first child of an internal node; 627 + symbol for a leaf
-  // For the encoder's bounded search: the nearest lower and upper bound of each node, that is
-  // its deepest ancestor that has it in the right and in the left subtree (kNodeNil: none),
-  // and the newest node of each first byte's tree.
-  Word DictLo[kRingSize + 1];
-  Word DictHi[kRingSize + 1];
-  Word DictLast[256];
 };
 
-std::unique_ptr<TTables> AllocateTables() {
+// Every table of a call comes from here: value-initialised (the unpreset ring bytes are zero),
+// and a failed allocation raises the codec's own error.
+template <class T>
+std::unique_ptr<T> Allocate() {
   try {
-    return std::make_unique<TTables>();  // value-initialised: the unpreset ring bytes are zero
+    return std::make_unique<T>();
   } catch (const std::bad_alloc&) {
     throw ElzhException("LZH : Cannot get memory for dictionary tables");
   }
 }
+
 
 // The fixed prefix code of the upper six bits of a match position, canonical by length:
 // 3 bits for u = 0, 4 for 1..3, 5 for 4..11, 6 for 12..23, 7 for 24..47, 8 for 48..63.
@@ -163,13 +156,411 @@ inline void UpdateModel(TTables& t, unsigned symbol) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Dictionary: a binary search tree per first byte over the 60-byte keys of the ring positions,
+// searched and updated once for every position coded. Two implementations give the same
+// matches and the same tree: the plain one as the format describes it, and a fast one.
+
+// Eight key bytes as a big-endian number: comparing two of them as integers orders them as
+// the bytes compare, and the leading zero bits of their XOR locate the first difference.
+inline std::uint64_t KeyWord(const Byte* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
+// How a key relates to a node's key with the same first byte: Length is the index of the first
+// differing byte (60 when bytes 1..59 all agree) and Greater tells whether the key is the
+// greater one there.
+struct TOrder {
+  unsigned Length;
+  bool Greater;
+};
+
+// `head` is KeyWord(key + 1); `from` (1..60) is the index of the first byte not known to agree.
+inline TOrder CompareKeys(std::uint64_t head, const Byte* key, const Byte* node, unsigned from = 1) {
+  if (from <= 8) {
+    // Most keys differ within their first eight bytes after the first: one word comparison.
+    const std::uint64_t word = KeyWord(node + 1);
+    if (word != head) return {1 + (unsigned(__builtin_clzll(word ^ head)) >> 3), head > word};
+    from = 9;
+  }
+#if defined(__SSE2__)
+  // Sixteen bytes a step up to byte 58, the last step overlapping the one before. Byte 59 of
+  // the key was stored a moment ago as a single byte; a wide load across it would wait for that
+  // store, so it is compared on its own.
+  constexpr unsigned kLastStep = kLookAhead - 1 - 16;  // 43: the step that ends at byte 58
+  for (; from < kLookAhead - 1; from += 16) {
+    const unsigned start = std::min(from, kLastStep);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + start));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(node + start));
+    const unsigned differ = (~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & 0xFFFF) >> (from - start);
+    if (differ != 0) {
+      const unsigned d = from + unsigned(__builtin_ctz(differ));
+      return {d, key[d] > node[d]};
+    }
+  }
+  if (key[kLookAhead - 1] != node[kLookAhead - 1]) return {kLookAhead - 1, key[kLookAhead - 1] > node[kLookAhead - 1]};
+  return {kLookAhead, false};
+#else
+  for (; from < kLookAhead; from += 8) {
+    const std::uint64_t a = KeyWord(key + from), b = KeyWord(node + from);
+    if (a != b) {
+      const unsigned d = from + (unsigned(__builtin_clzll(a ^ b)) >> 3);
+      return d < kLookAhead ? TOrder{d, a > b} : TOrder{kLookAhead, false};
+    }
+  }
+  return {kLookAhead, false};
+#endif
+}
+
+// The best match of one insertion: the longest above two bytes among the nodes the search
+// from the root visits, and of equally long ones the nearest.
+struct TMatch {
+  unsigned Length = 0;
+  unsigned Position = 0;  // distance back minus one
+
+  void See(unsigned r, unsigned p, unsigned length) {
+    if (length <= kMatchThreshold) return;
+    const unsigned position = ((r - p) & (kRingSize - 1)) - 1;
+    if (length > Length) {
+      Position = position;
+      Length = length;
+    } else if (length == Length && position < Position) {
+      Position = position;
+    }
+  }
+};
+
+// The dictionary as the format describes it: ring positions are the tree's nodes, every
+// insertion searches from the root one byte at a time. The reference the fast one is tested
+// against.
+class TPlainDictionary {
+public:
+  struct TTree {
+    Word Child[kRingSize + 257][2];  // 4097 + b: root of the tree of first byte b (right child only)
+    Word Parent[kRingSize + 1];
+  };
+
+  explicit TPlainDictionary(const Byte* ring) : Ring(ring), T(Allocate<TTree>()) {
+    for (unsigned i = kRingSize + 1; i <= kRingSize + 256; ++i) T->Child[i][0] = T->Child[i][1] = kNodeNil;
+    for (unsigned i = 0; i <= kRingSize; ++i) T->Parent[i] = kNodeNil;
+  }
+
+  TMatch Insert(unsigned r, bool = true) {
+    TMatch m;
+    int cmp = 1;
+    unsigned p = kRingSize + 1 + Ring[r];
+    T->Child[r][0] = T->Child[r][1] = kNodeNil;
+    for (;;) {
+      const unsigned side = cmp >= 0 ? 1 : 0;
+      if (T->Child[p][side] == kNodeNil) {
+        T->Child[p][side] = Word(r);
+        T->Parent[r] = Word(p);
+        return m;
+      }
+      p = T->Child[p][side];
+      unsigned i = 1;
+      for (; i < kLookAhead; ++i) {
+        cmp = int(Ring[r + i]) - int(Ring[p + i]);
+        if (cmp != 0) break;
+      }
+      m.See(r, p, i);
+      if (i >= kLookAhead) break;
+    }
+    // A full-length match: r takes p's place.
+    const unsigned parent = T->Parent[p];
+    T->Parent[r] = Word(parent);
+    T->Child[r][0] = T->Child[p][0];
+    T->Child[r][1] = T->Child[p][1];
+    T->Parent[T->Child[p][0]] = Word(r);
+    T->Parent[T->Child[p][1]] = Word(r);
+    T->Child[parent][T->Child[parent][1] == p ? 1 : 0] = Word(r);
+    T->Parent[p] = kNodeNil;
+    return m;
+  }
+
+  void Delete(unsigned p) {
+    if (T->Parent[p] == kNodeNil) return;
+    auto& child = T->Child;
+    unsigned q;
+    if (child[p][1] == kNodeNil) {
+      q = child[p][0];
+    } else if (child[p][0] == kNodeNil) {
+      q = child[p][1];
+    } else {
+      q = child[p][0];
+      if (child[q][1] != kNodeNil) {
+        do q = child[q][1];
+        while (child[q][1] != kNodeNil);
+        child[T->Parent[q]][1] = child[q][0];
+        T->Parent[child[q][0]] = T->Parent[q];
+        child[q][0] = child[p][0];
+        T->Parent[child[p][0]] = Word(q);
+      }
+      child[q][1] = child[p][1];
+      T->Parent[child[p][1]] = Word(q);
+    }
+    const unsigned parent = T->Parent[p];
+    T->Parent[q] = Word(parent);
+    child[parent][child[parent][1] == p ? 1 : 0] = Word(q);
+    T->Parent[p] = kNodeNil;
+  }
+
+private:
+  const Byte* Ring;
+  std::unique_ptr<TTree> T;
+};
+
+// The fast dictionary keeps the same trees with three additions, none of which changes what the
+// plain search finds:
+// - Nodes are slots of their own that hold the position of their key. A full-length match only
+//   moves the node to the new position, where the plain tree swaps the new position in, and
+//   deleting a position whose key has moved on is a no-op, as it is for the plain tree.
+// - The nodes of each tree are threaded in key order (Link). A new key's insertion place follows
+//   from its neighbours in that order: it becomes the right child of its predecessor if that is
+//   free, else the left child of its successor. Its ancestors, the nodes the plain search
+//   visits, are the chain of lower bounds from the predecessor (each node's deepest ancestor
+//   that holds it in its right subtree) and the chain of upper bounds from the successor. The
+//   common prefix with the key never grows along a chain, so only the first nodes of a chain can
+//   tie with the best match; those are climbed only for the positions whose match is coded.
+// - The neighbours are found by walking the thread from a node near the key: the node after the
+//   previous position's best neighbour (its key agrees with this one in all but one of the
+//   matched bytes), else the tree's newest node. Only when that walk grows long does the search
+//   start from the root.
+// At most 4037 positions are in the trees at once (the window and the one being inserted), so
+// 4097 slots never run out.
+class TFastDictionary {
+public:
+  static constexpr unsigned kSlots = kRingSize + 1;  // more than the window ever holds
+  static constexpr unsigned kRoots = kSlots;         // kRoots + b: root of first byte b's tree
+  static constexpr unsigned kNil = kRoots + 256;     // a real slot, so links to nil write harmlessly
+  static constexpr unsigned kMaxSteps = 32;          // thread steps before searching from the root
+
+  struct TNode {
+    Word Child[2];
+    Word Parent;
+    Word Link[2];  // the previous and the next node in key order
+    Word Pos;
+  };
+  struct TTree {
+    TNode Node[kNil + 1];
+    Word NodeOf[kRingSize];  // the node whose key a position holds, kNil once it left the window
+    Word Free[kSlots];
+    Word Last[256];  // the newest node of each tree
+  };
+
+  explicit TFastDictionary(const Byte* ring) : Ring(ring), T(Allocate<TTree>()) {
+    for (auto& n : T->Node) n = TNode{{Word(kNil), Word(kNil)}, Word(kNil), {Word(kNil), Word(kNil)}, 0};
+    for (auto& n : T->NodeOf) n = Word(kNil);
+    for (auto& n : T->Last) n = Word(kNil);
+    for (unsigned i = 0; i < kSlots; ++i) T->Free[i] = Word(kSlots - 1 - i);
+    FFree = kSlots;
+  }
+
+  // Inserts position r. The match is exact only when `want` is set; otherwise it is left empty
+  // and only the finger for the next position is kept.
+  [[gnu::always_inline]] TMatch Insert(unsigned r, bool want = true) {
+    const Byte* key = &Ring[r];
+    const std::uint64_t head = KeyWord(key + 1);
+    TMatch m;
+    unsigned f, known = 1;
+    if (FFingerFor == r && FFinger != kNil) {
+      f = FFinger;
+      known = FFingerKnown;
+    } else {
+      f = T->Last[key[0]];
+    }
+    FFingerFor = (r + 1) & (kRingSize - 1);
+    FFinger = kNil;
+    if (f == kNil || !FromFinger(r, head, key, f, known, want, m)) FromRoot(r, head, key, m);
+    return m;
+  }
+
+  [[gnu::always_inline]] void Delete(unsigned p) {
+    const unsigned n = T->NodeOf[p];
+    T->NodeOf[p] = Word(kNil);
+    TNode* const node = T->Node;
+    if (n == kNil || node[n].Pos != p) return;  // never inserted, or the key lives on at a newer position
+    const unsigned left = node[n].Child[0], right = node[n].Child[1];
+    unsigned q;
+    if (right == kNil) {
+      q = left;
+    } else if (left == kNil) {
+      q = right;
+    } else {
+      // Two children: the predecessor, the rightmost node of the left subtree, takes n's place.
+      q = node[n].Link[0];
+      if (q != left) {
+        const unsigned qp = node[q].Parent, ql = node[q].Child[0];
+        node[qp].Child[1] = Word(ql);
+        node[ql].Parent = Word(qp);
+        node[q].Child[0] = Word(left);
+        node[left].Parent = Word(q);
+      }
+      node[q].Child[1] = Word(right);
+      node[right].Parent = Word(q);
+    }
+    const unsigned parent = node[n].Parent;
+    node[q].Parent = Word(parent);
+    node[parent].Child[node[parent].Child[1] == n ? 1 : 0] = Word(q);
+    const unsigned prev = node[n].Link[0], next = node[n].Link[1];
+    node[prev].Link[1] = Word(next);
+    node[next].Link[0] = Word(prev);
+    if (T->Last[Ring[p]] == n) T->Last[Ring[p]] = Word(kNil);
+    T->Free[FFree++] = Word(n);
+  }
+
+private:
+  const Byte* KeyOf(unsigned n) const { return &Ring[T->Node[n].Pos]; }
+
+  // The next position's search starts at the node after position p, whose key agrees with the
+  // next key before index `length` - 1.
+  void KeepFinger(unsigned p, unsigned length) {
+    if (length <= kMatchThreshold) return;
+    FFinger = T->NodeOf[(p + 1) & (kRingSize - 1)];
+    FFingerKnown = length - 1;
+  }
+
+  // The key equals node n's: n moves to r. Every other node matches less.
+  void MoveTo(unsigned r, unsigned n, TMatch& m) {
+    const unsigned old = T->Node[n].Pos;
+    m.Length = kLookAhead;
+    m.Position = ((r - old) & (kRingSize - 1)) - 1;
+    T->Node[n].Pos = Word(r);
+    T->NodeOf[r] = Word(n);
+    T->Last[Ring[r]] = Word(n);
+    KeepFinger(old, kLookAhead);
+  }
+
+  // Walks the thread from f to the key's neighbours and inserts r between them. False when the
+  // walk would take more than kMaxSteps steps.
+  [[gnu::always_inline]] bool FromFinger(unsigned r, std::uint64_t head, const Byte* key, unsigned f, unsigned known, bool want, TMatch& m) {
+    const TNode* const node = T->Node;
+    const TOrder o = CompareKeys(head, key, KeyOf(f), known);
+    if (o.Length >= kLookAhead) {
+      MoveTo(r, f, m);
+      return true;
+    }
+    // Walk away from f, toward the key: f is the predecessor (side 0) when the key is greater,
+    // else the successor (side 1), and the other neighbour is the first node past the key.
+    const unsigned d = o.Greater ? 1 : 0;
+    unsigned near = f, nearLength = o.Length, far = node[f].Link[d], farLength = 0;
+    for (unsigned steps = 0; far != kNil; ++steps) {
+      const TOrder q = CompareKeys(head, key, KeyOf(far));
+      if (q.Length >= kLookAhead) {
+        MoveTo(r, far, m);
+        return true;
+      }
+      if (q.Greater != o.Greater) {
+        farLength = q.Length;
+        break;
+      }
+      if (steps == kMaxSteps) return false;
+      near = far;
+      nearLength = q.Length;
+      far = node[far].Link[d];
+    }
+    unsigned neighbour[2], length[2];
+    neighbour[1 - d] = near, length[1 - d] = nearLength;
+    neighbour[d] = far, length[d] = farLength;
+    const unsigned pred = neighbour[0], succ = neighbour[1];
+    const unsigned best = std::max(length[0], length[1]);
+    if (want && best > kMatchThreshold) {
+      // The best match lies on the chains of bounds that start at the neighbours.
+      m.Length = best;
+      m.Position = kRingSize;
+      if (length[0] == best) Climb(r, head, key, pred, best, 0, m);
+      if (length[1] == best) Climb(r, head, key, succ, best, 1, m);
+    }
+    KeepFinger(node[length[0] >= length[1] ? pred : succ].Pos, best);
+    if (pred != kNil && node[pred].Child[1] == kNil) {
+      Attach(r, pred, 1, pred, succ);
+    } else if (succ != kNil) {
+      Attach(r, succ, 0, pred, succ);
+    } else {
+      Attach(r, kRoots + key[0], 1, pred, succ);  // the tree is empty
+    }
+    return true;
+  }
+
+  // The bound of node a on `side`: its deepest ancestor that holds it in the right subtree
+  // (side 0, a lower bound) or in the left subtree (side 1, an upper bound); kNil for none.
+  unsigned Bound(unsigned a, unsigned side) const {
+    const TNode* const node = T->Node;
+    for (;;) {
+      const unsigned p = node[a].Parent;
+      if (p >= kRoots) return kNil;
+      if (node[p].Child[side ^ 1] == a) return p;
+      a = p;
+    }
+  }
+
+  // Takes the nearest of the nodes from a up its chain of bounds on `side` that match `length`
+  // bytes; a itself is known to.
+  void Climb(unsigned r, std::uint64_t head, const Byte* key, unsigned a, unsigned length, unsigned side,
+             TMatch& m) const {
+    for (;;) {
+      const unsigned position = ((r - T->Node[a].Pos) & (kRingSize - 1)) - 1;
+      if (position < m.Position) m.Position = position;
+      a = Bound(a, side);
+      if (a == kNil || CompareKeys(head, key, KeyOf(a)).Length < length) return;
+    }
+  }
+
+  // The search from the root, as the plain dictionary does it, eight key bytes at a time.
+  void FromRoot(unsigned r, std::uint64_t head, const Byte* key, TMatch& m) {
+    const TNode* const node = T->Node;
+    unsigned p = kRoots + key[0], side = 1, neighbour[2] = {kNil, kNil};
+    for (;;) {
+      const unsigned next = node[p].Child[side];
+      if (next == kNil) break;
+      p = next;
+      const TOrder o = CompareKeys(head, key, KeyOf(p));
+      m.See(r, node[p].Pos, o.Length);
+      if (o.Length >= kLookAhead) {
+        MoveTo(r, p, m);
+        return;
+      }
+      side = o.Greater ? 1 : 0;
+      neighbour[side ^ 1] = p;
+    }
+    if (m.Length > kMatchThreshold) KeepFinger((r - m.Position - 1) & (kRingSize - 1), m.Length);
+    Attach(r, p, side, neighbour[0], neighbour[1]);
+  }
+
+  // Inserts r as a new leaf: child `side` of parent, between pred and succ in key order.
+  void Attach(unsigned r, unsigned parent, unsigned side, unsigned pred, unsigned succ) {
+    TNode* const node = T->Node;
+    const unsigned n = T->Free[--FFree];
+    node[n].Child[0] = node[n].Child[1] = Word(kNil);
+    node[n].Parent = Word(parent);
+    node[n].Link[0] = Word(pred);
+    node[n].Link[1] = Word(succ);
+    node[n].Pos = Word(r);
+    node[parent].Child[side] = Word(n);
+    node[pred].Link[1] = Word(n);
+    node[succ].Link[0] = Word(n);
+    T->NodeOf[r] = Word(n);
+    T->Last[Ring[r]] = Word(n);
+  }
+
+  const Byte* Ring;
+  std::unique_ptr<TTree> T;
+  unsigned FFree = 0;
+  unsigned FFinger = kNil;  // a node near the key of position FFingerFor
+  unsigned FFingerFor = kRingSize;
+  unsigned FFingerKnown = 1;  // FFinger's key and that key agree before this index
+};
+
+// ---------------------------------------------------------------------------------------------
 // Encoder
 
-template <bool Plain>
+template <class TDictionary>
 class TEncoder {
 public:
   TEncoder(TTables& tables, TGetBytesProc get, TPutBytesProc put)
-      : T(tables), Get(get), Put(put) {}
+      : T(tables), Get(get), Put(put), Dict(tables.Ring) {}
 
   Integer Run();
 
@@ -230,521 +621,49 @@ private:
     PutCode(6, (position & 0x3F) << 10);
   }
 
-  void InitTree() {
-    for (unsigned i = kRingSize + 1; i <= kRingSize + 256; ++i) T.DictChild[i][0] = T.DictChild[i][1] = kNodeNil;
-    for (unsigned i = 0; i <= kRingSize; ++i) T.DictParent[i] = kNodeNil;
-    for (unsigned i = 0; i < 256; ++i) T.DictLast[i] = kNodeNil;
-  }
-
-  // Eight key bytes as a big-endian number: comparing two of them as integers orders them as
-  // the bytes compare, and the leading zero bits of their XOR locate the first difference.
-  static std::uint64_t KeyWord(const Byte* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
-    return v;
-  }
-
-  // How the key at r relates to the key of node p, both with the same first byte: Length is
-  // the index of the first differing byte (60 when bytes 1..59 all agree) and Greater tells
-  // whether r's key is the greater one there.
-  struct TOrder {
-    unsigned Length;
-    bool Greater;
-  };
-  // `from` (1..60) is the index of the first byte not known to agree.
-  TOrder Compare(std::uint64_t head, const Byte* key, unsigned p, unsigned from = 1) const {
-    const Byte* node = &T.Ring[p];
-    if (from <= 8) {
-      // Most keys differ within their first eight bytes after the first; that case is one
-      // word comparison, with the short latency the tree walk depends on.
-      const std::uint64_t word = KeyWord(node + 1);
-      if (word != head) return {1 + (unsigned(__builtin_clzll(word ^ head)) >> 3), head > word};
-      from = 9;
-    }
-#if defined(__SSE2__)
-    // Sixteen bytes a step; the bits past byte 59 are masked.
-    for (; from < kLookAhead; from += 16) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + from));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(node + from));
-      unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & 0xFFFF;
-      if (kLookAhead - from < 16) differ &= (1u << (kLookAhead - from)) - 1;
-      if (differ != 0) {
-        const unsigned d = from + unsigned(__builtin_ctz(differ));
-        return {d, key[d] > node[d]};
-      }
-    }
-    return {kLookAhead, false};
-#else
-    for (; from < kLookAhead; from += 8) {
-      const std::uint64_t a = KeyWord(key + from), b = KeyWord(node + from);
-      if (a != b) {
-        const unsigned d = from + (unsigned(__builtin_clzll(a ^ b)) >> 3);
-        return d < kLookAhead ? TOrder{d, a > b} : TOrder{kLookAhead, false};
-      }
-    }
-    return {kLookAhead, false};
-#endif
-  }
-
-  // The best match among the nodes a search visits: the longest above two bytes, and of
-  // equally long ones the nearest. The result does not depend on the order of the visits.
-  void See(unsigned r, unsigned p, unsigned length) {
-    if (length <= kMatchThreshold) return;
-    const unsigned position = ((r - p) & (kRingSize - 1)) - 1;
-    if (length > FMatchLength) {
-      FMatchPosition = position;
-      FMatchLength = length;
-    } else if (length == FMatchLength && position < FMatchPosition) {
-      FMatchPosition = position;
-    }
-  }
-
-  // Inserts ring position r into the tree of its first byte. On the way down it records the
-  // longest match among the visited nodes (the nearest of equally long ones); a node whose 60
-  // bytes all agree is replaced by r.
-  void InsertNode(unsigned r) {
-    if constexpr (Plain) {
-      InsertNodePlain(r);
-    } else {
-      if (FBounded) {
-        InsertNodeFast(r);
-      } else {
-        InsertNodeWalk(r);
-      }
-      if (--FModeLeft == 0) SwitchMode();
-    }
-  }
-
-  // Whether the nodes' bounds are kept: only while the fast search runs.
-  bool Bounded() const {
-    if constexpr (Plain) {
-      return false;
-    } else {
-      return FBounded;
-    }
-  }
-
-  // Two searches give the same result at different costs. The walk from the root is cheapest
-  // on short paths (text); keeping every node's bounds pays off where the paths grow long or
-  // many nodes on them need full comparisons (smooth images). The encoder walks for a window,
-  // measuring the paths, and switches to the bounded search for a longer stretch when they
-  // are costly, then measures again.
-  static constexpr unsigned kMeasureWindow = 1024;
-  static constexpr unsigned kBoundedStretch = 128 * 1024;
-  static constexpr unsigned kCostlyPath = 20 * kMeasureWindow;  // nodes + 2 per full comparison
-
-  void SwitchMode() {
-    if (FBounded) {
-      FBounded = false;
-      FModeLeft = kMeasureWindow;
-    } else if (FWalkCost >= kCostlyPath) {
-      RebuildBounds();
-      FBounded = true;
-      FModeLeft = kBoundedStretch;
-    } else {
-      FModeLeft = kMeasureWindow;
-    }
-    FWalkCost = 0;
-  }
-
-  // Sets every node's bounds from the tree's shape, before the bounded search takes over: a
-  // left child has its parent as upper bound and the parent's lower bound, a right child the
-  // reverse. The trees are walked in preorder along the parent links.
-  void RebuildBounds() {
-    const auto& child = T.DictChild;
-    for (unsigned b = 0; b < 256; ++b) {
-      T.DictLast[b] = kNodeNil;
-      unsigned w = child[kRingSize + 1 + b][1];
-      while (w != kNodeNil) {
-        const unsigned p = T.DictParent[w];
-        if (p > kRingSize) {
-          T.DictLo[w] = T.DictHi[w] = kNodeNil;  // the top node
-        } else if (child[p][0] == w) {
-          T.DictLo[w] = T.DictLo[p];
-          T.DictHi[w] = Word(p);
-        } else {
-          T.DictLo[w] = Word(p);
-          T.DictHi[w] = T.DictHi[p];
-        }
-        if (child[w][0] != kNodeNil) {
-          w = child[w][0];
-        } else if (child[w][1] != kNodeNil) {
-          w = child[w][1];
-        } else {
-          // Up to the nearest ancestor reached from its left whose right subtree is next.
-          for (;;) {
-            const unsigned up = T.DictParent[w];
-            if (up > kRingSize) {
-              w = kNodeNil;
-              break;
-            }
-            if (child[up][0] == w && child[up][1] != kNodeNil) {
-              w = child[up][1];
-              break;
-            }
-            w = up;
-          }
-        }
-      }
-    }
-    FFinger = kNodeNil;
-  }
-
-  // The walk from the root, eight key bytes at a time, counting its cost for SwitchMode.
-  void InsertNodeWalk(unsigned r) {
-    const Byte* key = &T.Ring[r];
-    const std::uint64_t head = KeyWord(key + 1);
-    unsigned p = kRingSize + 1 + key[0];
-    unsigned right = 1;
-    unsigned cost = 0;
-    T.DictChild[r][0] = T.DictChild[r][1] = kNodeNil;
-    FMatchLength = 0;
-    for (;;) {
-      // A real branch, not an indexed load: on the long one-sided paths that smooth data
-      // builds, the processor then runs ahead along the predicted side instead of waiting for
-      // each comparison. The empty asm keeps the compiler from merging the two loads.
-      unsigned next;
-      if (right) {
-        next = T.DictChild[p][1];
-        asm volatile("" ::: "memory");
-      } else {
-        next = T.DictChild[p][0];
-      }
-      if (next == kNodeNil) {
-        T.DictChild[p][right] = Word(r);
-        T.DictParent[r] = Word(p);
-        FWalkCost += cost;
-        return;
-      }
-      p = next;
-      ++cost;
-      const Byte* node = &T.Ring[p];
-      const std::uint64_t word = KeyWord(node + 1);
-      const std::uint64_t diff = word ^ head;
-      right = head > word;
-      // Most steps end here: bytes 1 or 2 differ, so the node is no match (i <= 2).
-      if ((diff >> 48) != 0) continue;
-      unsigned i;
-      if (diff != 0) {
-        i = 1 + (unsigned(__builtin_clzll(diff)) >> 3);
-      } else {
-        cost += 2;
-        i = kLookAhead;
-        for (unsigned off = 9; off < kLookAhead; off += 8) {
-          const std::uint64_t a = KeyWord(key + off), b = KeyWord(node + off);
-          if (a != b) {
-            const unsigned d = off + (unsigned(__builtin_clzll(a ^ b)) >> 3);
-            if (d < kLookAhead) {
-              i = d;
-              right = a > b;
-            }
-            break;
-          }
-        }
-      }
-      See(r, p, i);
-      if (i >= kLookAhead) break;
-    }
-    FWalkCost += cost;
-    ReplaceNode(p, r);
-  }
-
-  // The search from the tree's root visits every node whose interval (DictLo, DictHi) holds
-  // the key, in depth order. This search finds one of them near the key's place without that
-  // walk and gets the same result:
-  // - it starts at a finger, a node close to the key in key order (the successor of the
-  //   previous key's best match, else the node last inserted into this tree), and climbs the
-  //   chain of bounds on the key's side until the key lies inside a node's interval; that node
-  //   y is on the root's search path;
-  // - below y it descends as the root's search would;
-  // - above y the visited nodes are y's ancestors, which are exactly the chains DictLo(y),
-  //   DictLo(DictLo(y)), ... (all below the key) and DictHi(y), ... (all above it). Going up a
-  //   chain moves away from the key, so the common prefix with the key never grows: only the
-  //   first nodes of each chain can match as long as the best match found, and the walk up
-  //   stops at the first shorter one.
-  void InsertNodeFast(unsigned r) {
-    const Byte* key = &T.Ring[r];
-    const std::uint64_t head = KeyWord(key + 1);
-    const unsigned first = key[0];
-    T.DictChild[r][0] = T.DictChild[r][1] = kNodeNil;
-    FMatchLength = 0;
-    unsigned x = T.DictLast[first];
-    unsigned known = 1;  // the key and x agree before this index
-    if (FFingerFor == r && FFinger != kNodeNil && T.DictParent[FFinger] != kNodeNil) {
-      // The previous key matched FFinger - 1 in FFingerLength bytes, so this key and FFinger
-      // agree in all but the first of them.
-      x = FFinger;
-      known = FFingerLength - 1;
-    }
-
-    unsigned p, lo, hi, right;
-    unsigned y = kNodeNil;          // the node the descent starts below, kNodeNil from the root
-    unsigned yLength = 0;           // common prefix of the key with y
-    bool yGreater = true;           // whether the key is above y
-    unsigned knownBound = kNodeNil; // a bound of y already compared, with its common prefix
-    unsigned knownLength = 0;
-    if (x == kNodeNil) {
-      p = kRingSize + 1 + first;
-      right = 1;
-      lo = hi = kNodeNil;
-    } else {
-      TOrder order = Compare(head, key, x, known);
-      y = x;
-      if (order.Length < kLookAhead) {
-        // Climb while the key lies beyond y's bound on its side.
-        Word* const bound = order.Greater ? T.DictHi : T.DictLo;
-        for (unsigned b = bound[y]; b != kNodeNil; b = bound[y]) {
-          const TOrder o = Compare(head, key, b);
-          if (o.Length < kLookAhead && o.Greater != order.Greater) {
-            knownBound = b;
-            knownLength = o.Length;
-            break;
-          }
-          y = b;
-          order = o;
-          if (o.Length >= kLookAhead) break;
-        }
-      }
-      yLength = order.Length;
-      See(r, y, yLength);
-      if (yLength >= kLookAhead) {
-        // The key equals y's: the search ends at y, every ancestor matches less.
-        ReplaceNode(y, r);
-        FinishInsert(r);
-        return;
-      }
-      p = y;
-      right = yGreater = order.Greater;
-      lo = right ? y : T.DictLo[y];
-      hi = right ? T.DictHi[y] : y;
-    }
-
-    for (;;) {
-      // A real branch, not an indexed load: on the long one-sided paths that smooth data
-      // builds, the processor then runs ahead along the predicted side instead of waiting for
-      // each comparison. The empty asm keeps the compiler from merging the two loads.
-      unsigned next;
-      if (right) {
-        next = T.DictChild[p][1];
-        asm volatile("" ::: "memory");
-      } else {
-        next = T.DictChild[p][0];
-      }
-      if (next == kNodeNil) {
-        T.DictChild[p][right] = Word(r);
-        T.DictParent[r] = Word(p);
-        T.DictLo[r] = Word(lo);
-        T.DictHi[r] = Word(hi);
-        break;
-      }
-      p = next;
-      const std::uint64_t word = KeyWord(&T.Ring[p] + 1);
-      right = head > word;
-      // Most steps end here: bytes 1 or 2 differ, so the node is no match (i <= 2).
-      if (((word ^ head) >> 48) != 0) {
-        (right ? lo : hi) = p;
-        continue;
-      }
-      const TOrder order = Compare(head, key, p);
-      right = order.Greater;
-      See(r, p, order.Length);
-      if (order.Length >= kLookAhead) {
-        ReplaceNode(p, r);
-        FinishInsert(r);
-        return;
-      }
-      (right ? lo : hi) = p;
-    }
-
-    if (y != kNodeNil) {
-      // The ancestors of y. The chain on y's own side matches the key in at most y's prefix,
-      // so it is walked only when y itself ties with the best match.
-      Word* const own = yGreater ? T.DictLo : T.DictHi;
-      Word* const other = yGreater ? T.DictHi : T.DictLo;
-      if (yLength > kMatchThreshold && yLength >= FMatchLength) ClimbMatches(r, head, key, own, own[y], kNodeNil, 0);
-      ClimbMatches(r, head, key, other, other[y], knownBound, knownLength);
-    }
-    FinishInsert(r);
-  }
-
-  // Records the matches of a chain of bounds, from a up, while they are at least as long as
-  // the best one; `known` is a node already compared, with its common prefix.
-  void ClimbMatches(unsigned r, std::uint64_t head, const Byte* key, const Word* bound, unsigned a, unsigned known,
-                    unsigned knownLength) {
-    for (; a != kNodeNil; a = bound[a]) {
-      const unsigned length = a == known ? knownLength : Compare(head, key, a).Length;
-      if (length <= kMatchThreshold || length < FMatchLength) return;
-      See(r, a, length);
-    }
-  }
-
-  // After an insertion: r is the newest node of its tree, and the successor of its best match
-  // is where the search for r + 1 starts.
-  void FinishInsert(unsigned r) {
-    T.DictLast[T.Ring[r]] = Word(r);
-    FFingerFor = (r + 1) & (kRingSize - 1);
-    FFinger = FMatchLength > kMatchThreshold ? (r - FMatchPosition) & (kRingSize - 1) : kNodeNil;
-    FFingerLength = FMatchLength;
-  }
-
-  // The same search one byte at a time, as the format describes it: the reference the fast
-  // search above is tested against.
-  void InsertNodePlain(unsigned r) {
-    int cmp = 1;
-    unsigned p = kRingSize + 1 + T.Ring[r];
-    T.DictChild[r][0] = T.DictChild[r][1] = kNodeNil;
-    FMatchLength = 0;
-    for (;;) {
-      const unsigned side = cmp >= 0 ? 1 : 0;
-      if (T.DictChild[p][side] == kNodeNil) {
-        T.DictChild[p][side] = Word(r);
-        T.DictParent[r] = Word(p);
-        return;
-      }
-      p = T.DictChild[p][side];
-      unsigned i = 1;
-      for (; i < kLookAhead; ++i) {
-        cmp = int(T.Ring[r + i]) - int(T.Ring[p + i]);
-        if (cmp != 0) break;
-      }
-      if (i > kMatchThreshold) {
-        const unsigned position = ((r - p) & (kRingSize - 1)) - 1;
-        if (i > FMatchLength) {
-          FMatchPosition = position;
-          FMatchLength = i;
-          if (i >= kLookAhead) break;
-        } else if (i == FMatchLength && position < FMatchPosition) {
-          FMatchPosition = position;
-        }
-      }
-    }
-    ReplaceNode(p, r);
-  }
-
-  // Bound maintenance for the fast search: every node in the left spine of `from` (from, its
-  // left child, that one's left child, ...) gets `value` as its lower bound, or every node in
-  // the right spine its upper bound. Those are the nodes whose nearest bound on that side is
-  // the node above `from`.
-  void SetLowerOfLeftSpine(unsigned from, unsigned value) {
-    for (unsigned w = from; w != kNodeNil; w = T.DictChild[w][0]) T.DictLo[w] = Word(value);
-  }
-  void SetUpperOfRightSpine(unsigned from, unsigned value) {
-    for (unsigned w = from; w != kNodeNil; w = T.DictChild[w][1]) T.DictHi[w] = Word(value);
-  }
-
-  // r takes p's place in the tree (a full-length match).
-  void ReplaceNode(unsigned p, unsigned r) {
-    const unsigned parent = T.DictParent[p];
-    T.DictParent[r] = Word(parent);
-    T.DictChild[r][0] = T.DictChild[p][0];
-    T.DictChild[r][1] = T.DictChild[p][1];
-    T.DictParent[T.DictChild[p][0]] = Word(r);
-    T.DictParent[T.DictChild[p][1]] = Word(r);
-    T.DictChild[parent][T.DictChild[parent][1] == p ? 1 : 0] = Word(r);
-    T.DictParent[p] = kNodeNil;
-    if (Bounded()) {
-      T.DictLo[r] = T.DictLo[p];
-      T.DictHi[r] = T.DictHi[p];
-      SetLowerOfLeftSpine(T.DictChild[r][1], r);
-      SetUpperOfRightSpine(T.DictChild[r][0], r);
-    }
-  }
-
-  void DeleteNode(unsigned p) {
-    if (T.DictParent[p] == kNodeNil) return;
-    const bool bounded = Bounded();
-    Word(&child)[kRingSize + 257][2] = T.DictChild;
-    unsigned q;
-    if (child[p][1] == kNodeNil) {
-      q = child[p][0];
-      if (bounded) SetUpperOfRightSpine(q, T.DictHi[p]);
-    } else if (child[p][0] == kNodeNil) {
-      q = child[p][1];
-      if (bounded) SetLowerOfLeftSpine(q, T.DictLo[p]);
-    } else {
-      // Two children: the rightmost node of the left subtree takes p's place.
-      q = child[p][0];
-      if (child[q][1] != kNodeNil) {
-        do q = child[q][1];
-        while (child[q][1] != kNodeNil);
-        if (bounded) {
-          for (unsigned w = child[p][0]; w != q; w = child[w][1]) T.DictHi[w] = Word(q);
-        }
-        child[T.DictParent[q]][1] = child[q][0];
-        T.DictParent[child[q][0]] = T.DictParent[q];
-        child[q][0] = child[p][0];
-        T.DictParent[child[p][0]] = Word(q);
-      }
-      child[q][1] = child[p][1];
-      T.DictParent[child[p][1]] = Word(q);
-      if (bounded) {
-        SetLowerOfLeftSpine(child[p][1], q);
-        T.DictLo[q] = T.DictLo[p];
-        T.DictHi[q] = T.DictHi[p];
-      }
-    }
-    const unsigned parent = T.DictParent[p];
-    T.DictParent[q] = Word(parent);
-    child[parent][child[parent][1] == p ? 1 : 0] = Word(q);
-    T.DictParent[p] = kNodeNil;
-    if (bounded) {
-      if (T.DictLast[T.Ring[p]] == p) T.DictLast[T.Ring[p]] = kNodeNil;
-    }
-  }
-
   TTables& T;
   TGetBytesProc Get;
   TPutBytesProc Put;
+  TDictionary Dict;
   unsigned FBits = 0;  // bit writer: pending bits, left-aligned in 16 bits
   unsigned FPending = 0;
-  unsigned FMatchPosition = 0;
-  unsigned FMatchLength = 0;
-  unsigned FFinger = kNodeNil;     // where the fast search for position FFingerFor starts
-  unsigned FFingerFor = kNodeNil;
-  unsigned FFingerLength = 0;
-  bool FBounded = false;  // the fast search with bounds runs, else the walk from the root
-  unsigned FModeLeft = kMeasureWindow;  // insertions until SwitchMode
-  unsigned FWalkCost = 0;
 };
 
-template <bool Plain>
-Integer TEncoder<Plain>::Run() {
+template <class TDictionary>
+Integer TEncoder<TDictionary>::Run() {
   StartModel(T);
-  InitTree();
   std::memset(T.Ring, ' ', kSpaces);
   unsigned s = 0, r = kSpaces;
   int len = 0;
   Byte c = 0;
   while (len < int(kLookAhead) && ReadByte(c)) T.Ring[r + unsigned(len++)] = c;
   Integer consumed = len;
-  for (unsigned i = 1; i <= kLookAhead; ++i) InsertNode(r - i);
-  InsertNode(r);
+  for (unsigned i = 1; i <= kLookAhead; ++i) Dict.Insert(r - i);
+  TMatch match = Dict.Insert(r);
   do {
-    if (int(FMatchLength) > len) FMatchLength = unsigned(len);
-    if (FMatchLength <= kMatchThreshold) {
-      FMatchLength = 1;
+    unsigned length = std::min(match.Length, unsigned(len));
+    if (length <= kMatchThreshold) {
+      length = 1;
       EncodeSymbol(T.Ring[r]);
     } else {
-      EncodeSymbol(255 - kMatchThreshold + FMatchLength);
-      EncodePosition(FMatchPosition);
+      EncodeSymbol(255 - kMatchThreshold + length);
+      EncodePosition(match.Position);
     }
-    const unsigned last = FMatchLength;
     unsigned i = 0;
-    for (; i < last && ReadByte(c); ++i) {
-      DeleteNode(s);
+    for (; i < length && ReadByte(c); ++i) {
+      Dict.Delete(s);
       T.Ring[s] = c;
       if (s < kLookAhead - 1) T.Ring[s + kRingSize] = c;
       s = (s + 1) & (kRingSize - 1);
       r = (r + 1) & (kRingSize - 1);
-      InsertNode(r);
+      match = Dict.Insert(r, i + 1 == length);
     }
     consumed += Integer(i);
-    while (i++ < last) {
-      DeleteNode(s);
+    while (i++ < length) {
+      Dict.Delete(s);
       s = (s + 1) & (kRingSize - 1);
       r = (r + 1) & (kRingSize - 1);
-      if (--len != 0) InsertNode(r);
+      if (--len != 0) match = Dict.Insert(r, i == length);
     }
   } while (len > 0);
   FlushBits();
@@ -852,19 +771,19 @@ Integer DecodeAll(TTables& t, Integer originalSize, TGetBytesProc get, TPutBytes
 }  // namespace
 
 void TLZH::Encode(Integer& BytesRead, TGetBytesProc GetBytes, TPutBytesProc PutBytes) {
-  const std::unique_ptr<TTables> tables = AllocateTables();
-  TEncoder<false> encoder(*tables, GetBytes, PutBytes);
+  const std::unique_ptr<TTables> tables = Allocate<TTables>();
+  TEncoder<TFastDictionary> encoder(*tables, GetBytes, PutBytes);
   BytesRead = encoder.Run();
 }
 
 void TLZH::EncodePlain(Integer& BytesRead, TGetBytesProc GetBytes, TPutBytesProc PutBytes) {
-  const std::unique_ptr<TTables> tables = AllocateTables();
-  TEncoder<true> encoder(*tables, GetBytes, PutBytes);
+  const std::unique_ptr<TTables> tables = Allocate<TTables>();
+  TEncoder<TPlainDictionary> encoder(*tables, GetBytes, PutBytes);
   BytesRead = encoder.Run();
 }
 
 Integer TLZH::Decode(Integer OriginalSize, TGetBytesProc GetBytes, TPutBytesProc PutBytes) {
-  const std::unique_ptr<TTables> tables = AllocateTables();
+  const std::unique_ptr<TTables> tables = Allocate<TTables>();
   if (FTrace) return DecodeAll<true>(*tables, OriginalSize, GetBytes, PutBytes, FTrace);
   return DecodeAll<false>(*tables, OriginalSize, GetBytes, PutBytes, FTrace);
 }

@@ -1,7 +1,8 @@
 // LZH encoding of arbitrary bytes: the encoder's searches must code exactly as the plain search
 // from the root does, and the code must decode back to the input. The input is also coded
 // stretched (each byte repeated, the whole tiled with a changing byte), which grows the long
-// search paths that make the encoder switch to its bounded search.
+// runs of close keys where the encoder's walk along the key order gives up and starts from the
+// root.
 #include <cstdint>
 #include <vector>
 

@@ -166,8 +166,8 @@ TEST(LZH, RoundTripsAreExactAndDeterministic) {
   }
 }
 
-// The fast dictionary search keeps bounds and fingers of its own; any slip in them changes a
-// chosen match or the tree's shape, and with it the code bytes. Many small and medium inputs
+// The fast dictionary search keeps node slots, a key-order thread and fingers of its own; any
+// slip in them changes a chosen match or the tree's shape, and with it the code bytes. Many small and medium inputs
 // of every kind, including mixtures that switch between them, must code exactly as the plain
 // search codes them.
 TEST(LZH, FastSearchCodesEveryInputAsThePlainOne) {
@@ -204,8 +204,8 @@ TEST(LZH, FastSearchCodesEveryInputAsThePlainOne) {
     ASSERT_TRUE(fast.code == Encode(in, true).code);
     ASSERT_EQ(Decode(fast.code, Integer(in.size())).out, in);
   }
-  // Long enough for the encoder to change its search several times between smooth pixels,
-  // where the walk from the root grows long, and text, where it stays short.
+  // Long enough to move between smooth pixels, where the walk along the key order mostly ends
+  // next to its start, and text and noise, where it often gives up and the root walk takes over.
   Bytes mixed;
   for (const Bytes& part : {sample::ImagePayload(256, 200), sample::Text(150000), sample::ImagePayload(97, 300, 5),
                             sample::Random(30000), sample::ImagePayload(256, 120, 6)})
