@@ -341,17 +341,18 @@ public:
     Word Child[2];
     Word Parent;
     Word Link[2];  // the previous and the next node in key order
-    Word Pos;
   };
   struct TTree {
     TNode Node[kNil + 1];
+    Word Pos[kNil + 1];  // the position of each node's key, apart: the searches read it most
+    std::uint64_t Head[kNil + 1];  // bytes 1..8 of each node's key, as KeyWord reads them
     Word NodeOf[kRingSize];  // the node whose key a position holds, kNil once it left the window
     Word Free[kSlots];
     Word Last[256];  // the newest node of each tree
   };
 
   explicit TFastDictionary(const Byte* ring) : Ring(ring), T(Allocate<TTree>()) {
-    for (auto& n : T->Node) n = TNode{{Word(kNil), Word(kNil)}, Word(kNil), {Word(kNil), Word(kNil)}, 0};
+    for (auto& n : T->Node) n = TNode{{Word(kNil), Word(kNil)}, Word(kNil), {Word(kNil), Word(kNil)}};
     for (auto& n : T->NodeOf) n = Word(kNil);
     for (auto& n : T->Last) n = Word(kNil);
     for (unsigned i = 0; i < kSlots; ++i) T->Free[i] = Word(kSlots - 1 - i);
@@ -381,7 +382,7 @@ public:
     const unsigned n = T->NodeOf[p];
     T->NodeOf[p] = Word(kNil);
     TNode* const node = T->Node;
-    if (n == kNil || node[n].Pos != p) return;  // never inserted, or the key lives on at a newer position
+    if (n == kNil || T->Pos[n] != p) return;  // never inserted, or the key lives on at a newer position
     const unsigned left = node[n].Child[0], right = node[n].Child[1];
     unsigned q;
     if (right == kNil) {
@@ -412,7 +413,7 @@ public:
   }
 
 private:
-  const Byte* KeyOf(unsigned n) const { return &Ring[T->Node[n].Pos]; }
+  const Byte* KeyOf(unsigned n) const { return &Ring[T->Pos[n]]; }
 
   // The next position's search starts at the node after position p, whose key agrees with the
   // next key before index `length` - 1.
@@ -424,10 +425,10 @@ private:
 
   // The key equals node n's: n moves to r. Every other node matches less.
   void MoveTo(unsigned r, unsigned n, TMatch& m) {
-    const unsigned old = T->Node[n].Pos;
+    const unsigned old = T->Pos[n];
     m.Length = kLookAhead;
     m.Position = ((r - old) & (kRingSize - 1)) - 1;
-    T->Node[n].Pos = Word(r);
+    T->Pos[n] = Word(r);
     T->NodeOf[r] = Word(n);
     T->Last[Ring[r]] = Word(n);
     KeepFinger(old, kLookAhead);
@@ -437,6 +438,10 @@ private:
   // walk would take more than kMaxSteps steps.
   [[gnu::always_inline]] bool FromFinger(unsigned r, std::uint64_t head, const Byte* key, unsigned f, unsigned known, bool want, TMatch& m) {
     const TNode* const node = T->Node;
+    // Both neighbours of f and their first key words are fetched while f is compared, so the
+    // first step does not wait for the side the comparison picks.
+    const unsigned below = node[f].Link[0], above = node[f].Link[1];
+    const std::uint64_t belowWord = T->Head[below], aboveWord = T->Head[above];
     const TOrder o = CompareKeys(head, key, KeyOf(f), known);
     if (o.Length >= kLookAhead) {
       MoveTo(r, f, m);
@@ -445,9 +450,12 @@ private:
     // Walk away from f, toward the key: f is the predecessor (side 0) when the key is greater,
     // else the successor (side 1), and the other neighbour is the first node past the key.
     const unsigned d = o.Greater ? 1 : 0;
-    unsigned near = f, nearLength = o.Length, far = node[f].Link[d], farLength = 0;
-    for (unsigned steps = 0; far != kNil; ++steps) {
-      const TOrder q = CompareKeys(head, key, KeyOf(far));
+    unsigned near = f, nearLength = o.Length, far = d ? above : below, farLength = 0;
+    std::uint64_t farWord = d ? aboveWord : belowWord;
+    unsigned steps = 0;
+    for (; far != kNil; ++steps) {
+      const TOrder q = farWord != head ? TOrder{1 + (unsigned(__builtin_clzll(farWord ^ head)) >> 3), head > farWord}
+                                       : CompareKeys(head, key, KeyOf(far), 9);
       if (q.Length >= kLookAhead) {
         MoveTo(r, far, m);
         return true;
@@ -460,20 +468,25 @@ private:
       near = far;
       nearLength = q.Length;
       far = node[far].Link[d];
+      farWord = T->Head[far];
     }
-    unsigned neighbour[2], length[2];
-    neighbour[1 - d] = near, length[1 - d] = nearLength;
-    neighbour[d] = far, length[d] = farLength;
-    const unsigned pred = neighbour[0], succ = neighbour[1];
-    const unsigned best = std::max(length[0], length[1]);
+    const unsigned pred = d ? near : far, succ = d ? far : near;
+    const unsigned predLength = d ? nearLength : farLength, succLength = d ? farLength : nearLength;
+    const unsigned best = std::max(predLength, succLength);
     if (want && best > kMatchThreshold) {
       // The best match lies on the chains of bounds that start at the neighbours.
       m.Length = best;
       m.Position = kRingSize;
-      if (length[0] == best) Climb(r, head, key, pred, best, 0, m);
-      if (length[1] == best) Climb(r, head, key, succ, best, 1, m);
+      if (predLength == best) Climb(r, head, key, pred, best, 0, m);
+      if (succLength == best) Climb(r, head, key, succ, best, 1, m);
     }
-    KeepFinger(node[length[0] >= length[1] ? pred : succ].Pos, best);
+    // When the key lies next to f, the next search starts after f itself: that needs f's
+    // position only, not the outcome of the step, so the next search need not wait for it.
+    if (steps == 0) {
+      KeepFinger(T->Pos[f], o.Length);
+    } else {
+      KeepFinger(T->Pos[predLength >= succLength ? pred : succ], best);
+    }
     if (pred != kNil && node[pred].Child[1] == kNil) {
       Attach(r, pred, 1, pred, succ);
     } else if (succ != kNil) {
@@ -501,7 +514,7 @@ private:
   void Climb(unsigned r, std::uint64_t head, const Byte* key, unsigned a, unsigned length, unsigned side,
              TMatch& m) const {
     for (;;) {
-      const unsigned position = ((r - T->Node[a].Pos) & (kRingSize - 1)) - 1;
+      const unsigned position = ((r - T->Pos[a]) & (kRingSize - 1)) - 1;
       if (position < m.Position) m.Position = position;
       a = Bound(a, side);
       if (a == kNil || CompareKeys(head, key, KeyOf(a)).Length < length) return;
@@ -517,7 +530,7 @@ private:
       if (next == kNil) break;
       p = next;
       const TOrder o = CompareKeys(head, key, KeyOf(p));
-      m.See(r, node[p].Pos, o.Length);
+      m.See(r, T->Pos[p], o.Length);
       if (o.Length >= kLookAhead) {
         MoveTo(r, p, m);
         return;
@@ -537,7 +550,8 @@ private:
     node[n].Parent = Word(parent);
     node[n].Link[0] = Word(pred);
     node[n].Link[1] = Word(succ);
-    node[n].Pos = Word(r);
+    T->Pos[n] = Word(r);
+    T->Head[n] = KeyWord(&Ring[r] + 1);
     node[parent].Child[side] = Word(n);
     node[pred].Link[1] = Word(n);
     node[succ].Link[0] = Word(n);
@@ -565,14 +579,29 @@ public:
   Integer Run();
 
 private:
+  // The input and the code bytes pass through buffers of the encoder's own, so the reader and
+  // the writer are called once per block instead of once per byte. A reader may deliver fewer
+  // bytes than asked; only a call that delivers none ends the input.
   bool ReadByte(Byte& c) {
-    Word got = 0;
-    Get(&c, 1, got);
-    return got != 0;
+    if (FInPosition == FInCount) {
+      Word got = 0;
+      Get(FIn, Word(sizeof FIn), got);
+      FInPosition = 0;
+      FInCount = std::min<unsigned>(got, sizeof FIn);
+      if (FInCount == 0) return false;
+    }
+    c = FIn[FInPosition++];
+    return true;
   }
   void WriteByte(Byte b) {
+    FOut[FOutCount++] = b;
+    if (FOutCount == sizeof FOut) FlushOutput();
+  }
+  void FlushOutput() {
+    if (FOutCount == 0) return;
     Word n = 0;
-    Put(&b, 1, n);
+    Put(FOut, Word(FOutCount), n);
+    FOutCount = 0;
   }
 
   // Appends the `length` (<= 16) high bits of the 16-bit code, most significant first.
@@ -593,6 +622,7 @@ private:
   }
   void FlushBits() {
     if (FPending > 0) WriteByte(Byte(FBits >> 8));
+    FlushOutput();
   }
 
   void EncodeSymbol(unsigned symbol) {
@@ -627,6 +657,9 @@ private:
   TDictionary Dict;
   unsigned FBits = 0;  // bit writer: pending bits, left-aligned in 16 bits
   unsigned FPending = 0;
+  unsigned FInPosition = 0, FInCount = 0, FOutCount = 0;
+  Byte FIn[4096];
+  Byte FOut[4096];
 };
 
 template <class TDictionary>

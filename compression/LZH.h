@@ -40,10 +40,12 @@ private:
   R (*FCode)(void*, Args...);
 };
 
-/// Reader: fills Buffer with up to Count bytes (the codec asks for one) and sets Got to the
-/// number delivered, 0 at the end of the input.
+/// Reader: fills Buffer with up to Count bytes and sets Got to the number delivered, 0 at the end
+/// of the input. The decoder asks for one byte at a time, the encoder for up to 4096; a reader
+/// may always deliver fewer, one byte a call included.
 using TGetBytesProc = TProcRef<void(void* Buffer, Word Count, Word& Got)>;
-/// Writer: takes Count bytes (the codec writes one). A writer that fails raises.
+/// Writer: takes Count bytes (the decoder writes one at a time, the encoder blocks of up to
+/// 4096). A writer that fails raises.
 using TPutBytesProc = TProcRef<void(const void* Buffer, Word Count, Word& Put)>;
 
 /// One LZH coder. It keeps nothing between calls; each Encode and Decode allocates its tables

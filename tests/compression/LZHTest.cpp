@@ -20,17 +20,26 @@ struct Encoded {
   Integer bytesRead = -1;
 };
 
-Encoded Encode(const Bytes& in, bool plain = false, TLZH* coder = nullptr) {
+// How the test reader hands out the input: one byte a call, as the container's reader is
+// described, everything asked for, or pieces of changing sizes up to what was asked.
+enum class TDelivery { OneByte, AllAsked, Pieces };
+
+Encoded Encode(const Bytes& in, bool plain = false, TLZH* coder = nullptr, TDelivery delivery = TDelivery::OneByte) {
   TLZH own;
   TLZH& lzh = coder ? *coder : own;
   Encoded e;
   size_t pos = 0;
+  sample::Rng rng(5);
   (lzh.*(plain ? &TLZH::EncodePlain : &TLZH::Encode))(
       e.bytesRead,
       [&](void* buf, Word count, Word& got) {
-        EXPECT_EQ(count, 1);
-        got = pos < in.size() ? 1 : 0;
-        if (got) *static_cast<Byte*>(buf) = in[pos++];
+        EXPECT_GE(count, 1);
+        size_t n = std::min<size_t>(count, in.size() - pos);
+        if (delivery == TDelivery::OneByte) n = std::min<size_t>(n, 1);
+        if (delivery == TDelivery::Pieces && n > 0) n = 1 + rng.Below(unsigned(n));
+        std::copy_n(in.begin() + long(pos), n, static_cast<Byte*>(buf));
+        pos += n;
+        got = Word(n);
       },
       [&](const void* buf, Word count, Word& put) {
         e.code.insert(e.code.end(), static_cast<const Byte*>(buf), static_cast<const Byte*>(buf) + count);
@@ -166,6 +175,21 @@ TEST(LZH, RoundTripsAreExactAndDeterministic) {
   }
 }
 
+// The encoder asks its reader for blocks; a reader that delivers less, down to one byte a call,
+// must give the same code, and every byte delivered is coded.
+TEST(LZH, EncoderCodesTheSameWhateverTheReaderDelivers) {
+  for (const Bytes& in : {sample::Text(70000), sample::ImagePayload(90, 61), Bytes(5000, 'a'), Bytes{}}) {
+    SCOPED_TRACE(std::to_string(in.size()) + " bytes");
+    const Encoded one = Encode(in, false, nullptr, TDelivery::OneByte);
+    for (TDelivery delivery : {TDelivery::AllAsked, TDelivery::Pieces}) {
+      const Encoded e = Encode(in, false, nullptr, delivery);
+      EXPECT_EQ(e.bytesRead, Integer(in.size()));
+      EXPECT_TRUE(e.code == one.code);
+    }
+    EXPECT_EQ(Decode(one.code, Integer(in.size())).out, in);
+  }
+}
+
 // The fast dictionary search keeps node slots, a key-order thread and fingers of its own; any
 // slip in them changes a chosen match or the tree's shape, and with it the code bytes. Many small and medium inputs
 // of every kind, including mixtures that switch between them, must code exactly as the plain
@@ -240,10 +264,7 @@ TEST(LZH, CallbackExceptionsPassThrough) {
     got = pos < in.size() ? 1 : 0;
     if (got) *static_cast<Byte*>(buf) = in[pos++];
   };
-  int puts = 0;
-  auto failingPut = [&](const void*, Word, Word&) {
-    if (++puts == 100) throw EWriteError("disk full");
-  };
+  auto failingPut = [&](const void*, Word, Word&) { throw EWriteError("disk full"); };
   EXPECT_THROW(lzh.Encode(read, get, failingPut), EWriteError);
   // The object is reusable after the failure.
   pos = 0;
