@@ -25,9 +25,9 @@ std::vector<Byte> Encode(const std::vector<Byte>& in, bool plain) {
         got = pos < in.size() ? 1 : 0;
         if (got) *static_cast<Byte*>(buf) = in[pos++];
       },
-      [&](const void* buf, Word, Word& put) {
-        code.push_back(*static_cast<const Byte*>(buf));
-        put = 1;
+      [&](const void* buf, Word count, Word& put) {
+        code.insert(code.end(), static_cast<const Byte*>(buf), static_cast<const Byte*>(buf) + count);
+        put = count;
       });
   if (read != Integer(in.size())) __builtin_trap();
   return code;
