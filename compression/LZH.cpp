@@ -324,10 +324,11 @@ private:
 //   that holds it in its right subtree) and the chain of upper bounds from the successor. The
 //   common prefix with the key never grows along a chain, so only the first nodes of a chain can
 //   tie with the best match; those are climbed only for the positions whose match is coded.
-// - The neighbours are found by walking the thread from a node near the key: the node after the
-//   previous position's best neighbour (its key agrees with this one in all but one of the
-//   matched bytes), else the tree's newest node. Only when that walk grows long does the search
-//   start from the root.
+// - The neighbours are found by walking the thread from a node near the key: the node after a
+//   node the previous key matched well (its key agrees with this one in all but the first of
+//   the matched bytes), else the tree's newest node. Only when that walk grows long does the
+//   search start from the root. Most walks end at the first step, and then the next search
+//   starts after the one just compared, so it need not wait for the step's outcome.
 // At most 4037 positions are in the trees at once (the window and the one being inserted), so
 // 4097 slots never run out.
 class TFastDictionary {
@@ -604,24 +605,33 @@ private:
     FOutCount = 0;
   }
 
-  // Appends the `length` (<= 16) high bits of the 16-bit code, most significant first.
-  void PutCode(unsigned length, unsigned code) {
-    FBits |= code >> FPending;
+  // Appends the `length` (<= 32) high bits of `code`, most significant first. The pending bits
+  // sit left-aligned in 64 bits and leave in words of 32: the same bytes as the format's 16-bit
+  // writer, with a branch per word instead of per byte.
+  void PutCode(unsigned length, std::uint32_t code) {
+    FBits |= std::uint64_t(code) << (32 - FPending);
     FPending += length;
-    if (FPending >= 8) {
-      WriteByte(Byte(FBits >> 8));
-      FPending -= 8;
-      if (FPending >= 8) {
-        WriteByte(Byte(FBits));
-        FPending -= 8;
-        FBits = (code << (length - FPending)) & 0xFFFF;
+    if (FPending >= 32) {
+      const std::uint32_t word = std::uint32_t(FBits >> 32);
+      if (FOutCount + 4 < sizeof FOut) {  // room for the word and more: the buffer never fills here
+        FOut[FOutCount] = Byte(word >> 24);
+        FOut[FOutCount + 1] = Byte(word >> 16);
+        FOut[FOutCount + 2] = Byte(word >> 8);
+        FOut[FOutCount + 3] = Byte(word);
+        FOutCount += 4;
       } else {
-        FBits = (FBits << 8) & 0xFFFF;
+        for (int shift = 24; shift >= 0; shift -= 8) WriteByte(Byte(word >> shift));
       }
+      FBits <<= 32;
+      FPending -= 32;
     }
   }
+  // The last bits, padded with zeros to a whole byte.
   void FlushBits() {
-    if (FPending > 0) WriteByte(Byte(FBits >> 8));
+    for (; FPending > 0; FPending = FPending > 8 ? FPending - 8 : 0) {
+      WriteByte(Byte(FBits >> 56));
+      FBits <<= 8;
+    }
     FlushOutput();
   }
 
@@ -636,26 +646,21 @@ private:
       ++length;
       k = T.HuffParent[k];
     } while (k != kRootNode);
-    if (length <= 16) {
-      PutCode(length, code >> 16);
-    } else {
-      PutCode(16, code >> 16);
-      PutCode(length - 16, code & 0xFFFF);
-    }
+    PutCode(length, code);
     UpdateModel(T, symbol);
   }
 
+  // The upper six bits' prefix code and the lower six bits verbatim, in one go.
   void EncodePosition(unsigned position) {
-    const unsigned u = position >> 6;
-    PutCode(kPosition.Length[u], unsigned(kPosition.Code[u]) << 8);
-    PutCode(6, (position & 0x3F) << 10);
+    const unsigned u = position >> 6, length = kPosition.Length[u];
+    PutCode(length + 6, (std::uint32_t(kPosition.Code[u]) << 24) | (std::uint32_t(position & 0x3F) << (26 - length)));
   }
 
   TTables& T;
   TGetBytesProc Get;
   TPutBytesProc Put;
   TDictionary Dict;
-  unsigned FBits = 0;  // bit writer: pending bits, left-aligned in 16 bits
+  std::uint64_t FBits = 0;  // bit writer: pending bits, left-aligned
   unsigned FPending = 0;
   unsigned FInPosition = 0, FInCount = 0, FOutCount = 0;
   Byte FIn[4096];

@@ -49,7 +49,7 @@ using TGetBytesProc = TProcRef<void(void* Buffer, Word Count, Word& Got)>;
 using TPutBytesProc = TProcRef<void(const void* Buffer, Word Count, Word& Put)>;
 
 /// One LZH coder. It keeps nothing between calls; each Encode and Decode allocates its tables
-/// (about 80 KB when encoding, the dictionary's index included, 9 KB when decoding) and releases
+/// (about 120 KB when encoding, the dictionary's index included, 9 KB when decoding) and releases
 /// them when it returns, also by an exception.
 class TLZH {
 public:
