@@ -757,9 +757,17 @@ Integer DecodeAll(TTables& t, Integer originalSize, TGetBytesProc get, TPutBytes
     in.Valid = valid;
     return in.Overrun();
   };
-  auto putByte = [&](Byte b) {
+  // Decoded bytes leave in blocks, so the writer is called once per block.
+  Byte out[4096];
+  unsigned pending = 0;
+  auto flush = [&] {
     Word n = 0;
-    put(&b, 1, n);
+    if (pending != 0) put(out, Word(pending), n);
+    pending = 0;
+  };
+  auto putByte = [&](Byte b) {
+    out[pending++] = b;
+    if (pending == sizeof out) flush();
   };
 
   while (count < originalSize) {
@@ -803,6 +811,7 @@ Integer DecodeAll(TTables& t, Integer originalSize, TGetBytesProc get, TPutBytes
       count += Integer(length);
     }
   }
+  flush();
   return count;
 }
 

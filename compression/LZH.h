@@ -44,8 +44,8 @@ private:
 /// of the input. The decoder asks for one byte at a time, the encoder for up to 4096; a reader
 /// may always deliver fewer, one byte a call included.
 using TGetBytesProc = TProcRef<void(void* Buffer, Word Count, Word& Got)>;
-/// Writer: takes Count bytes (the decoder writes one at a time, the encoder blocks of up to
-/// 4096). A writer that fails raises.
+/// Writer: takes Count bytes; both directions write blocks of up to 4096. A writer that fails
+/// raises.
 using TPutBytesProc = TProcRef<void(const void* Buffer, Word Count, Word& Put)>;
 
 /// One LZH coder. It keeps nothing between calls; each Encode and Decode allocates its tables

@@ -45,9 +45,9 @@ void Check(const std::vector<Byte>& in) {
         got = pos < code.size() ? 1 : 0;
         if (got) *static_cast<Byte*>(buf) = code[pos++];
       },
-      [&](const void* buf, Word, Word& put) {
-        out.push_back(*static_cast<const Byte*>(buf));
-        put = 1;
+      [&](const void* buf, Word count, Word& put) {
+        out.insert(out.end(), static_cast<const Byte*>(buf), static_cast<const Byte*>(buf) + count);
+        put = count;
       });
   if (out != in) __builtin_trap();
 }
