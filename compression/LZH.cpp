@@ -481,19 +481,20 @@ private:
       if (predLength == best) Climb(r, head, key, pred, best, 0, m);
       if (succLength == best) Climb(r, head, key, succ, best, 1, m);
     }
-    // When the key lies next to f, the next search starts after f itself: that needs f's
-    // position only, not the outcome of the step, so the next search need not wait for it.
-    if (steps == 0) {
-      KeepFinger(T->Pos[f], o.Length);
-    } else {
-      KeepFinger(T->Pos[predLength >= succLength ? pred : succ], best);
-    }
     if (pred != kNil && node[pred].Child[1] == kNil) {
       Attach(r, pred, 1, pred, succ);
     } else if (succ != kNil) {
       Attach(r, succ, 0, pred, succ);
     } else {
       Attach(r, kRoots + key[0], 1, pred, succ);  // the tree is empty
+    }
+    // When the key lies next to f, the next search starts after f itself: that needs f's
+    // position only, not the outcome of the step, so the next search need not wait for it.
+    // (After Attach: the position after f may be r itself.)
+    if (steps == 0) {
+      KeepFinger(T->Pos[f], o.Length);
+    } else {
+      KeepFinger(T->Pos[predLength >= succLength ? pred : succ], best);
     }
     return true;
   }
@@ -539,8 +540,8 @@ private:
       side = o.Greater ? 1 : 0;
       neighbour[side ^ 1] = p;
     }
-    if (m.Length > kMatchThreshold) KeepFinger((r - m.Position - 1) & (kRingSize - 1), m.Length);
     Attach(r, p, side, neighbour[0], neighbour[1]);
+    if (m.Length > kMatchThreshold) KeepFinger((r - m.Position - 1) & (kRingSize - 1), m.Length);
   }
 
   // Inserts r as a new leaf: child `side` of parent, between pred and succ in key order.
