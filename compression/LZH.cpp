@@ -360,8 +360,9 @@ public:
     FFree = kSlots;
   }
 
-  // Inserts position r. The match is exact only when `want` is set; otherwise it is left empty
-  // and only the finger for the next position is kept.
+  // Inserts position r. The match returned is exact only when `want` is set (a position whose
+  // match is coded); otherwise the ties of a partial match are not resolved and its length may
+  // be left out.
   [[gnu::always_inline]] TMatch Insert(unsigned r, bool want = true) {
     const Byte* key = &Ring[r];
     const std::uint64_t head = KeyWord(key + 1);
