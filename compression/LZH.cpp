@@ -155,6 +155,41 @@ inline void UpdateModel(TTables& t, unsigned symbol) {
   } while (n != 0);
 }
 
+// Bytes on their way to the caller's writer, handed over in blocks so the writer is called once
+// per block instead of once per byte. Both directions write through it.
+class TBlockWriter {
+public:
+  explicit TBlockWriter(TPutBytesProc put) : Put(put) {}
+
+  void Write(Byte b) {
+    FBuffer[FCount++] = b;
+    if (FCount == sizeof FBuffer) Flush();
+  }
+  // Four bytes, most significant first.
+  void WriteWord(std::uint32_t word) {
+    if (FCount + 4 < sizeof FBuffer) {  // room for the word and more: the buffer never fills here
+      FBuffer[FCount] = Byte(word >> 24);
+      FBuffer[FCount + 1] = Byte(word >> 16);
+      FBuffer[FCount + 2] = Byte(word >> 8);
+      FBuffer[FCount + 3] = Byte(word);
+      FCount += 4;
+    } else {
+      for (int shift = 24; shift >= 0; shift -= 8) Write(Byte(word >> shift));
+    }
+  }
+  void Flush() {
+    if (FCount == 0) return;
+    Word n = 0;
+    Put(FBuffer, Word(FCount), n);
+    FCount = 0;
+  }
+
+private:
+  TPutBytesProc Put;
+  unsigned FCount = 0;
+  Byte FBuffer[4096];
+};
+
 // ---------------------------------------------------------------------------------------------
 // Dictionary: a binary search tree per first byte over the 60-byte keys of the ring positions,
 // searched and updated once for every position coded. Two implementations give the same
@@ -577,14 +612,14 @@ template <class TDictionary>
 class TEncoder {
 public:
   TEncoder(TTables& tables, TGetBytesProc get, TPutBytesProc put)
-      : T(tables), Get(get), Put(put), Dict(tables.Ring) {}
+      : T(tables), Get(get), Out(put), Dict(tables.Ring) {}
 
   Integer Run();
 
 private:
-  // The input and the code bytes pass through buffers of the encoder's own, so the reader and
-  // the writer are called once per block instead of once per byte. A reader may deliver fewer
-  // bytes than asked; only a call that delivers none ends the input.
+  // The input passes through a buffer of the encoder's own, so the reader is called once per
+  // block instead of once per byte. A reader may deliver fewer bytes than asked; only a call
+  // that delivers none ends the input.
   bool ReadByte(Byte& c) {
     if (FInPosition == FInCount) {
       Word got = 0;
@@ -596,17 +631,6 @@ private:
     c = FIn[FInPosition++];
     return true;
   }
-  void WriteByte(Byte b) {
-    FOut[FOutCount++] = b;
-    if (FOutCount == sizeof FOut) FlushOutput();
-  }
-  void FlushOutput() {
-    if (FOutCount == 0) return;
-    Word n = 0;
-    Put(FOut, Word(FOutCount), n);
-    FOutCount = 0;
-  }
-
   // Appends the `length` (<= 32) high bits of `code`, most significant first. The pending bits
   // sit left-aligned in 64 bits and leave in words of 32: the same bytes as the format's 16-bit
   // writer, with a branch per word instead of per byte.
@@ -614,16 +638,7 @@ private:
     FBits |= std::uint64_t(code) << (32 - FPending);
     FPending += length;
     if (FPending >= 32) {
-      const std::uint32_t word = std::uint32_t(FBits >> 32);
-      if (FOutCount + 4 < sizeof FOut) {  // room for the word and more: the buffer never fills here
-        FOut[FOutCount] = Byte(word >> 24);
-        FOut[FOutCount + 1] = Byte(word >> 16);
-        FOut[FOutCount + 2] = Byte(word >> 8);
-        FOut[FOutCount + 3] = Byte(word);
-        FOutCount += 4;
-      } else {
-        for (int shift = 24; shift >= 0; shift -= 8) WriteByte(Byte(word >> shift));
-      }
+      Out.WriteWord(std::uint32_t(FBits >> 32));
       FBits <<= 32;
       FPending -= 32;
     }
@@ -631,10 +646,10 @@ private:
   // The last bits, padded with zeros to a whole byte.
   void FlushBits() {
     for (; FPending > 0; FPending = FPending > 8 ? FPending - 8 : 0) {
-      WriteByte(Byte(FBits >> 56));
+      Out.Write(Byte(FBits >> 56));
       FBits <<= 8;
     }
-    FlushOutput();
+    Out.Flush();
   }
 
   void EncodeSymbol(unsigned symbol) {
@@ -660,13 +675,12 @@ private:
 
   TTables& T;
   TGetBytesProc Get;
-  TPutBytesProc Put;
+  TBlockWriter Out;
   TDictionary Dict;
   std::uint64_t FBits = 0;  // bit writer: pending bits, left-aligned
   unsigned FPending = 0;
-  unsigned FInPosition = 0, FInCount = 0, FOutCount = 0;
+  unsigned FInPosition = 0, FInCount = 0;
   Byte FIn[4096];
-  Byte FOut[4096];
 };
 
 template <class TDictionary>
@@ -759,18 +773,7 @@ Integer DecodeAll(TTables& t, Integer originalSize, TGetBytesProc get, TPutBytes
     in.Valid = valid;
     return in.Overrun();
   };
-  // Decoded bytes leave in blocks, so the writer is called once per block.
-  Byte out[4096];
-  unsigned pending = 0;
-  auto flush = [&] {
-    Word n = 0;
-    if (pending != 0) put(out, Word(pending), n);
-    pending = 0;
-  };
-  auto putByte = [&](Byte b) {
-    out[pending++] = b;
-    if (pending == sizeof out) flush();
-  };
+  TBlockWriter out(put);
 
   while (count < originalSize) {
     // Codes of the adaptive tree stay far below 32 bits; the check inside is a safeguard.
@@ -787,7 +790,7 @@ Integer DecodeAll(TTables& t, Integer originalSize, TGetBytesProc get, TPutBytes
     if (symbol < 256) {
       if (overrun()) break;
       if constexpr (Traced) trace(symbol, 0);
-      putByte(Byte(symbol));
+      out.Write(Byte(symbol));
       t.Ring[r] = Byte(symbol);
       r = (r + 1) & (kRingSize - 1);
       ++count;
@@ -806,14 +809,14 @@ Integer DecodeAll(TTables& t, Integer originalSize, TGetBytesProc get, TPutBytes
       const unsigned length = symbol - 255 + kMatchThreshold;
       for (unsigned k = 0; k < length; ++k) {
         const Byte c = t.Ring[(start + k) & (kRingSize - 1)];
-        putByte(c);
+        out.Write(c);
         t.Ring[r] = c;
         r = (r + 1) & (kRingSize - 1);
       }
       count += Integer(length);
     }
   }
-  flush();
+  out.Flush();
   return count;
 }
 
