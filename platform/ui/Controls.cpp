@@ -492,42 +492,27 @@ void TControl::SetText(const std::string& Value) {
   Perform(CM_TEXTCHANGED, 0, 0);
 }
 
-void TControl::SetColor(TColor Value) {
-  if (FColor == Value && !FParentColor) return;
-  FColor = Value;
-  FParentColor = false;
-  Perform(CM_COLORCHANGED, 0, 0);
+void TControl::SetColor(TColor Value) { SetOwnValue(FColor, FParentColor, Value, CM_COLORCHANGED); }
+
+// Switching a "Parent..." flag on while placed fetches the parent's value at once.
+void TControl::SetParentFlag(bool& Flag, bool Value, UINT Msg) {
+  if (Flag == Value) return;
+  Flag = Value;
+  if (FParent != nullptr && !IsLoading(this)) Perform(Msg, 0, 0);
 }
 
-void TControl::SetParentColor(bool Value) {
-  if (FParentColor == Value) return;
-  FParentColor = Value;
-  if (FParent != nullptr && !IsLoading(this)) Perform(CM_PARENTCOLORCHANGED, 0, 0);
-}
+void TControl::SetParentColor(bool Value) { SetParentFlag(FParentColor, Value, CM_PARENTCOLORCHANGED); }
 
 void TControl::FontChanged(TObject*) {
   FParentFont = false;
   Perform(CM_FONTCHANGED, 0, 0);
 }
 
-void TControl::SetParentFont(bool Value) {
-  if (FParentFont == Value) return;
-  FParentFont = Value;
-  if (FParent != nullptr && !IsLoading(this)) Perform(CM_PARENTFONTCHANGED, 0, 0);
-}
+void TControl::SetParentFont(bool Value) { SetParentFlag(FParentFont, Value, CM_PARENTFONTCHANGED); }
 
-void TControl::SetShowHint(bool Value) {
-  if (FShowHint == Value && !FParentShowHint) return;
-  FShowHint = Value;
-  FParentShowHint = false;
-  Perform(CM_SHOWHINTCHANGED, 0, 0);
-}
+void TControl::SetShowHint(bool Value) { SetOwnValue(FShowHint, FParentShowHint, Value, CM_SHOWHINTCHANGED); }
 
-void TControl::SetParentShowHint(bool Value) {
-  if (FParentShowHint == Value) return;
-  FParentShowHint = Value;
-  if (FParent != nullptr && !IsLoading(this)) Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
-}
+void TControl::SetParentShowHint(bool Value) { SetParentFlag(FParentShowHint, Value, CM_PARENTSHOWHINTCHANGED); }
 
 void TControl::SetPopupMenu(TPopupMenu* Value) {
   if (FPopupMenu == Value) return;
@@ -542,18 +527,9 @@ void TControl::SetCursor(TCursor Value) {
   Perform(CM_CURSORCHANGED, 0, 0);
 }
 
-void TControl::SetBiDiMode(TBiDiMode Value) {
-  if (FBiDiMode == Value && !FParentBiDiMode) return;
-  FBiDiMode = Value;
-  FParentBiDiMode = false;
-  Perform(CM_BIDIMODECHANGED, 0, 0);
-}
+void TControl::SetBiDiMode(TBiDiMode Value) { SetOwnValue(FBiDiMode, FParentBiDiMode, Value, CM_BIDIMODECHANGED); }
 
-void TControl::SetParentBiDiMode(bool Value) {
-  if (FParentBiDiMode == Value) return;
-  FParentBiDiMode = Value;
-  if (FParent != nullptr && !IsLoading(this)) Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
-}
+void TControl::SetParentBiDiMode(bool Value) { SetParentFlag(FParentBiDiMode, Value, CM_PARENTBIDIMODECHANGED); }
 
 Integer TControl::DrawTextBiDiModeFlags(Integer Flags) const {
   Integer result = Flags;

@@ -411,6 +411,16 @@ private:
   friend class TWinControl;
   friend class TSizeConstraints;
   void FontChanged(TObject* Sender);
+  // The setters of the values a control may take from its parent (colour, hint, bidi mode) and
+  // of their "Parent..." flags share these steps.
+  template <class T>
+  void SetOwnValue(T& Field, bool& ParentFlag, T Value, UINT Msg) {
+    if (Field == Value && !ParentFlag) return;
+    Field = Value;
+    ParentFlag = false;
+    Perform(Msg, 0, 0);
+  }
+  void SetParentFlag(bool& Flag, bool Value, UINT Msg);
   void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);
   void DoMouseUp(TMessage& Message, TMouseButton Button);
   void ConstraintsChanged();
