@@ -473,7 +473,8 @@ private:
 
   // Walks the thread from f to the key's neighbours and inserts r between them. False when the
   // walk would take more than kMaxSteps steps.
-  [[gnu::always_inline]] bool FromFinger(unsigned r, std::uint64_t head, const Byte* key, unsigned f, unsigned known, bool want, TMatch& m) {
+  [[gnu::always_inline]] bool FromFinger(unsigned r, std::uint64_t head, const Byte* key, unsigned f,
+                                         unsigned known, bool want, TMatch& m) {
     const TNode* const node = T->Node;
     // Both neighbours of f and their first key words are fetched while f is compared, so the
     // first step does not wait for the side the comparison picks.
