@@ -355,25 +355,24 @@ BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
   return TRUE;
 }
 
-BOOL PaintRgn(HDC dc, HRGN region) {
+namespace {
+// Fills a region of a DC with the selected brush through a ternary raster operation, or with
+// the DC's binary one when rop is negative.
+BOOL FillRegionRop(HDC dc, HRGN region, int rop) {
   auto* d = Resolve<TDCObject>(dc);
   if (!d) return FALSE;
   auto* r = Resolve<TRegionObject>(region);
   if (!r) return FALSE;
   const TRegion s = SurfaceRegion(*d, r->Region);
-  for (const TRect& rect : s.Rects()) PatternFill(*d, rect, Rop3OfRop2(d->State.Rop2));
+  const Byte rop3 = rop < 0 ? Rop3OfRop2(d->State.Rop2) : Byte(rop);
+  for (const TRect& rect : s.Rects()) PatternFill(*d, rect, rop3);
   return TRUE;
 }
+}  // namespace
 
-BOOL InvertRgn(HDC dc, HRGN region) {
-  auto* d = Resolve<TDCObject>(dc);
-  if (!d) return FALSE;
-  auto* r = Resolve<TRegionObject>(region);
-  if (!r) return FALSE;
-  const TRegion s = SurfaceRegion(*d, r->Region);
-  for (const TRect& rect : s.Rects()) PatternFill(*d, rect, 0x55);
-  return TRUE;
-}
+BOOL PaintRgn(HDC dc, HRGN region) { return FillRegionRop(dc, region, -1); }
+
+BOOL InvertRgn(HDC dc, HRGN region) { return FillRegionRop(dc, region, 0x55); }
 
 BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height) {
   auto* d = Resolve<TDCObject>(dc);

@@ -69,26 +69,31 @@ std::uintptr_t RegisterObject(std::shared_ptr<TGdiObject> object) {
   return (std::uintptr_t(slot.Generation) << 32) | index;
 }
 
-TGdiObject* LookupObject(std::uintptr_t handle, TObjectKind kind) {
-  THandleTable& t = Table();
-  std::lock_guard lock(t.Lock);
+namespace {
+// The live slot of a handle of that kind, else null with the error set. The caller holds the
+// table's lock.
+TSlot* FindOfKind(THandleTable& t, std::uintptr_t handle, TObjectKind kind) {
   TSlot* slot = t.Find(handle);
   if (!slot || slot->Object->Kind() != kind) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  return slot->Object.get();
+  return slot;
+}
+}  // namespace
+
+TGdiObject* LookupObject(std::uintptr_t handle, TObjectKind kind) {
+  THandleTable& t = Table();
+  std::lock_guard lock(t.Lock);
+  TSlot* slot = FindOfKind(t, handle, kind);
+  return slot ? slot->Object.get() : nullptr;
 }
 
 std::shared_ptr<TGdiObject> ShareObject(std::uintptr_t handle, TObjectKind kind) {
   THandleTable& t = Table();
   std::lock_guard lock(t.Lock);
-  TSlot* slot = t.Find(handle);
-  if (!slot || slot->Object->Kind() != kind) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  return slot->Object;
+  TSlot* slot = FindOfKind(t, handle, kind);
+  return slot ? slot->Object : nullptr;
 }
 
 TObjectKind KindOfHandle(std::uintptr_t handle) {
