@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "dib/PixelMath.h"
+#include "platform/core/SysUtils.h"
 
 namespace veneer {
 
@@ -97,25 +98,10 @@ const TCombinerKernels kScalar{
     RotateScaleScalar, StretchScalar,
 };
 
-// True when VENEER_DISABLE names the level (comma-separated, case-sensitive).
-bool Disabled(std::string_view level) noexcept {
-  const char* env = std::getenv("VENEER_DISABLE");
-  if (!env) return false;
-  std::string_view list(env);
-  while (!list.empty()) {
-    const size_t comma = list.find(',');
-    const std::string_view item = list.substr(0, comma);
-    if (item == level) return true;
-    if (comma == std::string_view::npos) break;
-    list.remove_prefix(comma + 1);
-  }
-  return false;
-}
-
 const TCombinerKernels& ChooseKernels() noexcept {
-  if (!Disabled("avx2"))
+  if (!InstructionSetDisabled("avx2"))
     if (const TCombinerKernels* k = KernelsForLevel("avx2")) return *k;
-  if (!Disabled("sse2"))
+  if (!InstructionSetDisabled("sse2"))
     if (const TCombinerKernels* k = KernelsForLevel("sse2")) return *k;
   return kScalar;
 }

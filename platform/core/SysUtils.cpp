@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/core/Exceptions.h"
@@ -166,6 +167,19 @@ std::string Format(const char* Fmt, ...) {
   }
   va_end(args);
   return r;
+}
+
+bool InstructionSetDisabled(std::string_view Name) noexcept {
+  const char* env = std::getenv("VENEER_DISABLE");
+  if (!env) return false;
+  std::string_view list(env);
+  while (!list.empty()) {
+    const size_t comma = list.find(',');
+    if (list.substr(0, comma) == Name) return true;
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return false;
 }
 
 bool IsValidIdent(std::string_view Ident, bool AllowDots) {

@@ -34,6 +34,11 @@ namespace veneer {
 /// printf-style formatting into a std::string.
 [[nodiscard]] std::string Format(const char* Fmt, ...) __attribute__((format(printf, 1, 2)));
 
+/// True when the VENEER_DISABLE environment variable, a comma-separated list such as
+/// "avx2,sse2", names the instruction-set level Name (case-sensitive). Code with faster copies
+/// for some levels asks this before it picks one, so tests can run every copy.
+[[nodiscard]] bool InstructionSetDisabled(std::string_view Name) noexcept;
+
 /// Whether Ident is a valid identifier: a letter or underscore, then letters, digits and
 /// underscores. With AllowDots, dots may separate such identifiers ("Font.Name").
 [[nodiscard]] bool IsValidIdent(std::string_view Ident, bool AllowDots = false);
