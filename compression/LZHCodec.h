@@ -351,6 +351,8 @@ public:
     return m;
   }
 
+  void ForgetFinger() {}
+
   void Delete(unsigned p) {
     if (T->Parent[p] == kNodeNil) return;
     auto& child = T->Child;
@@ -429,7 +431,7 @@ public:
     const std::uint64_t head = KeyWord(key + 1);
     TMatch m;
     unsigned f = kNil, known = 1;
-    if (FFingerFor == r && FFinger != kNil) {
+    if (FFinger != kNil) {
       f = FFinger;
       known = FFingerKnown;
       const TNode* const node = T->Node;
@@ -445,10 +447,12 @@ public:
       known = 1;
       if (f == kNil || T->Node[f].Parent == kNil || Ring[f] != key[0]) f = kNil;
     }
-    FFingerFor = (r + 1) & (kRingSize - 1);
     if (f == kNil || !FromFinger(r, head, key, f, known, want, m)) FromRoot(r, head, key, m);
     return m;
   }
+
+  // Positions are inserted one after the other; the finger left for the next is void otherwise.
+  void ForgetFinger() { FFinger = kNil; }
 
   [[gnu::always_inline]] void Delete(unsigned n) {
     TNode* const node = T->Node;
@@ -632,8 +636,7 @@ private:
 
   const Byte* Ring;
   std::unique_ptr<TTree> T;
-  unsigned FFinger = kNil;  // a node near the key of position FFingerFor
-  unsigned FFingerFor = kRingSize;
+  unsigned FFinger = kNil;  // a node near the key of the next position inserted
   unsigned FFingerKnown = 1;  // FFinger's key and that key agree before this index
 };
 
@@ -727,7 +730,10 @@ template <class TDictionary>
   Byte c = 0;
   while (len < int(kLookAhead) && in.Read(c)) ring[r + unsigned(len++)] = c;
   Integer consumed = len;
-  for (unsigned i = 1; i <= kLookAhead; ++i) dict.Insert(r - i);
+  for (unsigned i = 1; i <= kLookAhead; ++i) {
+    dict.Insert(r - i);
+    dict.ForgetFinger();  // these go backwards
+  }
   TMatch match = dict.Insert(r);
   do {
     unsigned length = std::min(match.Length, unsigned(len));
