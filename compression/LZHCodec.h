@@ -166,29 +166,37 @@ inline unsigned LastBelow(const TTables& t, unsigned n, unsigned k) {
 #endif
 }
 
-inline void UpdateModel(TTables& t, unsigned symbol) {
-  if (t.Freq[kRootNode] == kMaxFreq) RebuildModel(t);
-  unsigned n = t.HuffParent[symbol + kNodeCount];
+// Node n's frequency has just grown to k, past the next node's: n trades places with the last
+// node still below k, so the order holds. Returns where n's subtree went.
+inline unsigned Promote(TTables& t, unsigned n, unsigned k) {
+  const unsigned l = LastBelow(t, n, k);
+  t.Freq[n] = t.Freq[l];
+  t.Freq[l] = Word(k);
+  // An internal node's second child sits after its first; a leaf has none, and its store goes
+  // to the spare entry, so no branch decides which.
+  const unsigned i = t.HuffChild[n];
+  t.HuffParent[i] = Word(l);
+  t.HuffParent[i < kNodeCount ? i + 1 : kSpareParent] = Word(l);
+  const unsigned j = t.HuffChild[l];
+  t.HuffChild[l] = Word(i);
+  t.HuffParent[j] = Word(n);
+  t.HuffParent[j < kNodeCount ? j + 1 : kSpareParent] = Word(n);
+  t.HuffChild[n] = Word(j);
+  return l;
+}
+
+// The update from node n up to the root.
+inline void UpdateFrom(TTables& t, unsigned n) {
   do {
     const unsigned k = ++t.Freq[n];
-    if (k > t.Freq[n + 1]) {
-      const unsigned l = LastBelow(t, n, k);
-      t.Freq[n] = t.Freq[l];
-      t.Freq[l] = Word(k);
-      // An internal node's second child sits after its first; a leaf has none, and its
-      // store goes to the spare entry, so no branch decides which.
-      const unsigned i = t.HuffChild[n];
-      t.HuffParent[i] = Word(l);
-      t.HuffParent[i < kNodeCount ? i + 1 : kSpareParent] = Word(l);
-      const unsigned j = t.HuffChild[l];
-      t.HuffChild[l] = Word(i);
-      t.HuffParent[j] = Word(n);
-      t.HuffParent[j < kNodeCount ? j + 1 : kSpareParent] = Word(n);
-      t.HuffChild[n] = Word(j);
-      n = l;
-    }
+    if (k > t.Freq[n + 1]) n = Promote(t, n, k);
     n = t.HuffParent[n];
   } while (n != 0);
+}
+
+inline void UpdateModel(TTables& t, unsigned symbol) {
+  if (t.Freq[kRootNode] == kMaxFreq) RebuildModel(t);
+  UpdateFrom(t, t.HuffParent[symbol + kNodeCount]);
 }
 
 // Bytes on their way to the caller's writer, handed over in blocks so the writer is called once
@@ -653,14 +661,18 @@ struct TBlockReader {
   unsigned Position = 0, Count = 0;
   static constexpr unsigned kBlock = 4096;
 
-  bool Read(Byte& c) {
+  // True when a byte is there to read, refilling the buffer when it is used up.
+  bool Available() {
     if (Position == Count) [[unlikely]] {
       Word got = 0;
       Get(Buffer, Word(kBlock), got);
       Position = 0;
       Count = std::min<unsigned>(got, kBlock);
-      if (Count == 0) return false;
     }
+    return Count != 0;
+  }
+  bool Read(Byte& c) {
+    if (!Available()) return false;
     c = Buffer[Position++];
     return true;
   }
@@ -695,18 +707,40 @@ struct TBitWriter {
 };
 
 void EncodeSymbol(TTables& t, TBitWriter& bits, unsigned symbol) {
-  // The code is gathered left-aligned in 32 bits: an adaptive tree can grow deeper than 16.
+  // The code is gathered left-aligned in 32 bits, a bit per node from the leaf up: an adaptive
+  // tree can grow deeper than 16.
   std::uint32_t code = 0;
   unsigned length = 0;
-  unsigned k = t.HuffParent[symbol + kNodeCount];
-  do {
+  const auto take = [&](unsigned node) {
     code >>= 1;
-    if (k & 1) code += 0x80000000u;
+    if (node & 1) code += 0x80000000u;
     ++length;
-    k = t.HuffParent[k];
-  } while (k != kRootNode);
+  };
+  unsigned n = t.HuffParent[symbol + kNodeCount];
+  if (t.Freq[kRootNode] == kMaxFreq) [[unlikely]] {
+    // The model is rebuilt after this symbol's code is taken from the present tree.
+    for (; n != kRootNode; n = t.HuffParent[n]) take(n);
+    bits.Put(length, code);
+    UpdateModel(t, symbol);
+    return;
+  }
+  // One walk from the leaf takes the code and makes the model's update, as long as the update
+  // keeps to that path: until its first swap. There the code's walk finishes along the parents,
+  // which nothing has changed yet, and the update goes on its own way.
+  for (;;) {
+    take(n);
+    const unsigned k = ++t.Freq[n];
+    if (k > t.Freq[n + 1]) [[unlikely]] {
+      for (unsigned p = t.HuffParent[n]; p != kRootNode; p = t.HuffParent[p]) take(p);
+      bits.Put(length, code);
+      UpdateFrom(t, t.HuffParent[Promote(t, n, k)]);
+      return;
+    }
+    n = t.HuffParent[n];
+    if (n == kRootNode) break;
+  }
+  ++t.Freq[kRootNode];
   bits.Put(length, code);
-  UpdateModel(t, symbol);
 }
 
 // The upper six bits' prefix code and the lower six bits verbatim, in one go.
@@ -745,13 +779,20 @@ template <class TDictionary>
       EncodePosition(bits, match.Position);
     }
     unsigned i = 0;
-    for (; i < length && in.Read(c); ++i) {
-      dict.Delete(s);
-      ring[s] = c;
-      if (s < kLookAhead - 1) ring[s + kRingSize] = c;
-      s = (s + 1) & (kRingSize - 1);
-      r = (r + 1) & (kRingSize - 1);
-      match = dict.Insert(r, i + 1 == length);
+    while (i < length && in.Available()) {
+      // As many of the bytes as the input buffer holds, without a check per byte.
+      const unsigned n = std::min(length - i, in.Count - in.Position);
+      const Byte* next = &in.Buffer[in.Position];
+      in.Position += n;
+      for (const unsigned end = i + n; i < end; ++i) {
+        const Byte b = *next++;
+        dict.Delete(s);
+        ring[s] = b;
+        if (s < kLookAhead - 1) ring[s + kRingSize] = b;
+        s = (s + 1) & (kRingSize - 1);
+        r = (r + 1) & (kRingSize - 1);
+        match = dict.Insert(r, i + 1 == length);
+      }
     }
     consumed += Integer(i);
     while (i++ < length) {
