@@ -1,8 +1,8 @@
 #pragma once
 // The LZH codec: LZSS over a 4096-byte ring with a binary-tree dictionary, an adaptive Huffman
 // coder for literals and match lengths, and a fixed prefix code for the upper six bits of match
-// positions. The codec does no I/O of its own: it pulls and pushes single bytes through the
-// caller's reader and writer, which are expected to buffer.
+// positions. The codec does no I/O of its own: it pulls and pushes bytes through the caller's
+// reader and writer.
 
 #include <functional>
 #include <memory>
@@ -49,8 +49,8 @@ using TGetBytesProc = TProcRef<void(void* Buffer, Word Count, Word& Got)>;
 using TPutBytesProc = TProcRef<void(const void* Buffer, Word Count, Word& Put)>;
 
 /// One LZH coder. It keeps nothing between calls; each Encode and Decode allocates its tables
-/// (about 120 KB when encoding, the dictionary's index included, 9 KB when decoding) and releases
-/// them when it returns, also by an exception.
+/// (about 53 KB when encoding, 9 KB when decoding) and releases them when it returns, also by
+/// an exception.
 class TLZH {
 public:
   TLZH() = default;
