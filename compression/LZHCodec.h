@@ -498,9 +498,12 @@ public:
 
 private:
   // The next position's search starts at the position after p, whose key agrees with the next
-  // key before index `length` - 1.
-  void KeepFinger(unsigned p, unsigned length) {
-    if (length <= kMatchThreshold) return;
+  // key before index `length` - 1. That holds by ring address, and fails where one of the two
+  // keys starts over at the ring's start (r or p is the last position): the key before it read
+  // the mirror, which differs from the ring's start while the first lap leaves it unwritten
+  // (an input shorter than 119 bytes).
+  void KeepFinger(unsigned r, unsigned p, unsigned length) {
+    if (length <= kMatchThreshold || r == kRingSize - 1 || p == kRingSize - 1) return;
     FFinger = (p + 1) & (kRingSize - 1);
     FFingerKnown = length - 1;
   }
@@ -520,7 +523,7 @@ private:
     node[n].Parent = Word(kNil);
     node[n].Link[1] = Word(r);
     T->Last[Ring[r]] = Word(r);
-    KeepFinger(n, kLookAhead);
+    KeepFinger(r, n, kLookAhead);
   }
 
   // Walks the thread from f to the key's neighbours and inserts r between them. False when the
@@ -580,9 +583,9 @@ private:
     // When the key lies next to f, the next search starts after f itself: that needs f's
     // position only, not the outcome of the step, so the next search need not wait for it.
     if (steps == 0) {
-      KeepFinger(f, o.Length);
+      KeepFinger(r, f, o.Length);
     } else {
-      KeepFinger(predLength >= succLength ? pred : succ, best);
+      KeepFinger(r, predLength >= succLength ? pred : succ, best);
     }
     return true;
   }
@@ -629,7 +632,7 @@ private:
       neighbour[side ^ 1] = p;
     }
     Attach(r, p, side, neighbour[0], neighbour[1]);
-    if (m.Length > kMatchThreshold) KeepFinger((r - m.Position - 1) & (kRingSize - 1), m.Length);
+    if (m.Length > kMatchThreshold) KeepFinger(r, (r - m.Position - 1) & (kRingSize - 1), m.Length);
   }
 
   // Inserts r as a new leaf: child `side` of parent, between pred and succ in key order.

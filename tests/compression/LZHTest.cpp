@@ -239,6 +239,26 @@ TEST(LZH, FastSearchCodesEveryInputAsThePlainOne) {
   EXPECT_EQ(Decode(fast.code, Integer(mixed.size())).out, mixed);
 }
 
+// An input shorter than 119 bytes leaves the ring's mirror of its start partly at zero while
+// the ring there holds spaces, so keys that run past the input's end read different bytes on
+// either side of the ring's end. Zeros make those keys agree with the mirror for long.
+TEST(LZH, FastSearchCodesShortInputsThatReachTheRingsEndAsThePlainOne) {
+  for (const std::string& lead : {std::string(), std::string("abcdXQRSTUabcdYWabcd"), std::string(40, ' ')}) {
+    for (size_t size = lead.size() + 1; size <= 130; ++size) {
+      for (const Byte fill : {Byte(0), Byte(' ')}) {
+        Bytes in = Str(lead);
+        in.resize(size, fill);
+        if (size > lead.size() + 30) in[lead.size() + 30] = 'Z';
+        SCOPED_TRACE(std::to_string(lead.size()) + " lead bytes, " + std::to_string(size) + " bytes, fill " +
+                     std::to_string(fill));
+        const Encoded fast = Encode(in);
+        ASSERT_TRUE(fast.code == Encode(in, true).code);
+        ASSERT_EQ(Decode(fast.code, Integer(in.size())).out, in);
+      }
+    }
+  }
+}
+
 TEST(LZH, TruncatedCodeStreamStopsDecodingInsteadOfExpandingFiller) {
   const Bytes in = sample::Text(20000);
   const Encoded e = Encode(in);
