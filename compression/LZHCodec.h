@@ -65,7 +65,6 @@ std::unique_ptr<T> Allocate() {
   }
 }
 
-
 // The fixed prefix code of the upper six bits of a match position, canonical by length:
 // 3 bits for u = 0, 4 for 1..3, 5 for 4..11, 6 for 12..23, 7 for 24..47, 8 for 48..63.
 struct TPositionCode {

@@ -3,9 +3,6 @@
 
 #include "dib/Combiners.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <string_view>
 
 #include "dib/PixelMath.h"
 #include "platform/core/SysUtils.h"
