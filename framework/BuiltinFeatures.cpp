@@ -2,7 +2,7 @@
 
 #include "framework/DIBControl.h"
 #include "platform/core/TypInfo.h"
-#include "platform/ui/WinUser.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 
