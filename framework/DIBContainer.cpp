@@ -91,7 +91,7 @@ void TCustomDIBContainer::SetControlTabPosition(TControl* Control, Integer Posit
 }
 
 Integer TCustomDIBContainer::TabIndexOf(const TControl* Control) const {
-  const auto* win = As<TWinControl>(Control);
+  const auto* win = dynamic_cast<const TWinControl*>(Control);
   if (win == nullptr) return TabPositionOf(Control);
   if (win->Parent() != this) return -1;
   return win->TabOrder() + ControlCount();
@@ -142,7 +142,7 @@ TControl* TCustomDIBContainer::FindNextTabControl() {
 
 TControl* TCustomDIBContainer::FindPrevTabControl() {
   TControl* active = FActiveControl;
-  auto* activeWin = As<TWinControl>(active);
+  auto* activeWin = dynamic_cast<TWinControl*>(active);
   TControl* prev = FindNextControl(activeWin, false, true, true);
   if (prev != nullptr && prev->Parent() != this) prev = nullptr;
   auto rejected = [&](TControl* c) {
@@ -211,7 +211,7 @@ void TCustomDIBContainer::DoExit() {
 }
 
 void TCustomDIBContainer::CMFocusChanged(TMessage& Message) {
-  auto* sender = As<TWinControl>(ParamObject(Message.LParam));
+  auto* sender = dynamic_cast<TWinControl*>(ParamObject(Message.LParam));
   if (sender != nullptr && sender->Parent() == this) {
     SetActiveControl(sender);
   } else if (sender == this) {
@@ -460,7 +460,7 @@ void TCustomDIBContainer::PaintDIBControls(HDC DC) {
     }
   }
   for (Integer i = 0; i < ControlCount(); ++i) {
-    auto* w = As<TWinControl>(Controls(i));
+    auto* w = dynamic_cast<TWinControl*>(Controls(i));
     if (w == nullptr || !ShownForPaint(w) || !w->Ctl3D() || !w->ControlStyle().Contains(csFramed))
       continue;
     const RECT bounds = w->BoundsRect();
