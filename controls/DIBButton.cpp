@@ -22,7 +22,6 @@ TCustomDIBButton::TCustomDIBButton(TComponent* AOwner) : TCustomDIBControl(AOwne
 }
 
 TCustomDIBButton::~TCustomDIBButton() {
-  *FAlive = false;
   FAnimTimer.reset();
   for (auto& state : FStates) state.reset();
   FCurrentState = nullptr;
@@ -79,7 +78,7 @@ void TCustomDIBButton::UpdateAnimTimer() {
 
 void TCustomDIBButton::AnimationEnded(TObject*) {
   if (!AnimEnabled()->HasFrames()) return;
-  const std::shared_ptr<bool> alive = FAlive;
+  const std::shared_ptr<const bool> alive = AliveToken();
   if (FAnimation == baMouseClick) {
     TCustomDIBControl::Click();
     if (!*alive) return;
@@ -102,7 +101,7 @@ void TCustomDIBButton::AnimationEnded(TObject*) {
 
 void TCustomDIBButton::StepAnimation(TObject*) {
   if (FAnimation == baNone || FCurrentState == nullptr) return;
-  const std::shared_ptr<bool> alive = FAlive;
+  const std::shared_ptr<const bool> alive = AliveToken();
   FCurrentState->NextFrame();
   if (!*alive) return;
   Repaint();
@@ -129,7 +128,7 @@ void TCustomDIBButton::Click() {
     return;
   }
   if (FToggleDown) {
-    const std::shared_ptr<bool> alive = FAlive;
+    const std::shared_ptr<const bool> alive = AliveToken();
     SetDown(!FDown);
     if (!*alive) return;
   }
@@ -137,7 +136,7 @@ void TCustomDIBButton::Click() {
 }
 
 void TCustomDIBButton::SetDown(bool Value) {
-  const std::shared_ptr<bool> alive = FAlive;
+  const std::shared_ptr<const bool> alive = AliveToken();
   if (Value) {
     ReleaseGroup();
     if (!*alive) return;
@@ -153,7 +152,7 @@ void TCustomDIBButton::SetDown(bool Value) {
 void TCustomDIBButton::ReleaseGroup() {
   TComponent* owner = Owner();
   if (FGroup == 0 || owner == nullptr) return;
-  const std::shared_ptr<bool> alive = FAlive;
+  const std::shared_ptr<const bool> alive = AliveToken();
   // A sibling's click may free components; the count is read again at every step.
   for (Integer i = 0; i < owner->ComponentCount(); ++i) {
     auto* button = dynamic_cast<TCustomDIBButton*>(owner->Components(i));

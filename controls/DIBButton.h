@@ -90,9 +90,6 @@ protected:
 
   /// Highlighted: hovered or focused.
   [[nodiscard]] bool IsHighlighted() const;
-  /// False once the button is destroyed: handlers that fire events keep a copy and look at it
-  /// before touching the button again.
-  [[nodiscard]] std::shared_ptr<bool> AliveToken() const { return FAlive; }
 
 private:
   [[nodiscard]] TDIBButtonState* State(TButtonAnimation Animation) const {
@@ -108,8 +105,6 @@ private:
   bool FDown = false;
   bool FToggleDown = true;
   std::unique_ptr<TDIBTimer> FAnimTimer;
-  // Cleared by the destructor, so handlers can tell whether an event freed the button.
-  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 /// The animated button as stored in forms.

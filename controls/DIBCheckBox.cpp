@@ -14,7 +14,7 @@ void TDIBCheckBox::UpdateClickDirection() {
 }
 
 void TDIBCheckBox::SetDown(bool Value) {
-  const std::shared_ptr<bool> alive = AliveToken();
+  const std::shared_ptr<const bool> alive = AliveToken();
   inherited::SetDown(Value);
   if (*alive) UpdateClickDirection();
 }

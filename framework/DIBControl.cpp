@@ -56,6 +56,7 @@ TAbstractDIBControl::TAbstractDIBControl(TComponent* AOwner) : TControl(CheckOwn
 }
 
 TAbstractDIBControl::~TAbstractDIBControl() {
+  *FAlive = false;
   Destroying();
   if (TCustomDIBContainer* container = Container()) container->ForgetControl(this);
   FRepeatTimer.reset();
@@ -209,8 +210,9 @@ void TAbstractDIBControl::KeyPress(char& Key) {
 // --- toolkit overrides -------------------------------------------------------------------------
 
 void TAbstractDIBControl::Click() {
+  const std::shared_ptr<const bool> alive = FAlive;
   inherited::Click();
-  if (TabOrder() >= 0) SetFocus();
+  if (*alive && TabOrder() >= 0) SetFocus();
 }
 
 void TAbstractDIBControl::Loaded() {

@@ -79,6 +79,9 @@ public:
   [[nodiscard]] bool MouseInside() const { return FMouseInside; }
   /// Focused or hovered.
   [[nodiscard]] bool Highlighted() const { return FFocused || FHovered; }
+  /// False once the control is destroyed: code that fires an event whose handler may free the
+  /// control keeps a copy and looks at it before touching the control again.
+  [[nodiscard]] std::shared_ptr<const bool> AliveToken() const { return FAlive; }
 
   /// The surface the control paints into; the container sets it before each paint pass. The
   /// origin is the control's top-left corner and the size exactly Width x Height.
@@ -139,7 +142,8 @@ public:
   virtual void StopAutoRepeat();
 
   // --- toolkit overrides -------------------------------------------------------------------
-  /// Inherited OnClick; then SetFocus when TabOrder >= 0.
+  /// Inherited OnClick; then, unless the handler freed the control, SetFocus when
+  /// TabOrder >= 0.
   void Click() override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -190,6 +194,7 @@ private:
   Byte FOpacity = 255;
   TTabOrder FStoredTabOrder = -1;
   TDIBWantedKeys FWantedKeys{wkArrows};
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   friend class TCustomDIBContainer;
 };
 

@@ -4,8 +4,30 @@
 #include <sstream>
 
 #include "controls/Controls.h"
+#include "platform/core/Filer.h"
+#include "platform/core/ObjectText.h"
+#include "platform/core/Stream.h"
 
 namespace veneer::test {
+
+std::string FormToText(TComponent* Root) {
+  TMemoryStream binary, text;
+  {
+    TWriter w(binary);
+    w.WriteRootComponent(Root);
+  }
+  binary.SetPosition(0);
+  ObjectBinaryToText(binary, text);
+  return {reinterpret_cast<const char*>(text.Memory()), std::size_t(text.Size())};
+}
+
+std::string ObjectBlock(const std::string& Text, const std::string& Name) {
+  const std::size_t start = Text.find("object " + Name + ":");
+  if (start == std::string::npos) return {};
+  const std::size_t indent = start - Text.rfind('\n', start) - 1;
+  const std::size_t end = Text.find("\n" + std::string(indent, ' ') + "end", start);
+  return Text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
 
 void ControlTest::SetUp() {
   Display = &UseHeadlessDisplay();
@@ -59,8 +81,9 @@ void ControlTest::MoveAway() {
 }
 
 void ControlTest::ClickOn(TControl* Control) {
-  const TPoint p = Centre(Control);
-  Display->Click(p.X, p.Y);
+  Hover(Control);
+  Display->Press();
+  Display->Release();
   Settle();
 }
 

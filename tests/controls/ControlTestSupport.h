@@ -22,6 +22,11 @@ inline constexpr COLORREF kFrameColours[] = {
     RGB(140, 140, 140), RGB(250, 250, 250), RGB(20, 20, 20), RGB(100, 20, 160),
 };
 
+/// Root written as a text form.
+[[nodiscard]] std::string FormToText(TComponent* Root);
+/// The block "object Name: ..." up to its "end" in a text form.
+[[nodiscard]] std::string ObjectBlock(const std::string& Text, const std::string& Name);
+
 class ControlTest : public ::testing::Test {
 protected:
   void SetUp() override;
@@ -40,7 +45,8 @@ protected:
   void Hover(TControl* Control);
   /// Moves the mouse to the screen's far corner, away from every control.
   void MoveAway();
-  /// Left click on Control's centre.
+  /// Moves the mouse onto Control's centre (settling), then a left click there. Two clicks at
+  /// the same place within the double-click time make a double click.
   void ClickOn(TControl* Control);
   /// The frame image shown at Control's centre: its index in kFrameColours, or -1 for any
   /// other colour (the background).
