@@ -245,8 +245,11 @@ std::string FormText(const std::string& path) {
     throw ERenderError(path + ": " + e.Message());
   }
   if (input.Size() == 0) throw ERenderError(path + ": the file is empty");
-  if (DetectFormFormat(input) == fsUnknown)
-    throw ERenderError(path + ": not a stored form");
+  const TFormStreamFormat format = DetectFormFormat(input);
+  if (format == fsUnknown) throw ERenderError(path + ": not a stored form");
+  // A text form is kept as written, so that line numbers are the file's own.
+  if (format == fsText || format == fsUTF8Text)
+    return std::string(reinterpret_cast<const char*>(input.Bytes().data()), size_t(input.Size()));
   TMemoryStream text;
   try {
     FormToText(input, text, lbLF);
