@@ -247,9 +247,10 @@ TEST_F(Focus, FreeingTheActiveControlLeavesNoDanglingFocus) {
 
 TEST_F(Focus, AControlFreedFromItsOwnExitHandlerIsForgotten) {
   Container->SetActiveControl(Control('B'));
-  Control('B')->OnExit = [&](TObject* Sender) {
+  Control('B')->OnExit = [this](TObject* Sender) {
+    std::vector<TTestDIBControl*>& controls = Controls;  // the closure goes with the control
     delete static_cast<TTestDIBControl*>(Sender);
-    Controls[1] = nullptr;
+    controls[1] = nullptr;
   };
   Key(VK_TAB);
   EXPECT_EQ(Controls[1], nullptr);
