@@ -1,5 +1,5 @@
 #pragma once
-// Helpers the toolkit's control source files share (not part of the toolkit's contract).
+// Helpers the toolkit's control and form source files share (not part of the toolkit's contract).
 
 #include <string>
 
@@ -7,6 +7,7 @@
 #include "platform/wm/WinUser.h"
 
 namespace veneer {
+class TApplication;
 class TControl;
 }
 
@@ -14,6 +15,9 @@ namespace veneer::ui {
 
 /// The windowless control that has the mouse captured through its parent's window, or nullptr.
 extern TControl* gCaptureControl;
+
+/// The application object once GetApplication has made it (nullptr before and after).
+extern TApplication* gApplication;
 
 inline bool IsLoading(const TComponent* C) { return C->ComponentState().Contains(csLoading); }
 inline bool IsDestroying(const TComponent* C) { return C->ComponentState().Contains(csDestroying); }
