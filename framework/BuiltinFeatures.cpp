@@ -74,7 +74,7 @@ bool THighlightDIB::CanAttachTo(TObject* Control) {
 }
 
 void THighlightDIB::HandleMessage(TMessage& Message, bool&) {
-  auto* control = As<TAbstractDIBControl>(static_cast<TObject*>(Control()));
+  auto* control = dynamic_cast<TAbstractDIBControl*>(static_cast<TObject*>(Control()));
   if (control == nullptr) return;
   switch (Message.Msg) {
     case WM_SETFOCUS:

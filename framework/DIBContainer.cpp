@@ -52,7 +52,7 @@ TCustomDIBContainer::~TCustomDIBContainer() {
   // The children are destroyed by their owner, maybe after this container: none may keep a
   // pointer to the scratch surface.
   for (Integer i = 0; i < ControlCount(); ++i)
-    if (auto* c = As<TAbstractDIBControl>(Controls(i))) c->SetPaintDIB(nullptr);
+    if (auto* c = dynamic_cast<TAbstractDIBControl*>(Controls(i))) c->SetPaintDIB(nullptr);
   FTabList.clear();
   FActiveControl = nullptr;
 }
@@ -62,7 +62,7 @@ TCustomDIBContainer::~TCustomDIBContainer() {
 void TCustomDIBContainer::RebuildTabList() {
   std::vector<TAbstractDIBControl*> slots(size_t(ControlCount()), nullptr);
   for (Integer i = 0; i < ControlCount(); ++i) {
-    auto* c = As<TAbstractDIBControl>(Controls(i));
+    auto* c = dynamic_cast<TAbstractDIBControl*>(Controls(i));
     if (c == nullptr || c->FStoredTabOrder == -1) continue;
     const Integer stored = c->FStoredTabOrder;
     if (stored < 0) continue;
@@ -72,7 +72,7 @@ void TCustomDIBContainer::RebuildTabList() {
   for (size_t k = 0; k < slots.size(); ++k)
     if (slots[k] != nullptr) SetControlTabPosition(slots[k], Integer(k));
   for (Integer i = 0; i < ControlCount(); ++i)
-    if (auto* c = As<TAbstractDIBControl>(Controls(i))) c->FStoredTabOrder = c->TabOrder();
+    if (auto* c = dynamic_cast<TAbstractDIBControl*>(Controls(i))) c->FStoredTabOrder = c->TabOrder();
 }
 
 Integer TCustomDIBContainer::TabPositionOf(const TControl* Control) const {
@@ -226,11 +226,16 @@ void TCustomDIBContainer::CMFocusChanged(TMessage& Message) {
 bool TCustomDIBContainer::ActiveControlWantsKey(TMessage& Message) {
   if (FActiveControl == nullptr) return false;
   Message.Result = 1;
-  auto* control = As<TAbstractDIBControl>(FActiveControl);
+  auto* control = dynamic_cast<TAbstractDIBControl*>(FActiveControl);
   // A windowed active control has its own window and its own key handling.
   if (control == nullptr) return false;
   TWMKey key(Message);
-  if (control->IsMenuKey(key)) return false;
+  // A shortcut runs on the key's press only: asking again for its release would run the item
+  // a second time.
+  if (Message.Msg != CN_KEYUP && control->IsMenuKey(key)) {
+    FMenuKeyHandled = true;
+    return false;
+  }
   if (IsDesigning(this)) return true;
   if (control->Perform(CM_CHILDKEY, key.CharCode(), ObjectParam(this)) != 0) return false;
   LRESULT mask = 0;
@@ -263,10 +268,13 @@ void TCustomDIBContainer::CNChar(TMessage& Message) { RouteKey(Message, WM_CHAR)
 void TCustomDIBContainer::CNKeyUp(TMessage& Message) { RouteKey(Message, WM_KEYUP); }
 
 void TCustomDIBContainer::CNKeyDown(TMessage& Message) {
+  FMenuKeyHandled = false;
   if (ActiveControlWantsKey(Message)) {
     Message.Result = FActiveControl->Perform(WM_KEYDOWN, Message.WParam, Message.LParam);
     return;
   }
+  // The shortcut ran; the toolkit's own handling would ask the menus again.
+  if (FMenuKeyHandled) return;
   if (TControl* last = LastTabControl(); last != nullptr && last == Screen->ActiveControl()) {
     inherited::Dispatch(Message);
     return;
@@ -337,7 +345,7 @@ void TCustomDIBContainer::WMPaint(TMessage& Message) {
   try {
     TRect update = IsDesigning(this) ? ClientRect() : TRect(ps.rcPaint);
     for (Integer i = 0; i < ControlCount(); ++i)
-      if (auto* c = As<TAbstractDIBControl>(Controls(i))) c->AdjustUpdateRect(update);
+      if (auto* c = dynamic_cast<TAbstractDIBControl*>(Controls(i))) c->AdjustUpdateRect(update);
     // Only the part on the screen is composed.
     TPoint topLeft = ClientToScreen(TPoint{update.Left, update.Top});
     TPoint bottomRight = ClientToScreen(TPoint{update.Right, update.Bottom});
@@ -426,7 +434,7 @@ void TCustomDIBContainer::PaintDIBControls(HDC DC) {
     if (!IntersectRect(&common, &bounds, &update)) continue;
     if (!ShownForPaint(c)) continue;
     if (!RectVisible(DC, &bounds)) continue;
-    auto* dibControl = As<TAbstractDIBControl>(c);
+    auto* dibControl = dynamic_cast<TAbstractDIBControl*>(c);
     if (dibControl != nullptr && (c->Width() > kMaxControlSide || c->Height() > kMaxControlSide))
       continue;
     if (ControlState().Contains(csPaintCopy)) {

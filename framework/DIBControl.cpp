@@ -16,7 +16,7 @@ constexpr const char* kParentNotContainer = "Parent must be a TDIBContainer";
 
 TCustomDIBContainer* FirstOwnedContainer(TComponent* Owner) {
   for (Integer i = 0; i < Owner->ComponentCount(); ++i)
-    if (auto* c = As<TCustomDIBContainer>(Owner->Components(i))) return c;
+    if (auto* c = dynamic_cast<TCustomDIBContainer*>(Owner->Components(i))) return c;
   return nullptr;
 }
 
@@ -67,7 +67,7 @@ TAbstractDIBControl::~TAbstractDIBControl() {
 }
 
 TCustomDIBContainer* TAbstractDIBControl::Container() const {
-  return As<TCustomDIBContainer>(static_cast<TComponent*>(Parent()));
+  return dynamic_cast<TCustomDIBContainer*>(static_cast<TComponent*>(Parent()));
 }
 
 void TAbstractDIBControl::SetFocus() { Perform(WM_SETFOCUS, 0, 0); }
@@ -99,7 +99,7 @@ void TAbstractDIBControl::SetTabOrder(TTabOrder Value) {
 }
 
 TDIBImageList* TAbstractDIBControl::DIBImageList() const {
-  return As<TDIBImageList>(static_cast<TComponent*>(FImageListLink->DIBImageList()));
+  return dynamic_cast<TDIBImageList*>(static_cast<TComponent*>(FImageListLink->DIBImageList()));
 }
 
 void TAbstractDIBControl::SetDIBImageList(TDIBImageList* Value) {
@@ -124,7 +124,9 @@ void TAbstractDIBControl::DoEnter() {
 
 void TAbstractDIBControl::DoExit() {
   FFocused = false;
+  const auto alive = FAlive;
   if (OnExit) OnExit(this);
+  if (!*alive) return;
   if (!FFocused && !FHovered) Unhighlight();
 }
 
@@ -171,7 +173,9 @@ void TAbstractDIBControl::MouseLeave() {
   FMouseInside = false;
   if (MouseCapture()) return;
   FHovered = false;
+  const auto alive = FAlive;
   if (OnMouseLeave) OnMouseLeave(this);
+  if (!*alive) return;
   if (!FFocused && !FHovered) Unhighlight();
 }
 
@@ -210,7 +214,7 @@ void TAbstractDIBControl::KeyPress(char& Key) {
 // --- toolkit overrides -------------------------------------------------------------------------
 
 void TAbstractDIBControl::Click() {
-  const std::shared_ptr<const bool> alive = FAlive;
+  const auto alive = FAlive;
   inherited::Click();
   if (*alive && TabOrder() >= 0) SetFocus();
 }
@@ -244,7 +248,9 @@ void TAbstractDIBControl::WndProc(TMessage& Message) {
     return;
   }
   bool handled = false;
+  const auto alive = FAlive;
   if (FDIBFeatures != nullptr) FDIBFeatures->HandleMessage(Message, handled);
+  if (!*alive) return;
   switch (Message.Msg) {
     case WM_LBUTTONDOWN:
       FRepeatMessage = Message;
@@ -260,9 +266,11 @@ void TAbstractDIBControl::WndProc(TMessage& Message) {
     case WM_LBUTTONUP:
       FRepeatTimer->SetEnabled(false);
       if (FHovered && !FMouseInside) Perform(CM_MOUSELEAVE, 0, 0);
+      if (!*alive) return;
       break;
     case CM_MOUSEENTER:
       MouseEnter();
+      if (!*alive) return;
       if (MouseCapture() && FAutoRepeat) FRepeatTimer->SetEnabled(true);
       if (MouseCapture()) return;
       break;
@@ -272,7 +280,7 @@ void TAbstractDIBControl::WndProc(TMessage& Message) {
       break;
     default: break;
   }
-  if (handled) return;
+  if (handled || !*alive) return;
   inherited::WndProc(Message);
 }
 
@@ -283,17 +291,20 @@ void TAbstractDIBControl::Dispatch(TMessage& Message) {
     case WM_KILLFOCUS: DoExit(); return;
     case WM_KEYDOWN: {
       TWMKey key(Message);
-      if (!DoKeyDown(key)) DefaultHandler(Message);
+      const auto alive = FAlive;
+      if (!DoKeyDown(key) && *alive) DefaultHandler(Message);
       return;
     }
     case WM_KEYUP: {
       TWMKey key(Message);
-      if (!DoKeyUp(key)) DefaultHandler(Message);
+      const auto alive = FAlive;
+      if (!DoKeyUp(key) && *alive) DefaultHandler(Message);
       return;
     }
     case WM_CHAR: {
       TWMKey key(Message);
-      if (!DoKeyPress(key)) DefaultHandler(Message);
+      const auto alive = FAlive;
+      if (!DoKeyPress(key) && *alive) DefaultHandler(Message);
       return;
     }
     case WM_GETDLGCODE: WMGetDlgCode(Message); return;
@@ -348,7 +359,7 @@ void TAbstractDIBControl::WMPaint(TMessage&) {
     }
     if (srcX < buffer.Width() && srcY < buffer.Height())
       buffer.Draw(destX, destY, Width(), Height(), *FPaintDIB, Word(srcX), Word(srcY));
-    if (auto* win = As<TCustomWinDIB>(static_cast<TPersistent*>(FPaintDIB)))
+    if (auto* win = dynamic_cast<TCustomWinDIB*>(static_cast<TPersistent*>(FPaintDIB)))
       FCanvas->SetHandle(win->Handle());
     Paint();
     if (IsDesigning(this)) {
@@ -385,8 +396,8 @@ void TAbstractDIBControl::CMDialogChar(TMessage& Message) {
   if (FAccelerator != 0 && key.CharCode() == Word(Byte(FAccelerator)) && Enabled() && Visible() &&
       KeyDataToShiftState(key.KeyData()).Contains(ssAlt) && container != nullptr &&
       container->CanFocus()) {
-    Click();
     Message.Result = 0;
+    Click();
     return;
   }
   DefaultHandler(Message);

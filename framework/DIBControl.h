@@ -79,8 +79,8 @@ public:
   [[nodiscard]] bool MouseInside() const { return FMouseInside; }
   /// Focused or hovered.
   [[nodiscard]] bool Highlighted() const { return FFocused || FHovered; }
-  /// False once the control is destroyed: code that fires an event whose handler may free the
-  /// control keeps a copy and looks at it before touching the control again.
+  /// False once the control is destroyed: descendants that fire an event whose handler may
+  /// free the control keep a copy and look at it before touching the control again.
   [[nodiscard]] std::shared_ptr<const bool> AliveToken() const { return FAlive; }
 
   /// The surface the control paints into; the container sets it before each paint pass. The
@@ -142,8 +142,7 @@ public:
   virtual void StopAutoRepeat();
 
   // --- toolkit overrides -------------------------------------------------------------------
-  /// Inherited OnClick; then, unless the handler freed the control, SetFocus when
-  /// TabOrder >= 0.
+  /// Inherited OnClick; then SetFocus when TabOrder >= 0.
   void Click() override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -173,6 +172,9 @@ protected:
 
 private:
   void ImageListChanged(TObject* Sender, TDIBImageIndex ID, TDIBOperation Operation);
+  /// False once the destructor ran: code that fires an event whose handler may free the
+  /// control keeps a copy and checks it before touching the control again.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   void RepeatTick(TObject* Sender);
 
   std::unique_ptr<TCanvas> FCanvas;
@@ -194,7 +196,6 @@ private:
   Byte FOpacity = 255;
   TTabOrder FStoredTabOrder = -1;
   TDIBWantedKeys FWantedKeys{wkArrows};
-  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   friend class TCustomDIBContainer;
 };
 
