@@ -15,7 +15,8 @@
 
 #include <unistd.h>
 
-#include "framework/Framework.h"
+#include "controls/ControlsClasses.h"
+#include "framework/FrameworkClasses.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
@@ -24,6 +25,7 @@
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ToolkitClasses.h"
 #include "platform/wm/WinUser.h"
 #include "tools/Commands.h"
 #include "tools/Render.h"
@@ -399,7 +401,7 @@ TImage RenderForm(const TRenderOptions& Options) {
 
 void RegisterLibraryClasses() {
   RegisterToolkitClasses();
-  RegisterFrameworkClasses();
+  RegisterControlsClasses();
 }
 
 int RenderCommand(Args args, std::ostream& out, std::ostream& err) {

@@ -39,22 +39,6 @@ VENEER_END_PROPERTIES
 
 namespace {
 
-const TIdentMapEntry kCursors[] = {
-    {crDefault, "crDefault"},   {crArrow, "crArrow"},       {crCross, "crCross"},
-    {crIBeam, "crIBeam"},       {crSizeNESW, "crSizeNESW"}, {crSizeNS, "crSizeNS"},
-    {crSizeNWSE, "crSizeNWSE"}, {crSizeWE, "crSizeWE"},     {crUpArrow, "crUpArrow"},
-    {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},       {crNoDrop, "crNoDrop"},
-    {crHSplit, "crHSplit"},     {crVSplit, "crVSplit"},     {crMultiDrag, "crMultiDrag"},
-    {crSQLWait, "crSQLWait"},   {crNo, "crNo"},             {crAppStart, "crAppStart"},
-    {crHelp, "crHelp"},         {crHandPoint, "crHandPoint"}, {crSizeAll, "crSizeAll"},
-    {crNone, "crNone"},
-};
-
-[[maybe_unused]] const bool kCursorsRegistered = [] {
-  RegisterIntegerConsts("TCursor", kCursors);
-  return true;
-}();
-
 TAnchors AnchorAlign(TAlign Align) {
   switch (Align) {
     case alTop: return {akLeft, akTop, akRight};

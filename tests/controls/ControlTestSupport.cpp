@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "controls/Controls.h"
+#include "controls/ControlsClasses.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
@@ -32,7 +32,7 @@ std::string ObjectBlock(const std::string& Text, const std::string& Name) {
 void ControlTest::SetUp() {
   Display = &UseHeadlessDisplay();
   Application->Initialize();
-  RegisterControlClasses();
+  RegisterControlsClasses();
   Application->OnException = [this](TObject*, const Exception& E) { Errors.push_back(E.Message()); };
 }
 

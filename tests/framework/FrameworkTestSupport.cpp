@@ -1,6 +1,7 @@
 #include "tests/framework/FrameworkTestSupport.h"
 
-#include "framework/Framework.h"
+#include "framework/FrameworkClasses.h"
+#include "platform/ui/ToolkitClasses.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 #include "platform/display/Screenshot.h"

@@ -1,4 +1,4 @@
-#include "framework/Framework.h"
+#include "framework/FrameworkClasses.h"
 
 #include "framework/BuiltinFeatures.h"
 #include "framework/DIBContainer.h"
@@ -6,6 +6,7 @@
 #include "framework/DIBTimer.h"
 #include "platform/core/TypInfo.h"
 #include "platform/ui/Menus.h"
+#include "resources/ResourcesClasses.h"
 
 namespace veneer {
 
@@ -57,14 +58,15 @@ VENEER_BEGIN_PROPERTIES(TDIBImageContainer)
 VENEER_END_PROPERTIES
 
 void RegisterFrameworkClasses() {
-  static const bool done = [] {
+  static const bool registered = [] {
+    RegisterResourcesClasses();
     RegisterClasses({TDIBTimer::StaticClass(), TDIBContainer::StaticClass(),
                      TDIBImageContainer::StaticClass()});
     RegisterDIBFeature(TMoveableDIB::StaticClass());
     RegisterDIBFeature(THighlightDIB::StaticClass());
     return true;
   }();
-  (void)done;
+  (void)registered;
 }
 
 }  // namespace veneer

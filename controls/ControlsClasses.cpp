@@ -1,13 +1,13 @@
-#include "controls/Controls.h"
+#include "controls/ControlsClasses.h"
 
 #include "controls/DIBButton.h"
 #include "controls/DIBCheckBox.h"
 #include "controls/DIBFadeLabel.h"
-#include "framework/Framework.h"
+#include "framework/FrameworkClasses.h"
 
 namespace veneer {
 
-void RegisterControlClasses() {
+void RegisterControlsClasses() {
   static const bool done = [] {
     RegisterFrameworkClasses();
     RegisterClasses({TDIBButton::StaticClass(), TDIBCheckBox::StaticClass(),
