@@ -1,6 +1,7 @@
 #include "controls/DIBButton.h"
 
 #include "controls/ToolkitProperties.h"
+#include "platform/ui/ActnList.h"
 #include "platform/core/TypInfo.h"
 
 namespace veneer {
@@ -226,7 +227,7 @@ VENEER_BEGIN_PROPERTIES(TDIBButton)
   .Property("TabOrder", &TDIBButton::TabOrder, &TDIBButton::SetTabOrder)
   .Property("ToggleDown", &TDIBButton::ToggleDown, &TDIBButton::SetToggleDown)
   .Property("Action", &TDIBButton::Action, &TDIBButton::SetAction)
-  .Property("Constraints", &TDIBButton::Constraints, &TDIBButton::SetConstraints);
+  .Publish("Constraints");
   PublishToolkitProperties(veneerBuilder);
   PublishControlEvents(veneerBuilder, false)
 VENEER_END_PROPERTIES
