@@ -1,6 +1,7 @@
 #include "controls/DIBButton.h"
 
 #include "controls/ToolkitProperties.h"
+#include "framework/DIBContainer.h"
 #include "platform/ui/ActnList.h"
 #include "platform/core/TypInfo.h"
 
@@ -8,8 +9,17 @@ namespace veneer {
 
 TCustomDIBButton::TCustomDIBButton(TComponent* AOwner) : TCustomDIBControl(AOwner) {
   for (auto& state : FStates) state = std::make_unique<TDIBButtonState>(this);
-  // A button created with an owner is placed in a container at once.
-  if (auto* parent = dynamic_cast<TWinControl*>(AOwner)) SetParent(parent);
+  // A button created with an owner is placed in a container at once: the owner itself, or the
+  // first container the owner owns (the base's parent rule).
+  if (auto* parent = dynamic_cast<TWinControl*>(AOwner)) {
+    SetParent(parent);
+  } else {
+    for (Integer i = 0; i < AOwner->ComponentCount(); ++i)
+      if (auto* container = dynamic_cast<TCustomDIBContainer*>(AOwner->Components(i))) {
+        SetParent(container);
+        break;
+      }
+  }
   const TNotifyEvent ended = TNotifyEvent::Bind(this, &TCustomDIBButton::AnimationEnded);
   AnimMouseEnter()->OnAnimationEnd = ended;
   AnimMouseClick()->OnAnimationEnd = ended;

@@ -52,7 +52,7 @@ void TCustomDIBFadeLabel::SetAlignment(TAlignment Value) { SetAndInvalidate(FAli
 void TCustomDIBFadeLabel::SetLayout(TTextLayout Value) { SetAndInvalidate(FLayout, Value); }
 void TCustomDIBFadeLabel::SetWordWrap(bool Value) { SetAndInvalidate(FWordWrap, Value); }
 void TCustomDIBFadeLabel::SetTransparent(bool Value) { SetAndInvalidate(FTransparent, Value); }
-void TCustomDIBFadeLabel::SetAngle(TAngle Value) { SetAndInvalidate(FAngle, TAngle(Value % 360)); }
+void TCustomDIBFadeLabel::SetAngle(TAngle Value) { SetAndInvalidate(FAngle, Value); }
 void TCustomDIBFadeLabel::SetScale(double Value) { SetAndInvalidate(FScale, Value); }
 
 void TCustomDIBFadeLabel::SetShowAccelChar(bool Value) {

@@ -340,6 +340,14 @@ TEST_F(Button, APaintWithoutEnabledFramesRaisesEveryTimeAndDrawsNothing) {
   EXPECT_EQ(Shown(b), 0);
 }
 
+TEST_F(Button, ACreatedButtonLandsInTheContainerItsOwnerOwns) {
+  TComponent owner(nullptr);
+  auto* container = new TDIBContainer(&owner);
+  auto* b = new TDIBButton(&owner);
+  EXPECT_EQ(b->Parent(), container);
+  EXPECT_THROW(TDIBButton(nullptr), Exception);
+}
+
 TEST_F(Button, AWallOfIdleButtonsArmsNoTimer) {
   delete Form->Pressed;  // the one button that loops frames
   Form->Pressed = nullptr;
