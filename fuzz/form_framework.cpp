@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "framework/DIBImageContainer.h"
-#include "framework/Framework.h"
+#include "framework/FrameworkClasses.h"
 #include "platform/core/TypInfo.h"
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
@@ -113,7 +113,6 @@ void Drive(TCustomForm* Form, THeadlessDisplay& Display) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace veneer;
   THeadlessDisplay& display = UseHeadlessDisplay();
-  RegisterToolkitClasses();
   RegisterFrameworkClasses();
   RegisterClasses({TFuzzForm::StaticClass(), TFuzzDIBControl::StaticClass(),
                    TDIBImageList::StaticClass()});

@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "framework/Framework.h"
+#include "framework/FrameworkClasses.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
@@ -398,7 +398,7 @@ TImage RenderForm(const TRenderOptions& Options) {
 }
 
 void RegisterLibraryClasses() {
-  RegisterToolkitClasses();
+  // The highest library's entry point registers those below it.
   RegisterFrameworkClasses();
 }
 

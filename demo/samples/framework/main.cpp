@@ -14,7 +14,7 @@
 #include <string>
 
 #include "framework/DIBContainer.h"
-#include "framework/Framework.h"
+#include "framework/FrameworkClasses.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 #include "platform/display/Display.h"
@@ -204,7 +204,6 @@ int main(int argc, char** argv) {
   try {
     if (headless) UseHeadlessDisplay();
     else InitDisplay();
-    RegisterToolkitClasses();
     RegisterFrameworkClasses();
     RegisterClasses({TSampleForm::StaticClass(), TSampleImage::StaticClass()});
     RegisterFormResource("TSampleForm", kStoredForm);
