@@ -72,6 +72,21 @@ TEST_F(Composition, ChildrenAreBlendedBackToFrontWithTheirOpacity) {
   EXPECT_EQ(At(image, 60, 55), kBackground);
 }
 
+TEST_F(Composition, ACanvasDrawsIntoTheScratchSurfaceOnlyWhilePainting) {
+  LoadForm(kTwoControls);
+  auto* front = Find<TTestDIBControl>("Front");
+  front->SetOpacity(255);
+  front->CanvasRect = Rect(5, 5, 15, 10);
+  front->CanvasColor = clBlue;
+  front->Invalidate();
+  const TImage image = Client();
+  EXPECT_EQ(At(image, 25, 35), 0x0000FFu);  // (20, 30) + (5, 5)
+  EXPECT_EQ(At(image, 34, 39), 0x0000FFu);
+  EXPECT_EQ(At(image, 35, 35), 0x00FF00u);
+  EXPECT_FALSE(front->Canvas()->HandleAllocated()) << "unbound after the paint";
+  EXPECT_EQ(front->PaintDIB(), nullptr);
+}
+
 TEST_F(Composition, OpacityZeroLeavesOnlyTheBlendRounding) {
   LoadForm(kTwoControls);
   Find<TTestDIBControl>("Front")->SetOpacity(0);

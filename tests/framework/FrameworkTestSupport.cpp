@@ -40,6 +40,10 @@ void TTestDIBControl::Paint() {
   } else if (FFillColor != clNone) {
     PaintDIB()->Fill(FFillColor);
   }
+  if (CanvasColor != clNone) {
+    Canvas()->Brush()->SetColor(CanvasColor);
+    Canvas()->FillRect(CanvasRect);
+  }
 }
 
 std::vector<std::string> TTestDIBControl::Entries(const std::string& Entry) const {
