@@ -130,6 +130,30 @@ TEST_F(Composition, AChildThatWidensTheRectangleIsComposedWholeOnTheNextPaint) {
   EXPECT_EQ(container->UpdateRect(), Rect(20, 30, 60, 60));
 }
 
+TEST_F(Composition, ABottomWidenedByTwoPixelsIsComposedAtOnceByThreeOnTheNextPaint) {
+  LoadForm(kTwoControls);
+  auto* container = Find<TDIBContainer>("Container");
+  auto* front = Find<TTestDIBControl>("Front");
+  front->WidensUpdate = true;
+  Integer paints = 0;
+  TWndMethod previous = container->WindowProc();
+  container->SetWindowProc([&](TMessage& Message) {
+    if (Message.Msg == WM_PAINT) ++paints;
+    previous(Message);
+  });
+  for (auto [bottom, expectedPaints] : {std::pair{62, 1}, {63, 2}}) {
+    front->SetBounds(20, 30, 40, bottom - 30);
+    Settle();
+    paints = 0;
+    const RECT r = Rect(20, 30, 60, 60);
+    InvalidateRect(container->Handle(), &r, FALSE);
+    Settle();
+    EXPECT_EQ(paints, expectedPaints) << bottom;
+    EXPECT_EQ(container->UpdateRect(), Rect(20, 30, 60, bottom));
+  }
+  container->SetWindowProc(nullptr);
+}
+
 // Images of a list drawn by the controls with their own settings: per-pixel alpha with an image
 // opacity, a colour key, then the control's opacity over all of it.
 TEST_F(Composition, ImagesWithAlphaKeyAndOpacityFollowTheBlendFormula) {
