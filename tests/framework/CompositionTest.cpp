@@ -154,6 +154,18 @@ TEST_F(Composition, ABottomWidenedByTwoPixelsIsComposedAtOnceByThreeOnTheNextPai
   container->SetWindowProc(nullptr);
 }
 
+TEST_F(Composition, AWindowPartlyOffTheScreenComposesOnlyItsVisiblePart) {
+  LoadForm(kTwoControls);
+  auto* container = Find<TDIBContainer>("Container");
+  Form->SetBounds(-70, 0, Form->Width(), Form->Height());
+  Settle();
+  container->Invalidate();
+  Settle();
+  const Integer offScreen = -container->ClientToScreen(TPoint{0, 0}).X;
+  ASSERT_GT(offScreen, 0);
+  EXPECT_EQ(container->UpdateRect(), Rect(offScreen, 0, 200, 100));
+}
+
 // Images of a list drawn by the controls with their own settings: per-pixel alpha with an image
 // opacity, a colour key, then the control's opacity over all of it.
 TEST_F(Composition, ImagesWithAlphaKeyAndOpacityFollowTheBlendFormula) {
