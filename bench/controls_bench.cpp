@@ -143,7 +143,7 @@ void BM_FadeStep_105x20(benchmark::State& state) {
 }
 
 void BM_PixmanText_105x20(benchmark::State& state) {
-  auto font = RealiseFont({"MS Sans Serif", -11, 400, false, 0, false});
+  auto font = gdi::RealiseFont({"MS Sans Serif", -11, 400, false, 0, false});
   std::vector<Cardinal> pixels(std::size_t(105) * 20, 0xFFFFFFFF);
   pixman_image_t* dest = pixman_image_create_bits(PIXMAN_x8r8g8b8, 105, 20, pixels.data(), 105 * 4);
   pixman_color_t black{0, 0, 0, 0xFFFF};

@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "framework/DIBImageContainer.h"
-#include "framework/Framework.h"
+#include "framework/FrameworkClasses.h"
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/ToolkitClasses.h"
 #include "platform/wm/DisplayBackend.h"
 #include "platform/wm/WinUser.h"
 
@@ -85,7 +84,6 @@ struct TScene {
 
   TScene() {
     InstallDisplay(std::make_unique<TQuietDisplay>());
-    RegisterToolkitClasses();
     RegisterFrameworkClasses();
     Application->Initialize();
     Form = new TForm(Application);

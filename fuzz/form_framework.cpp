@@ -1,8 +1,8 @@
 // Fuzzes stored forms of the framework's classes (containers, image containers, windowless
 // image controls with features and children) and of the controls built on them (animated
-// buttons, check boxes, fade labels with their cells and timers): a form that CreateForm accepts is shown on the
-// headless display, composed, clicked, dragged, tabbed through, typed at, left to auto-repeat
-// and freed; a form it refuses must leave nothing behind.
+// buttons, check boxes, fade labels with their cells and timers): a form that CreateForm
+// accepts is shown on the headless display, composed, clicked, dragged, tabbed through, typed
+// at, left to auto-repeat and freed; a form it refuses must leave nothing behind.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,6 @@
 #include "platform/core/TypInfo.h"
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/ToolkitClasses.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer {
@@ -115,7 +114,6 @@ void Drive(TCustomForm* Form, THeadlessDisplay& Display) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace veneer;
   THeadlessDisplay& display = UseHeadlessDisplay();
-  RegisterToolkitClasses();
   RegisterControlsClasses();
   RegisterClasses({TFuzzForm::StaticClass(), TFuzzDIBControl::StaticClass(),
                    TDIBImageList::StaticClass()});
