@@ -2,8 +2,8 @@
 
 #include "controls/ToolkitProperties.h"
 #include "framework/DIBContainer.h"
-#include "platform/ui/ActnList.h"
 #include "platform/core/TypInfo.h"
+#include "platform/ui/ActnList.h"
 
 namespace veneer {
 
@@ -214,10 +214,6 @@ void TCustomDIBButton::Notification(TComponent* AComponent, TOperation Operation
 }
 
 TDIBButton::TDIBButton(TComponent* AOwner) : TCustomDIBButton(AOwner) {}
-
-}  // namespace veneer
-
-namespace veneer {
 
 // The button's own properties, always stored, then the toolkit's and the events.
 VENEER_BEGIN_PROPERTIES(TDIBButton)
