@@ -220,14 +220,18 @@ TEST_F(StoredForm, BadStoredInputEndsInAClearErrorAndLeavesNothingBehind) {
     RegisterFormResource("TFrameworkForm", text);
     try {
       Form = dynamic_cast<TFrameworkForm*>(Application->CreateForm(TFrameworkForm::StaticClass()));
-      if (!message.empty()) ADD_FAILURE() << "read without error";
+      if (!message.empty()) {
+        ADD_FAILURE() << "read without error";
+      }
       Form->Show();
       Settle();
       Click(10, 10);
       delete Form;
       Form = nullptr;
     } catch (const Exception& e) {
-      if (!message.empty()) EXPECT_EQ(e.Message(), message);
+      if (!message.empty()) {
+        EXPECT_EQ(e.Message(), message);
+      }
       Form = nullptr;
     }
   }
