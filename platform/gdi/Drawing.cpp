@@ -318,11 +318,7 @@ BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old) {
 }
 
 BOOL GetCurrentPositionEx(HDC dc, LPPOINT position) {
-  auto* d = Resolve<TDCObject>(dc);
-  if (!d) return FALSE;
-  if (!position) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-  *position = d->State.CurrentPosition;
-  return TRUE;
+  return GetDCStatePoint(dc, &TDCState::CurrentPosition, position);
 }
 
 BOOL LineTo(HDC dc, int x, int y) {
