@@ -321,6 +321,27 @@ TEST_F(Button, AOneFramePingPongClickShowsNothingEveryOtherTick) {
   EXPECT_EQ(Form->Clicks, Strings{"Blink"});
 }
 
+TEST_F(Button, AFrameIsDrawnWithItsCellsSettings) {
+  TDIBCell* cell = Form->EnabledCells->Cells()->Items(0);
+  cell->Opacity = 128;
+  Form->Plain->Invalidate();
+  Settle();
+  const TPoint p = Centre(Form->Plain);
+  // Frame 0 (200, 40, 40) at opacity 128 over the black background: (s * 128) >> 8.
+  EXPECT_EQ(Display->ScreenPixel(p.X, p.Y), RGB(100, 20, 20));
+  cell->Opacity = 255;
+  cell->Angle = 90;
+  cell->IndexImage = 1;
+  Form->Plain->Invalidate();
+  Settle();
+  EXPECT_EQ(Shown(Form->Plain), 1) << "turned, the square still covers the centre";
+  cell->IndexImage = 99;
+  Form->Plain->Invalidate();
+  Settle();
+  EXPECT_EQ(Shown(Form->Plain), -1) << "a cell past the list draws nothing";
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(Button, APaintWithoutEnabledFramesRaisesEveryTimeAndDrawsNothing) {
   auto* b = new TDIBButton(Form);
   b->SetName("NoFrames");
