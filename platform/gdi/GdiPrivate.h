@@ -81,24 +81,44 @@ void NotifyPaletteChanged(HWND owner);
 
 /// Picks 8-bit device values for colours: for a system-palette surface through the DC's
 /// logical palette (the default palette when none is selected) and its realisation, for a
-/// colour-table surface the nearest table entry. Remembers recent answers, so that blocks of
-/// pixels with few colours cost one search per colour.
+/// colour-table surface the nearest table entry. Remembers answers, so that blocks of pixels
+/// cost one search per colour; a matcher for block transfers (CacheBits 12 or more) shares its
+/// answers with the next ones for the same candidates, so repeated transfers onto one surface
+/// search only for colours they have not seen. Every answer is the plain search's.
 class TColorMatcher {
 public:
-  /// CacheBits: log2 of the number of remembered colours (block transfers ask for more).
+  /// CacheBits: log2 of twice the number of remembered colours (block transfers ask for more).
   explicit TColorMatcher(const TDCObject& dc, int cacheBits = 8);
-  Byte Match(Byte r, Byte g, Byte b);
+  Byte Match(Byte r, Byte g, Byte b) {
+    const Cardinal key = 0x01000000u | (Cardinal(r) << 16) | (Cardinal(g) << 8) | b;
+    const TCache& c = *FCache;
+    // Open addressing, probing the slots after the key's own: no colour pushes out another.
+    for (std::size_t slot = (key * 2654435761u) >> c.Shift;; slot = (slot + 1) & c.Mask) {
+      const Cardinal k = c.Keys[slot];
+      if (k == key) return c.Values[slot];
+      if (k == 0) return Search(key, slot);
+    }
+  }
   /// The device value of a COLORREF (PALETTEINDEX and PALETTERGB included).
   Byte MatchColorRef(COLORREF color);
 
+  /// Remembered answers for one list of candidates and their device values.
+  struct TCache {
+    std::vector<PALETTEENTRY> Candidates;
+    std::vector<Byte> Index;  // device value of each candidate
+    int Shift;                   // 32 - log2 of the slot count
+    std::size_t Mask;            // slot count - 1
+    std::size_t Used = 0;        // slots taken; at half of them all are freed
+    std::vector<Cardinal> Keys;  // 0x01RRGGBB, 0 for a free slot
+    std::vector<Byte> Values;
+  };
+
 private:
-  std::vector<PALETTEENTRY> FCandidates;
-  std::vector<Byte> FIndex;  // device value of each candidate
+  Byte Search(Cardinal key, std::size_t slot);
+
   std::shared_ptr<TPaletteObject> FPalette;
   bool FSystem = false;
-  int FShift;
-  std::vector<Cardinal> FKeys;
-  std::vector<Byte> FValues;
+  std::shared_ptr<TCache> FCache;
 };
 
 }  // namespace veneer::gdi
