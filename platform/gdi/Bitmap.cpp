@@ -75,10 +75,7 @@ public:
       if (FDestBpp == 32) {
         std::memcpy(out, p, std::size_t(count) * 4);
       } else {
-        for (Integer i = 0; i < count; ++i) {
-          const Cardinal v = LoadPixel(p + std::ptrdiff_t(i) * 4);
-          out[i] = FMatcher->Match(Byte(v >> 16), Byte(v >> 8), Byte(v));
-        }
+        FMatcher->MatchRow(p, count, out);
       }
     } else {
       const Byte* p = row + sx;

@@ -132,8 +132,7 @@ std::shared_ptr<TColorMatcher::TCache> FindCache(std::vector<PALETTEENTRY>& cand
   } else {
     const std::size_t size = std::size_t(1) << cacheBits;
     cache = std::make_shared<TColorMatcher::TCache>(TColorMatcher::TCache{
-        std::move(candidates), std::move(index), 32 - cacheBits, size - 1, 0, std::vector<Cardinal>(size, 0),
-        std::vector<Byte>(size, 0)});
+        std::move(candidates), std::move(index), 32 - cacheBits, std::vector<Cardinal>(size, 0), std::vector<Byte>(size, 0)});
     if (!shared) return cache;
     found = SharedCaches.end() - 1;
     *found = cache;
@@ -168,19 +167,17 @@ TColorMatcher::TColorMatcher(const TDCObject& dc, int cacheBits) {
   FCache = FindCache(candidates, index, cacheBits);
 }
 
-Byte TColorMatcher::Search(Cardinal key, std::size_t slot) {
+Byte TColorMatcher::Search(Cardinal key) {
   TCache& c = *FCache;
   const Integer n = NearestEntry(c.Candidates.data(), Integer(c.Candidates.size()), Byte(key >> 16), Byte(key >> 8),
                                  Byte(key));
   const Byte value = n < 0 ? 0 : c.Index[std::size_t(n)];
-  if (2 * c.Used >= c.Keys.size()) {  // half full: probes would grow long, so start afresh
-    std::fill(c.Keys.begin(), c.Keys.end(), 0);
-    c.Used = 0;
-    slot = (key * 2654435761u) >> c.Shift;
-  }
+  // A free slot of the two, else the first: a colour then pushes out another only when both
+  // of its slots are taken.
+  const std::size_t first = Slot1(key, c.Shift), second = Slot2(key, c.Shift);
+  const std::size_t slot = c.Keys[first] != 0 && c.Keys[second] == 0 ? second : first;
   c.Keys[slot] = key;
   c.Values[slot] = value;
-  ++c.Used;
   return value;
 }
 

@@ -423,7 +423,7 @@ TEST(BitBlt, EightBitTargetsTakeThePlainNearestEntryOnEveryTransfer) {
   }
   tables[1][0] = {0x10, 0x20, 0x30, 0};
   // Even rows: multiples of 8, often halfway between the entries' multiples of 16; odd rows:
-  // any colour, so many that the remembered answers overflow and start afresh.
+  // any colour, so many that remembered answers push out others.
   constexpr int kWidth = 160, kHeight = 128;
   TDibDC wide(kWidth, kHeight);
   for (int y = 0; y < kHeight; ++y)
