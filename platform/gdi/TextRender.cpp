@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace veneer {
+namespace veneer::gdi {
 
 namespace {
 
@@ -233,4 +233,4 @@ void DrawTextGlyphsPlain(const TTextTarget& target, const TLaidLine& line, Integ
   DrawLineGlyphs<true>(target, line, baselineY, font, clip, pixel);
 }
 
-}  // namespace veneer
+}  // namespace veneer::gdi

@@ -13,6 +13,7 @@
 #include "platform/gdi/TextRender.h"
 
 using namespace veneer;
+using namespace veneer::gdi;
 
 namespace {
 
