@@ -33,6 +33,7 @@ public:
   TDIBButton* Stuck = nullptr;    // a one-frame entering state
   TDIBButton* Blink = nullptr;    // a one-frame ping-pong click
   TDIBCells* EnabledCells = nullptr;
+  TDIBCells* DisabledCells = nullptr;
   std::vector<std::string> Clicks;
   void ButtonClick(TObject* Sender) { Clicks.push_back(static_cast<TComponent*>(Sender)->Name()); }
 };
@@ -50,6 +51,7 @@ VENEER_BEGIN_PROPERTIES(TButtonForm)
   .Field("Stuck", &TButtonForm::Stuck)
   .Field("Blink", &TButtonForm::Blink)
   .Field("EnabledCells", &TButtonForm::EnabledCells)
+  .Field("DisabledCells", &TButtonForm::DisabledCells)
   .Method("ButtonClick", &TButtonForm::ButtonClick)
 VENEER_END_PROPERTIES
 
@@ -164,6 +166,24 @@ TEST_F(Button, ADisabledButtonIgnoresClicksAndHoverAndShowsDisabledAfterATransit
   b->SetEnabled(false);
   EXPECT_EQ(Play(b, 3, 50), "2 3 10") << "the end of a transition finds it disabled";
   EXPECT_EQ(b->Animation(), baDisabled);
+}
+
+TEST_F(Button, ADisabledButtonShowsItsDisabledFramesFromItsFirstPaint) {
+  auto* b = new TDIBButton(Form);
+  b->SetBounds(100, 10, 32, 32);
+  b->AnimEnabled()->SetCells(Form->EnabledCells);
+  b->AnimDisabled()->SetCells(Form->DisabledCells);
+  b->SetEnabled(false);
+  EXPECT_EQ(b->Animation(), baNone) << "nothing is chosen before the first paint";
+  Settle();
+  EXPECT_EQ(b->Animation(), baDisabled);
+  EXPECT_EQ(Shown(b), 10);
+  b->SetEnabled(true);
+  Settle();
+  EXPECT_EQ(Shown(b), 10) << "enabling alone changes no animation";
+  Hover(b);
+  EXPECT_EQ(b->Animation(), baEnabled) << "no entry or over frames: the enabled ones";
+  EXPECT_EQ(Shown(b), 0);
 }
 
 TEST_F(Button, FocusHighlightsLikeTheMouseAndSpaceClicks) {
