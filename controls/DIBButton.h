@@ -88,7 +88,6 @@ protected:
   /// raises "No ENABLED animation has been declared for " and its Name.
   void Paint() override;
 
-
 private:
   [[nodiscard]] TDIBButtonState* State(TButtonAnimation Animation) const {
     return FStates[std::size_t(Animation) - 1].get();
