@@ -147,11 +147,18 @@ public:
       }
     }
     if (moved) InjectPointer();
+    // Under some X servers (Xvfb with synthetic input) a pointer move inside a window the
+    // pointer already is in can come without a motion event; the pointer's position is the
+    // truth, so a change of it counts as a move.
+    const POINT p = PointerPosition();
+    if (p.X != FLastPointer.X || p.Y != FLastPointer.Y) InjectPointer();
   }
 
   bool Wait(DWORD timeoutMs) override {
-    if (timeoutMs == kWaitForever) SDL_WaitEvent(nullptr);
-    else SDL_WaitEventTimeout(nullptr, int(std::min<DWORD>(timeoutMs, 0x7FFFFFFF)));
+    // A bounded wait, so that a pointer move without an event is seen within a tenth of a
+    // second.
+    const DWORD limit = std::min<DWORD>(timeoutMs, kPointerPollMs);
+    SDL_WaitEventTimeout(nullptr, int(limit));
     Poll();
     return true;
   }
@@ -231,11 +238,40 @@ public:
   }
 
 private:
-  void InjectPointer() {
+  /// While it lives, windows that SDL shows are not given the focus (when Active).
+  /// Where the hint is not enough (X11 gives an override-redirect window the focus when it is
+  /// mapped), the window that had the keyboard focus gets it back.
+  struct TNoActivation {
+    explicit TNoActivation(bool Active) : FActive(Active) {
+      if (!FActive) return;
+      FFocus = SDL_GetKeyboardFocus();
+      SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
+    }
+    ~TNoActivation() {
+      if (!FActive) return;
+      SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "0");
+      if (FFocus != nullptr) SDL_SetWindowInputFocus(FFocus);
+    }
+    bool FActive;
+    SDL_Window* FFocus = nullptr;
+  };
+
+  POINT PointerPosition() {
+    POINT p{};
+    for (auto& [v, w] : FWindows)
+      if (w.Window && QueryX11Pointer(w.Window, p)) return p;
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
-    InjectMouseMove(x, y);
+    return POINT{x, y};
   }
+
+  void InjectPointer() {
+    const POINT p = PointerPosition();
+    FLastPointer = p;
+    InjectMouseMove(p.X, p.Y);
+  }
+  static constexpr DWORD kPointerPollMs = 100;
+  POINT FLastPointer{-1, -1};
 
   void InjectText(const char* utf8) {
     // Printable ASCII comes from the key events through TranslateMessage; the rest of what
@@ -295,10 +331,15 @@ private:
     }
     TSdlWindow& w = FWindows[h.Value];
     std::string title = WindowCaption(h);
+    const bool noActivate = (GetWindowLongPtr(h, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
     bool fresh = false;
     if (!w.Window) {
+      // A window that must not take the focus (a tooltip) is one for the window system too.
+      Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN;
+      if (noActivate) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR;
+      TNoActivation quiet(noActivate);
       w.Window = SDL_CreateWindow(title.c_str(), r.Left, r.Top, std::max(1, r.Width()), std::max(1, r.Height()),
-                                  SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+                                  flags);
       if (!w.Window) return;
       w.Rect = r;
       w.Title = title;
@@ -307,6 +348,7 @@ private:
       SDL_GetWindowSurface(w.Window);  // the surface first: SDL may re-create the X window for it
     }
     if (!w.Shown) {
+      TNoActivation quiet(noActivate);
       SDL_ShowWindow(w.Window);
       w.Shown = true;
       fresh = true;

@@ -39,6 +39,21 @@ bool ApplyX11Shape(SDL_Window* window, const std::vector<RECT>* rects) {
   return true;
 }
 
+bool QueryX11Pointer(SDL_Window* window, POINT& position) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  ::Display* display = info.info.x11.display;
+  ::Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, winX = 0, winY = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX,
+                     &winY, &mask))
+    return false;
+  position = POINT{rootX, rootY};
+  return true;
+}
+
 }  // namespace veneer
 
 #endif
