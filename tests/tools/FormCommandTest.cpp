@@ -121,6 +121,7 @@ TEST_F(FormCommand, BadInputFailsClearlyAndLeavesTheOutputAlone) {
       {"empty.bin", "empty.bin: the file is empty"},
       {"badtext.txt", "badtext.txt: Line 2"},
       {"missing.bin", "Cannot open file"},
+      {".", "\". It is a folder"},
   };
   const size_t files = FileCount();
   for (const Case& c : cases) {
@@ -151,6 +152,22 @@ TEST_F(FormCommand, UsageErrorsExitWithTwo) {
     EXPECT_NE(FErr.str().find("usage: veneer form"), std::string::npos);
   }
   EXPECT_FALSE(fs::exists(Path("x")));
+}
+
+TEST_F(FormCommand, DashReadsStandardInputAndWritesStandardOutput) {
+  std::istringstream in(kForm);
+  FOut.str("");
+  FErr.str("");
+  ASSERT_EQ(tools::Run(std::vector<std::string>{"form", "binary", "-", "-"}, in, FOut, FErr), 0) << FErr.str();
+  const std::string binary = FOut.str();
+  EXPECT_EQ(binary.substr(0, 4), "TPF0");
+  std::istringstream back(binary);
+  FOut.str("");
+  ASSERT_EQ(tools::Run(std::vector<std::string>{"form", "text", "--lf", "-"}, back, FOut, FErr), 0) << FErr.str();
+  EXPECT_EQ(FOut.str(), kForm);
+  WriteFile("form.txt", kForm);
+  ASSERT_EQ(Veneer({"form", "text", "--lf", Path("form.txt"), Path(".")}), 1);
+  EXPECT_NE(FErr.str().find("It is a folder"), std::string::npos) << FErr.str();
 }
 
 TEST_F(FormCommand, HelpListsTheCommand) {
