@@ -2,8 +2,11 @@
 // Choosing and installing a display. Linking veneer::display registers a chooser with the
 // window manager, so a program that never calls anything here still gets one: the display
 // named by VENEER_DISPLAY (headless or sdl2), else sdl2 when DISPLAY or WAYLAND_DISPLAY is set
-// and SDL2 support is built, else headless. VENEER_BPP=8 asks either display for a palette
-// screen.
+// and SDL2 support is built and it opens, else headless. VENEER_BPP=8 asks either display for
+// a palette screen (32, the default, for true colour).
+//
+// A bad VENEER_DISPLAY or VENEER_BPP raises EInvalidArgument, a usage error (programs exit 2);
+// a display that was asked for by name and cannot open raises EInvalidOperation (exit 1).
 
 #include <string>
 
@@ -17,8 +20,10 @@ std::string ChosenDisplayName();
 /// Throws EInvalidArgument for an unknown name or one not built, EInvalidOperation when the
 /// display cannot be opened.
 TDisplayBackend& UseDisplay(const std::string& name);
-/// Installs the chosen display.
+/// Installs the chosen display; the fallback to headless is said on standard error.
 TDisplayBackend& InitDisplay();
+/// VENEER_BPP as bits per pixel: 8, or 32 when unset; anything else raises EInvalidArgument.
+Integer ScreenBitsFromEnvironment();
 /// Whether the sdl2 display is part of this build.
 bool Sdl2DisplayAvailable();
 
