@@ -12,6 +12,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Stream.h"
+#include "resources/ResourcesClasses.h"
 
 namespace veneer::tools {
 
@@ -99,6 +100,7 @@ private:
 }  // namespace
 
 int Run(Args args, std::istream& in, std::ostream& out, std::ostream& err) {
+  RegisterResourcesClasses();
   gInput = &in;
   if (args.empty() || IsHelp(args[0]) || args[0] == "help") {
     PrintHelp(args.empty() ? err : out);

@@ -1,9 +1,9 @@
 #pragma once
-// Choosing and installing a display. Linking veneer::display registers a chooser with the
-// window manager, so a program that never calls anything here still gets one: the display
-// named by VENEER_DISPLAY (headless or sdl2), else sdl2 when DISPLAY or WAYLAND_DISPLAY is set
-// and SDL2 support is built and it opens, else headless. VENEER_BPP=8 asks either display for
-// a palette screen (32, the default, for true colour).
+// Choosing and installing a display: the display named by VENEER_DISPLAY (headless or sdl2),
+// else sdl2 when DISPLAY or WAYLAND_DISPLAY is set and SDL2 support is built and it opens, else
+// headless. VENEER_BPP=8 asks either display for a palette screen (32, the default, for true
+// colour). A program either installs a display itself or calls RegisterDisplayChooser, after
+// which the window manager creates the chosen one when it first needs a display.
 //
 // A bad VENEER_DISPLAY or VENEER_BPP raises EInvalidArgument, a usage error (programs exit 2);
 // a display that was asked for by name and cannot open raises EInvalidOperation (exit 1).
@@ -24,6 +24,8 @@ TDisplayBackend& UseDisplay(const std::string& name);
 TDisplayBackend& InitDisplay();
 /// VENEER_BPP as bits per pixel: 8, or 32 when unset; anything else raises EInvalidArgument.
 Integer ScreenBitsFromEnvironment();
+/// Lets the window manager create the chosen display on first use (see SetDisplayFactory).
+void RegisterDisplayChooser();
 /// Whether the sdl2 display is part of this build.
 bool Sdl2DisplayAvailable();
 

@@ -1,97 +1,63 @@
 #include "platform/ui/Forms.h"
 
 #include <algorithm>
-#include <iostream>
-#include <map>
 
 #include "platform/core/Filer.h"
-#include "platform/core/ObjectText.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/ControlsPrivate.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer {
 
-VENEER_BEGIN_PROPERTIES(TForm)
-  .Property("Width", &TForm::Width, &TForm::SetWidth).Stored(false)
-  .Property("Height", &TForm::Height, &TForm::SetHeight).Stored(false)
-  .Property("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl)
-  .Property("Align", &TForm::Align, &TForm::SetAlign).Default(alNone)
-  .Property("Anchors", &TForm::Anchors, &TForm::SetAnchors).Stored(&TControl::IsAnchorsStored).Default(TAnchors{akLeft, akTop})
-  .Property("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll).Default(false)
-  .Property("BiDiMode", &TForm::BiDiMode, &TForm::SetBiDiMode).Stored(&TForm::IsBiDiModeStored)
-  .Property("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons)
+VENEER_BEGIN_PROPERTIES(TCustomForm)
+  .Define("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl)
+  .Define("AutoScroll", &TCustomForm::AutoScroll, &TCustomForm::SetAutoScroll).Default(false)
+  .Define("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
       .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize})
-  .Property("BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle).Default(bsSizeable)
-  .Property("Caption", &TForm::Caption, &TForm::SetCaption)
-  .Property("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight)
-  .Property("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth)
-  .Property("Color", &TForm::Color, &TForm::SetColor).TypeName("TColor").Stored(&TForm::IsColorStored)
-  .Property("Constraints", &TForm::Constraints, &TForm::SetConstraints)
-  .Property("Ctl3D", &TForm::Ctl3D, &TForm::SetCtl3D).Default(true)
-  .Property("UseDockManager", &TForm::UseDockManager, &TForm::SetUseDockManager).Default(false)
-  .Property("DockSite", &TForm::DockSite, &TForm::SetDockSite).Default(false)
-  .Property("DragKind", &TForm::DragKind, &TForm::SetDragKind).Default(dkDrag)
-  .Property("DragMode", &TForm::DragMode, &TForm::SetDragMode).Default(dmManual)
-  .Property("Enabled", &TForm::Enabled, &TForm::SetEnabled).Default(true)
-  .Property("ParentFont", &TForm::ParentFont, &TForm::SetParentFont).Default(false)
-  .Property("Font", &TForm::Font, &TForm::SetFont).Stored(&TForm::IsFontStored)
-  .Property("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false)
-  .Property("Menu", &TForm::Menu, &TForm::SetMenu)
-  .Property("OldCreateOrder", &TForm::OldCreateOrder, &TForm::SetOldCreateOrder)
-  .Property("ParentBiDiMode", &TForm::ParentBiDiMode, &TForm::SetParentBiDiMode).Default(true)
-  .Property("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch)
-  .Property("PopupMenu", &TForm::PopupMenu, &TForm::SetPopupMenu)
-  .Property("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned)
-  .Property("Scaled", &TForm::Scaled, &TForm::SetScaled).Default(true)
-  .Property("ShowHint", &TForm::ShowHint, &TForm::SetShowHint).Stored(&TForm::IsShowHintStored)
-  .Property("Visible", &TForm::Visible, &TForm::SetVisible).Default(false)
-  .Property("WindowState", &TForm::WindowState, &TForm::SetWindowState).Default(wsNormal)
-  .Property("OnActivate", &TForm::OnActivate, &TForm::OnActivate)
-  .Property("OnClick", &TForm::OnClick, &TForm::OnClick)
-  .Property("OnClose", &TForm::OnClose, &TForm::OnClose)
-  .Property("OnCloseQuery", &TForm::OnCloseQuery, &TForm::OnCloseQuery)
-  .Property("OnContextPopup", &TForm::OnContextPopup, &TForm::OnContextPopup)
-  .Property("OnCreate", &TForm::OnCreate, &TForm::OnCreate)
-  .Property("OnDblClick", &TForm::OnDblClick, &TForm::OnDblClick)
-  .Property("OnDestroy", &TForm::OnDestroy, &TForm::OnDestroy)
-  .Property("OnDeactivate", &TForm::OnDeactivate, &TForm::OnDeactivate)
-  .Property("OnDragDrop", &TForm::OnDragDrop, &TForm::OnDragDrop)
-  .Property("OnDragOver", &TForm::OnDragOver, &TForm::OnDragOver)
-  .Property("OnEndDock", &TForm::OnEndDock, &TForm::OnEndDock)
-  .Property("OnHide", &TForm::OnHide, &TForm::OnHide)
-  .Property("OnKeyDown", &TForm::OnKeyDown, &TForm::OnKeyDown)
-  .Property("OnKeyPress", &TForm::OnKeyPress, &TForm::OnKeyPress)
-  .Property("OnKeyUp", &TForm::OnKeyUp, &TForm::OnKeyUp)
-  .Property("OnMouseDown", &TForm::OnMouseDown, &TForm::OnMouseDown)
-  .Property("OnMouseMove", &TForm::OnMouseMove, &TForm::OnMouseMove)
-  .Property("OnMouseUp", &TForm::OnMouseUp, &TForm::OnMouseUp)
-  .Property("OnPaint", &TForm::OnPaint, &TForm::OnPaint)
-  .Property("OnResize", &TForm::OnResize, &TForm::OnResize)
-  .Property("OnShortCut", &TForm::OnShortCut, &TForm::OnShortCut)
-  .Property("OnShow", &TForm::OnShow, &TForm::OnShow)
-  .Property("OnStartDock", &TForm::OnStartDock, &TForm::OnStartDock)
+  .Define("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable)
+  .Define("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false)
+  .Define("Menu", &TCustomForm::Menu, &TCustomForm::SetMenu)
+  .Define("OldCreateOrder", &TCustomForm::OldCreateOrder, &TCustomForm::SetOldCreateOrder)
+  .Define("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch)
+  .Define("Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned)
+  .Define("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true)
+  .Define("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal)
+  .Define("OnActivate", &TCustomForm::OnActivate, &TCustomForm::OnActivate)
+  .Define("OnClose", &TCustomForm::OnClose, &TCustomForm::OnClose)
+  .Define("OnCloseQuery", &TCustomForm::OnCloseQuery, &TCustomForm::OnCloseQuery)
+  .Define("OnCreate", &TCustomForm::OnCreate, &TCustomForm::OnCreate)
+  .Define("OnDeactivate", &TCustomForm::OnDeactivate, &TCustomForm::OnDeactivate)
+  .Define("OnDestroy", &TCustomForm::OnDestroy, &TCustomForm::OnDestroy)
+  .Define("OnHide", &TCustomForm::OnHide, &TCustomForm::OnHide)
+  .Define("OnPaint", &TCustomForm::OnPaint, &TCustomForm::OnPaint)
+  .Define("OnShortCut", &TCustomForm::OnShortCut, &TCustomForm::OnShortCut)
+  .Define("OnShow", &TCustomForm::OnShow, &TCustomForm::OnShow)
+VENEER_END_PROPERTIES
+
+// A form's size is stored as its client size; a form's font follows no parent, it starts
+// hidden and it has no dock manager.
+VENEER_BEGIN_PROPERTIES(TForm)
+  .Publish("Width").Stored(false)
+  .Publish("Height").Stored(false)
+  .Publish("ActiveControl", "Align", "Anchors", "AutoScroll", "BiDiMode", "BorderIcons",
+           "BorderStyle", "Caption", "ClientHeight", "ClientWidth", "Color", "Constraints", "Ctl3D")
+  .Publish("UseDockManager").Default(false)
+  .Publish("DockSite", "DragKind", "DragMode", "Enabled")
+  .Publish("ParentFont").Default(false)
+  .Publish("Font", "KeyPreview", "Menu", "OldCreateOrder", "ParentBiDiMode", "PixelsPerInch",
+           "PopupMenu", "Position", "Scaled", "ShowHint")
+  .Publish("Visible").Default(false)
+  .Publish("WindowState")
+  .Publish("OnActivate", "OnClick", "OnClose", "OnCloseQuery", "OnContextPopup", "OnCreate",
+           "OnDblClick", "OnDestroy", "OnDeactivate", "OnDragDrop", "OnDragOver", "OnEndDock",
+           "OnHide", "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove",
+           "OnMouseUp", "OnPaint", "OnResize", "OnShortCut", "OnShow", "OnStartDock")
 VENEER_END_PROPERTIES
 
 namespace {
-
-TApplication* gApplication = nullptr;
-
-std::map<std::string, std::string>& FormResources() {
-  static std::map<std::string, std::string> resources;
-  return resources;
-}
-
-bool IsLoading(const TComponent* C) { return C->ComponentState().Contains(csLoading); }
-
-/// Whether Control is Ancestor or lies inside it.
-bool IsWithin(const TControl* Control, const TControl* Ancestor) {
-  for (const TControl* c = Control; c != nullptr; c = c->Parent())
-    if (c == Ancestor) return true;
-  return false;
-}
 
 DWORD FormStyle(TFormBorderStyle Border, TBorderIcons Icons, DWORD& ExStyle) {
   DWORD style = WS_CLIPCHILDREN;
@@ -136,6 +102,9 @@ Integer FontTextHeight(TFont* Font) {
 }
 
 }  // namespace
+
+using ui::gApplication;
+using ui::IsLoading;
 
 // --- TCustomForm -----------------------------------------------------------------------------
 
@@ -557,268 +526,5 @@ void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
 }
 
 bool TCustomForm::Showing() const { return inherited::Showing(); }
-
-// --- TScreen ---------------------------------------------------------------------------------
-
-Integer TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
-Integer TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
-
-TScreen* GetScreen() {
-  static TScreen screen;
-  return &screen;
-}
-
-// --- TApplication ----------------------------------------------------------------------------
-
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
-
-TApplication::~TApplication() {
-  Destroying();
-  DestroyComponents();
-  if (gApplication == this) gApplication = nullptr;
-}
-
-TApplication* GetApplication() {
-  if (gApplication == nullptr) {
-    // Lives until DoneApplication; a global pointer keeps it reachable until then.
-    gApplication = new TApplication(nullptr);
-  }
-  return gApplication;
-}
-
-void DoneApplication() {
-  TApplication* app = gApplication;
-  gApplication = nullptr;
-  delete app;
-}
-
-void TApplication::Initialize() {
-  RegisterToolkitClasses();
-  FTerminated = false;
-}
-
-TCustomForm* TApplication::CreateForm(TClass FormClass) {
-  RegisterToolkitClasses();
-  if (FormClass == nullptr || !FormClass->InheritsFrom(TCustomForm::StaticClass()) ||
-      FormClass->NewComponent == nullptr)
-    throw EInvalidCast("Invalid class typecast");
-  std::unique_ptr<TComponent> created(As<TComponent>(FormClass->NewComponent(this)));
-  TCustomForm* form = As<TCustomForm>(created.get());
-  if (!InitInheritedComponent(form, TForm::StaticClass()) && FormClass != TForm::StaticClass() &&
-      FormClass != TCustomForm::StaticClass())
-    throw EResNotFound(Format("Resource %s not found", FormClass->Name.c_str()));
-  if (form->OnCreate) form->OnCreate(form);
-  created.release();
-  if (FMainForm == nullptr) {
-    form->HandleNeeded();
-    FMainForm = form;
-  }
-  return form;
-}
-
-void TApplication::Run() {
-  FRunning = true;
-  if (FMainForm != nullptr) {
-    if (FShowMainForm) FMainForm->Show();
-    while (!FTerminated) {
-      try {
-        HandleMessage();
-      } catch (...) {
-        HandleException(this);
-      }
-    }
-  }
-  FRunning = false;
-}
-
-bool TApplication::ProcessMessage(MSG& Msg) {
-  if (!PeekMessage(&Msg, HWND{}, 0, 0, PM_REMOVE)) return false;
-  if (Msg.message == WM_QUIT) {
-    FTerminated = true;
-    return true;
-  }
-  bool handled = false;
-  if (OnMessage) OnMessage(Msg, handled);
-  if (!handled && !IsKeyMsg(Msg)) {
-    TranslateMessage(&Msg);
-    DispatchMessage(&Msg);
-  }
-  return true;
-}
-
-void TApplication::ProcessMessages() {
-  MSG msg{};
-  while (ProcessMessage(msg)) {
-  }
-}
-
-void TApplication::HandleMessage() {
-  MSG msg{};
-  if (!ProcessMessage(msg)) Idle();
-}
-
-void TApplication::Idle() {
-  DoMouseIdle();
-  bool done = true;
-  if (OnIdle) OnIdle(this, done);
-  // A display that can never deliver another message (headless, nothing queued, no timer)
-  // ends the loop instead of waiting forever.
-  if (done && !WaitMessage()) Terminate();
-}
-
-TControl* TApplication::DoMouseIdle() {
-  POINT p{};
-  GetCursorPos(&p);
-  auto controlUnderMouse = [&p] {
-    TControl* c = FindDragTarget(p, true);
-    return c != nullptr && c->ComponentState().Contains(csDesigning) ? nullptr : c;
-  };
-  TControl* target = controlUnderMouse();
-  TControl* capture = GetCaptureControl();
-  if (FMouseControl != target) {
-    if ((FMouseControl != nullptr && capture == nullptr) ||
-        (capture != nullptr && FMouseControl == capture)) {
-      FMouseControl->Perform(CM_MOUSELEAVE, 0, 0);
-      // The leave handler may have freed, moved or captured controls: look again.
-      target = controlUnderMouse();
-      capture = GetCaptureControl();
-    }
-    FMouseControl = target;
-    if ((FMouseControl != nullptr && capture == nullptr) ||
-        (capture != nullptr && FMouseControl == capture))
-      FMouseControl->Perform(CM_MOUSEENTER, 0, 0);
-  }
-  // Null when the enter handler freed the control.
-  return FMouseControl;
-}
-
-bool TApplication::IsKeyMsg(MSG& Msg) {
-  if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST) return false;
-  HWND wnd = GetCapture();
-  if (!wnd) {
-    wnd = Msg.hwnd;
-    // The nearest toolkit window takes the CN_ message; others do not know it.
-    while (wnd && FindControl(wnd) == nullptr) wnd = GetParent(wnd);
-    if (!wnd) return false;
-  } else if (FindControl(wnd) == nullptr) {
-    return false;
-  }
-  return SendMessage(wnd, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0;
-}
-
-bool TApplication::IsShortCut(TMessage& Message) {
-  bool handled = false;
-  if (OnShortCut) OnShortCut(Message, handled);
-  if (!handled && FMainForm != nullptr && FMainForm->HandleAllocated() &&
-      IsWindowEnabled(FMainForm->Handle()))
-    handled = FMainForm->IsShortCut(Message);
-  return handled;
-}
-
-LRESULT TApplication::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
-  TMessage m{Msg, WParam, LParam, 0};
-  if (Msg == CM_APPKEYDOWN) m.Result = IsShortCut(m) ? 1 : 0;
-  return m.Result;
-}
-
-void TApplication::Terminate() {
-  FTerminated = true;
-  PostQuitMessage(0);
-}
-
-void TApplication::HandleException(TObject* Sender) {
-  if (HWND capture = GetCapture()) SendMessage(capture, WM_CANCELMODE, 0, 0);
-  std::exception_ptr current = std::current_exception();
-  if (!current) return;
-  try {
-    std::rethrow_exception(current);
-  } catch (const Exception& e) {
-    if (OnException) OnException(Sender, e);
-    else ShowException(e);
-  } catch (const std::exception& e) {
-    const Exception wrapped(e.what());
-    if (OnException) OnException(Sender, wrapped);
-    else ShowException(wrapped);
-  } catch (...) {
-    const Exception wrapped("Unknown exception");
-    if (OnException) OnException(Sender, wrapped);
-    else ShowException(wrapped);
-  }
-}
-
-void TApplication::ShowException(const Exception& E) {
-  std::string msg = E.Message();
-  if (!msg.empty() && msg.back() > '.') msg += '.';
-  std::cerr << msg << std::endl;
-}
-
-void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
-  inherited::Notification(AComponent, Operation);
-  if (Operation != opRemove) return;
-  if (AComponent == FMainForm) FMainForm = nullptr;
-  if (AComponent == FMouseControl) FMouseControl = nullptr;
-}
-
-// --- bookkeeping of destroyed controls ------------------------------------------------------
-
-void ControlDestroying(TControl* Control) {
-  if (gApplication != nullptr) {
-    if (gApplication->FMouseControl == Control) gApplication->FMouseControl = nullptr;
-    if (static_cast<TControl*>(gApplication->FMainForm) == Control) gApplication->FMainForm = nullptr;
-  }
-  TScreen* screen = GetScreen();
-  if (screen->FActiveControl != nullptr && IsWithin(screen->FActiveControl, Control))
-    screen->FActiveControl = nullptr;
-  if (static_cast<TControl*>(screen->FActiveForm) == Control) screen->FActiveForm = nullptr;
-  if (static_cast<TControl*>(screen->FFocusedForm) == Control) screen->FFocusedForm = nullptr;
-  TCustomForm* form = Control->GetParentForm();
-  if (form != nullptr && static_cast<TControl*>(form) != Control) {
-    if (form->FActiveControl != nullptr && IsWithin(form->FActiveControl, Control))
-      form->FActiveControl = nullptr;
-    if (form->FFocusedControl != nullptr && IsWithin(form->FFocusedControl, Control))
-      form->FFocusedControl = Control->Parent();
-  }
-}
-
-// --- stored forms ----------------------------------------------------------------------------
-
-void RegisterFormResource(std::string_view ClassName, std::string_view Data) {
-  FormResources()[UpperCase(ClassName)] = std::string(Data);
-}
-
-const std::string* FindFormResource(std::string_view ClassName) {
-  auto& resources = FormResources();
-  auto it = resources.find(UpperCase(ClassName));
-  return it == resources.end() ? nullptr : &it->second;
-}
-
-bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor) {
-  std::vector<TClass> chain;
-  for (TClass c = Instance->ClassType(); c != nullptr && c != RootAncestor; c = c->Parent)
-    chain.push_back(c);
-  bool found = false;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const std::string* data = FindFormResource((*it)->Name);
-    if (data == nullptr) continue;
-    found = true;
-    TMemoryStream input(std::span<const Byte>(reinterpret_cast<const Byte*>(data->data()), data->size()));
-    TMemoryStream binary;
-    FormToBinary(input, binary, false);
-    binary.SetPosition(0);
-    TReader reader(binary, 4096);
-    reader.ReadRootComponent(Instance);
-  }
-  return found;
-}
-
-void RegisterToolkitClasses() {
-  static const bool registered = [] {
-    RegisterClasses({TPanel::StaticClass(), TForm::StaticClass(), TMenuItem::StaticClass(),
-                     TMainMenu::StaticClass(), TPopupMenu::StaticClass(),
-                     TBasicAction::StaticClass()});
-    return true;
-  }();
-  (void)registered;
-}
 
 }  // namespace veneer
