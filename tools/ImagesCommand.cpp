@@ -93,7 +93,7 @@ private:
     TFoundList list;
     list.Name = name;
     while (!FReader.EndOfList()) {
-      const std::string prop = FReader.ReadStr();
+      const std::string prop = FReader.ReadPropertyName();
       if (isList && SameText(prop, "DIBImages") && FReader.NextValue() == vaCollection) {
         Images(list);
       } else {

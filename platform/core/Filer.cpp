@@ -598,6 +598,14 @@ std::string TReader::ReadStr() {
   return s;
 }
 
+std::string TReader::ReadPropertyName() {
+  const Int64 at = Position();
+  std::string s = ReadStr();
+  if (!IsPropertyPath(s))
+    throw EReadError("Invalid property name at offset " + std::to_string(at) + " (damaged stream)");
+  return s;
+}
+
 Int64 TReader::Position() { return FStream.Position() - Int64(FBufEnd - FBufPos); }
 
 void TReader::SetPosition(Int64 Value) {

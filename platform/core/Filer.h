@@ -154,6 +154,9 @@ public:
   void ReadPrefix(TFilerFlags& Flags, Integer& AChildPos);
   /// An untagged short string: 1-byte length, bytes.
   std::string ReadStr();
+  /// A property name: a short string that must be identifiers joined by dots, as the text form
+  /// has them; anything else (damage) raises EReadError naming its offset.
+  std::string ReadPropertyName();
 
   /// The logical position in the stream.
   Int64 Position();
