@@ -23,7 +23,7 @@
 #include "platform/core/Stream.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
-#include "resources/DIBData.h"
+#include "dib/DIBData.h"
 #include "resources/DIBImageList.h"
 #include "tools/Commands.h"
 
@@ -143,7 +143,6 @@ struct TLoadedForm {
 };
 
 TLoadedForm LoadForm(const std::string& Path) {
-  InstallDIBDataStreamer();
   TMemoryStream input;
   LoadInput(Path, input);
   TLoadedForm form;

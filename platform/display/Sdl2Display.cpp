@@ -17,7 +17,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/display/Display.h"
 #include "platform/display/X11Window.h"
-#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Surface.h"
 #include "platform/wm/DisplayBackend.h"
 #include "platform/wm/WindowManager.h"
 #include "platform/wm/WmTesting.h"
