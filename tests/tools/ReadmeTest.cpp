@@ -29,10 +29,11 @@ TEST(Readme, ListsEveryBenchmarkSuiteAndSaysWhatTheDemoScriptRuns) {
     EXPECT_NE(readme.find("`" + suite + "`"), std::string::npos) << "bench_" << suite << " is not in the README";
   }
   const std::string demo = Read(root / "scripts" / "demo");
-  if (demo.find("exec build/release/tools/veneer --help") != std::string::npos)
+  if (demo.find("exec build/release/tools/veneer --help") != std::string::npos) {
     EXPECT_NE(readme.find("scripts/demo    # installs what is missing, builds, prints the veneer tool's help"),
               std::string::npos)
         << "scripts/demo prints the tool's help; the README must say so";
+  }
 }
 
 }  // namespace

@@ -231,7 +231,9 @@ TEST(PanelSample, RealWindowFollowsPointerMotionAndEndsOnQuitSignals) {
     std::this_thread::sleep_for(500ms);
     ASSERT_EQ(WindowCorner(x, wid), at(left, top));
     // The window surface is presented without a GL stack when there is no GPU.
-    if (!HaveRenderNode()) EXPECT_LE(ProcStatus(sample.Pid, "Threads"), 3) << "threads of the sample";
+    if (!HaveRenderNode()) {
+      EXPECT_LE(ProcStatus(sample.Pid, "Threads"), 3) << "threads of the sample";
+    }
 
     // Drag by the caption in two steps; the window follows before the button is released.
     Shell(x + "xdotool mousemove " + at(left + 100, top + 10) + " mousedown 1");
