@@ -1,7 +1,7 @@
 #pragma once
 // What the sdl2 display takes from X11 itself: window shapes through the SHAPE extension, and
-// the pointer's position on the screen. Kept apart from the rest of the
-// display because the X11 headers define names (None, Bool, Status) that clash.
+// the pointer's position on the screen. Kept apart from the rest of the display because the
+// X11 headers define names (None, Bool, Status) that clash.
 
 #include <vector>
 
