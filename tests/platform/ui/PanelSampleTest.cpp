@@ -202,9 +202,9 @@ bool HaveRenderNode() {
 // window while the button is still down. Then SIGTERM and SIGINT end the program as its close
 // box would (output printed, screenshot saved, exit 0).
 TEST(PanelSample, RealWindowFollowsPointerMotionAndEndsOnQuitSignals) {
-  if (!Sdl2DisplayAvailable()) GTEST_SKIP() << "the sdl2 display is not part of this build";
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo"})
-    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  if (!Sdl2DisplayAvailable()) VENEER_E2E_UNAVAILABLE() << "the sdl2 display is not part of this build";
+  const std::string missing = testing::FirstMissingTool({"Xvfb", "xdotool", "xwininfo"});
+  if (!missing.empty()) VENEER_E2E_UNAVAILABLE() << missing << " is not installed (scripts/setup installs it)";
   const fs::path work = WorkDir("veneer_panel_motion_");
   testing::TXvfbServer server;
   std::string error;
@@ -267,7 +267,7 @@ TEST(PanelSample, RealWindowFollowsPointerMotionAndEndsOnQuitSignals) {
 // Without a usable display the sample neither spins invisibly nor ignores bad settings: with
 // the display chosen from DISPLAY it falls back to headless, with sdl2 asked for it fails.
 TEST(PanelSample, NoUsableDisplayAndBadSettingsGetClearOutcomes) {
-  if (!Sdl2DisplayAvailable()) GTEST_SKIP() << "the sdl2 display is not part of this build";
+  if (!Sdl2DisplayAvailable()) VENEER_E2E_UNAVAILABLE() << "the sdl2 display is not part of this build";
   const fs::path work = WorkDir("veneer_panel_nodisplay_");
   struct Case {
     std::vector<std::string> Env;
