@@ -1,8 +1,8 @@
-// The SHAPE extension on the X11 window behind an SDL window.
+// The X11 window behind an SDL window: its shape, and the pointer over it.
 
 #ifdef VENEER_HAVE_SDL2
 
-#include "platform/display/X11Shape.h"
+#include "platform/display/X11Window.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -39,18 +39,16 @@ bool ApplyX11Shape(SDL_Window* window, const std::vector<RECT>* rects) {
   return true;
 }
 
-bool QueryX11Pointer(SDL_Window* window, POINT& position) {
+bool X11PointerNow(SDL_Window* window, POINT& at) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  ::Display* display = info.info.x11.display;
   ::Window root = 0, child = 0;
-  int rootX = 0, rootY = 0, winX = 0, winY = 0;
-  unsigned int mask = 0;
-  if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX,
-                     &winY, &mask))
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned mask = 0;
+  if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &x, &y, &mask))
     return false;
-  position = POINT{rootX, rootY};
+  at = {rootX, rootY};
   return true;
 }
 
