@@ -24,7 +24,8 @@ TComponent* FormOwner(TComponent* AOwner) {
   return AOwner;
 }
 
-std::unique_ptr<Byte[]> NewTable() { return std::make_unique<Byte[]>(kPaletteTableSize); }
+/// A zeroed table with the padding the wide lookup kernels read past its last cell.
+std::unique_ptr<Byte[]> NewTable() { return std::make_unique<Byte[]>(kPaletteTableSize + kPaletteTablePadding); }
 
 [[maybe_unused]] const bool kRegistered = (RegisterClass(TDIBPalette::StaticClass()), true);
 

@@ -9,6 +9,9 @@
 #include <memory>
 #include <numeric>
 
+#include "dib/Combiners.h"
+#include "platform/core/SysUtils.h"
+
 namespace veneer {
 
 namespace {
@@ -156,12 +159,32 @@ void BuildPaletteTable(const PALETTEENTRY* Entries, Integer Count, Byte* Table) 
     for (Integer j = 0; j < 64; ++j) envelope.Fill(i, j, Table + std::size_t(i) * 4096 + std::size_t(j) * 64);
 }
 
-void IndexPixelRow(const Byte* Src, Byte* Dst, Integer Count, const Byte* Table) noexcept {
+namespace detail {
+
+void IndexPixelRowScalar(const Byte* Src, Byte* Dst, Integer Count, const Byte* Table) noexcept {
   for (Integer i = 0; i < Count; ++i) {
     Cardinal p;
     std::memcpy(&p, Src + std::ptrdiff_t(i) * 4, 4);
     Dst[i] = Table[PaletteCellOfPixel(p)];
   }
+}
+
+}  // namespace detail
+
+TIndexRowKernel IndexRowKernelForLevel(std::string_view Level) noexcept {
+  if (Level == "scalar") return detail::IndexPixelRowScalar;
+#if defined(__x86_64__) || defined(__i386__)
+  if (Level == "avx2" && detail::CpuHasAvx2()) return detail::IndexPixelRowAvx2;
+#endif
+  return nullptr;
+}
+
+void IndexPixelRow(const Byte* Src, Byte* Dst, Integer Count, const Byte* Table) noexcept {
+  static const TIndexRowKernel kernel = [] {
+    const TIndexRowKernel avx2 = InstructionSetDisabled("avx2") ? nullptr : IndexRowKernelForLevel("avx2");
+    return avx2 ? avx2 : detail::IndexPixelRowScalar;
+  }();
+  kernel(Src, Dst, Count, Table);
 }
 
 }  // namespace veneer

@@ -8,6 +8,7 @@
 // entry to the colour c0 = 4k, c1 = 4j, c2 = 4i.
 
 #include <cstddef>
+#include <string_view>
 
 #include "platform/core/Types.h"
 #include "platform/gdi/WinTypes.h"
@@ -15,6 +16,9 @@
 namespace veneer {
 
 inline constexpr std::size_t kPaletteTableSize = 64 * 64 * 64;
+/// Bytes a table handed to IndexPixelRow must have readable after its last cell (the wide
+/// kernels fetch four bytes per cell and keep the first).
+inline constexpr std::size_t kPaletteTablePadding = 4;
 
 /// The table cell of a pixel read as 0xAARRGGBB (alpha ignored).
 [[nodiscard]] constexpr std::size_t PaletteCellOfPixel(Cardinal Pixel) noexcept {
@@ -53,7 +57,19 @@ void BuildPaletteTablePlain(const PALETTEENTRY* Entries, Integer Count, Byte* Ta
 void BuildPaletteTable(const PALETTEENTRY* Entries, Integer Count, Byte* Table);
 
 /// Count pixels at Src (0xAARRGGBB, any alignment) become their table entries at Dst: one
-/// lookup per pixel. Callers clip.
+/// lookup per pixel. Table has kPaletteTablePadding bytes after its cells. Callers clip.
+using TIndexRowKernel = void (*)(const Byte* Src, Byte* Dst, Integer Count, const Byte* Table) noexcept;
+
+/// The fastest kernel this processor runs and VENEER_DISABLE leaves on ("avx2": a gather of
+/// eight cells per step; else the scalar loop), chosen on first use.
 void IndexPixelRow(const Byte* Src, Byte* Dst, Integer Count, const Byte* Table) noexcept;
+/// The kernel of a level ("scalar", "avx2"), or nullptr when this processor or build cannot
+/// run it; tests and benchmarks run them side by side.
+[[nodiscard]] TIndexRowKernel IndexRowKernelForLevel(std::string_view Level) noexcept;
+
+namespace detail {
+void IndexPixelRowScalar(const Byte* Src, Byte* Dst, Integer Count, const Byte* Table) noexcept;
+void IndexPixelRowAvx2(const Byte* Src, Byte* Dst, Integer Count, const Byte* Table) noexcept;
+}  // namespace detail
 
 }  // namespace veneer

@@ -89,5 +89,26 @@ TEST(PaletteTable, CellsOfPixels) {
   EXPECT_EQ(PaletteCellOfPixel(0x00030303u), 0u) << "the two low bits of each byte drop";
 }
 
+TEST(PaletteTable, EveryLookupKernelLevelMatchesTheScalarLoop) {
+  std::mt19937 rng(8);
+  std::vector<Byte> table(kPaletteTableSize + kPaletteTablePadding, 0xAB);
+  for (std::size_t i = 0; i < kPaletteTableSize; ++i) table[i] = Byte(rng() % 235);
+  std::vector<Byte> pixels(4 * 300 + 3);
+  for (auto& b : pixels) b = Byte(rng());
+  // The brightest cells sit at the table's end, where the wide kernels read into the padding.
+  for (std::size_t i = 3; i < 3 + 4 * 40; i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 0xFF;
+  for (const char* level : {"avx2"}) {
+    const TIndexRowKernel kernel = IndexRowKernelForLevel(level);
+    if (!kernel) continue;
+    for (Integer count : {0, 1, 7, 8, 15, 16, 17, 31, 33, 64, 257, 299})
+      for (std::size_t offset : {0, 1, 3}) {
+        std::vector<Byte> want(std::size_t(count) + 1, 0x5A), got(std::size_t(count) + 1, 0x5A);
+        detail::IndexPixelRowScalar(pixels.data() + offset, want.data(), count, table.data());
+        kernel(pixels.data() + offset, got.data(), count, table.data());
+        ASSERT_EQ(got, want) << level << " count " << count << " offset " << offset;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace veneer
