@@ -24,6 +24,7 @@
 #include "resources/DIBData.h"
 #include "resources/DIBImageList.h"
 #include "tools/Commands.h"
+#include "tools/StoredForm.h"
 
 namespace veneer::tools {
 
@@ -58,67 +59,52 @@ bool IsImageListClass(const std::string& ClassName) {
   return SameText(ClassName, "TDIBImageList");
 }
 
-// Walks the objects of a component stream, reading the entries of every image list.
-class TFormWalker {
+// Reads the entries of every image list of a component stream.
+class TImageListVisitor : public TFormVisitor {
 public:
-  explicit TFormWalker(TReader& Reader) : FReader(Reader) {}
+  std::vector<TFoundList> Lists;
 
-  std::vector<TFoundList> Walk() {
-    FReader.ReadSignature();
-    Object(0);
-    return std::move(FLists);
+  void BeginObject(const TWalkedObject& Object) override {
+    FIsList = IsImageListClass(Object.ClassName);
+    FList = TFoundList();
+    FList.Name = Object.Name;
+  }
+  bool Property(const TWalkedObject&, const std::string& Name, TReader& Reader) override {
+    if (!FIsList || !SameText(Name, "DIBImages") || Reader.NextValue() != vaCollection) return false;
+    Images(Reader, FList);
+    return true;
+  }
+  void EndProperties(const TWalkedObject&, TReader& Reader) override {
+    if (!FIsList) return;
+    if (!FList.HasCollection) FList.InsertAt = Reader.Position();
+    Lists.push_back(std::move(FList));
   }
 
 private:
-  void Object(int Depth) {
-    if (Depth > 64) throw EReadError("Components nested too deeply");
-    TFilerFlags flags = 0;
-    Integer childPos = 0;
-    FReader.ReadPrefix(flags, childPos);
-    const std::string className = FReader.ReadStr();
-    const std::string name = FReader.ReadStr();
-    const bool isList = IsImageListClass(className);
-    TFoundList list;
-    list.Name = name;
-    while (!FReader.EndOfList()) {
-      const std::string prop = FReader.ReadStr();
-      if (isList && SameText(prop, "DIBImages") && FReader.NextValue() == vaCollection) {
-        Images(list);
-      } else {
-        FReader.SkipValue();
-      }
-    }
-    if (isList && !list.HasCollection) list.InsertAt = FReader.Position();
-    FReader.ReadValue();  // end of the properties
-    if (isList) FLists.push_back(std::move(list));
-    while (!FReader.EndOfList()) Object(Depth + 1);
-    FReader.ReadValue();  // end of the children
-  }
-
-  void Images(TFoundList& List) {
-    FReader.CheckValue(vaCollection);
+  static void Images(TReader& Reader, TFoundList& List) {
+    Reader.CheckValue(vaCollection);
     List.HasCollection = true;
-    while (!FReader.EndOfList()) {
-      const TValueType next = FReader.NextValue();
-      if (next == vaInt8 || next == vaInt16 || next == vaInt32) FReader.ReadInteger();
-      FReader.ReadListBegin();
+    while (!Reader.EndOfList()) {
+      const TValueType next = Reader.NextValue();
+      if (next == vaInt8 || next == vaInt16 || next == vaInt32) Reader.ReadInteger();
+      Reader.ReadListBegin();
       auto item = std::make_unique<TDIBImagesItem>(nullptr);
       std::string dataError;
       ClearDIBDataError();
-      while (!FReader.EndOfList()) {
-        FReader.ReadProperty(item.get());
+      while (!Reader.EndOfList()) {
+        Reader.ReadProperty(item.get());
         if (!LastDIBDataError().empty()) dataError = LastDIBDataError();
       }
-      FReader.ReadListEnd();
+      Reader.ReadListEnd();
       List.Items.push_back(std::move(item));
       List.DataErrors.push_back(dataError);
     }
-    List.InsertAt = FReader.Position();
-    FReader.ReadListEnd();
+    List.InsertAt = Reader.Position();
+    Reader.ReadListEnd();
   }
 
-  TReader& FReader;
-  std::vector<TFoundList> FLists;
+  bool FIsList = false;
+  TFoundList FList;
 };
 
 // The form, whatever its shape, as a bare binary stream.
@@ -130,27 +116,12 @@ struct TLoadedForm {
 
 TLoadedForm LoadForm(const std::string& Path) {
   InstallDIBDataStreamer();
-  TMemoryStream input;
-  input.LoadFromFile(Path);
+  TImageListVisitor lists;
+  TStoredForm stored = LoadStoredForm(Path, lists);
   TLoadedForm form;
-  form.Format = input.Size() ? DetectFormFormat(input) : fsUnknown;
-  if (form.Format == fsUnknown)
-    throw EInvalidArgument(Path + ": not a stored form (expected a component stream, a "
-                                  "resource-wrapped one, or the text form)");
-  try {
-    TMemoryStream binary;
-    FormToBinary(input, binary);
-    form.Binary.assign(binary.Bytes().begin(), binary.Bytes().end());
-    TMemoryStream walk(form.Binary);
-    TReader reader(walk);
-    form.Lists = TFormWalker(reader).Walk();
-  } catch (const EStreamError& e) {
-    throw EInvalidArgument(Path + ": " + e.Message());
-  } catch (const EParserError& e) {
-    throw EInvalidArgument(Path + ": " + e.Message());
-  } catch (const EPropertyError& e) {
-    throw EInvalidArgument(Path + ": " + e.Message());
-  }
+  form.Format = stored.Format;
+  form.Binary = std::move(stored.Binary);
+  form.Lists = std::move(lists.Lists);
   return form;
 }
 
@@ -318,12 +289,7 @@ int Import(Args Files, std::ostream& out) {
   result.insert(result.end(), form.Binary.begin() + list->InsertAt, form.Binary.end());
 
   // The new form keeps the shape of the old one.
-  TMemoryStream binary(result), shaped;
-  if (form.Format == fsText || form.Format == fsUTF8Text)
-    FormToText(binary, shaped);
-  else
-    FormToBinary(binary, shaped, form.Format == fsResource);
-  WriteFileAtomically(outPath, [&](TStream& s) { shaped.SaveToStream(s); });
+  SaveStoredForm(result, form.Format, outPath);
   out << added.size() << (added.size() == 1 ? " image" : " images") << " appended to " << list->Name
       << " (now " << list->Items.size() + added.size() << ")\n";
   return 0;
