@@ -33,6 +33,11 @@ const std::vector<Command> kCommands = {
      "veneer images extract FORM DIR            write every image of a form as a PNG file\n"
      "veneer images import FORM LIST OUT FILE.png...\n"
      "                                          append PNG images to an image list\n"},
+    {"palette", PaletteCommand,
+     "veneer palette FORM                       list the palettes of a stored form\n"
+     "veneer palette build FORM NAME OUT [--colors IMAGE.png]\n"
+     "                                          build a palette's lookup table (its colours first\n"
+     "                                          chosen for IMAGE.png) and switch UseTable on\n"},
     {"compress", CompressCommand,
      "veneer compress [--method good|fast|auto] [--threshold N] IN OUT\n"
      "                                          compress a file into a container\n"},

@@ -43,4 +43,7 @@ int FormCommand(Args args, std::ostream& out, std::ostream& err);
 // ImagesCommand.cpp: the image lists of stored forms.
 int ImagesCommand(Args args, std::ostream& out, std::ostream& err);
 
+// PaletteCommand.cpp: the palettes of stored forms and their lookup tables.
+int PaletteCommand(Args args, std::ostream& out, std::ostream& err);
+
 }  // namespace veneer::tools

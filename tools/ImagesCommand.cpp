@@ -4,8 +4,6 @@
 // entries are turned into objects, and an import inserts the new entries' bytes into the
 // stream and leaves every other byte as it was.
 
-#include <png.h>
-
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -24,6 +22,7 @@
 #include "resources/DIBData.h"
 #include "resources/DIBImageList.h"
 #include "tools/Commands.h"
+#include "tools/Png.h"
 #include "tools/StoredForm.h"
 
 namespace veneer::tools {
@@ -34,9 +33,6 @@ constexpr const char* kUsage =
     "usage: veneer images FORM\n"
     "       veneer images extract FORM DIR\n"
     "       veneer images import FORM LIST OUT FILE.png...\n";
-
-// Larger PNGs are refused before any pixel memory is allocated for them.
-constexpr Int64 kMaxPngPixelBytes = Int64(256) << 20;
 
 int UsageError(std::ostream& err, const std::string& problem) {
   err << "veneer images: " << problem << "\n" << kUsage;
@@ -69,7 +65,7 @@ public:
     FList = TFoundList();
     FList.Name = Object.Name;
   }
-  bool Property(const TWalkedObject&, const std::string& Name, TReader& Reader) override {
+  bool Property(const TWalkedObject&, const std::string& Name, Int64, TReader& Reader) override {
     if (!FIsList || !SameText(Name, "DIBImages") || Reader.NextValue() != vaCollection) return false;
     Images(Reader, FList);
     return true;
@@ -133,56 +129,6 @@ std::string Settings(const TMemoryDIB& D) {
     << (D.TransparentMode() == tmAuto ? "auto" : "fixed") << ", colour "
     << ColorToString(D.GetTransparentColor()) << ")";
   return s.str();
-}
-
-// --- PNG ---------------------------------------------------------------------------------------
-
-// The surface's pixels (blue, green, red, alpha; rows bottom-up) as a PNG with alpha.
-std::vector<Byte> EncodePng(const TMemoryDIB& DIB) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = DIB.Width();
-  image.height = DIB.Height();
-  image.format = PNG_FORMAT_BGRA;
-  const png_int_32 stride = -png_int_32(DIB.Width()) * 4;  // negative: bottom-up rows
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, DIB.Bits(), stride, nullptr))
-    throw EWriteError(std::string("PNG encoding failed: ") + image.message);
-  std::vector<Byte> out(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, DIB.Bits(), stride, nullptr))
-    throw EWriteError(std::string("PNG encoding failed: ") + image.message);
-  out.resize(size);
-  return out;
-}
-
-// Reads a PNG of any colour type into DIB, alpha kept.
-void DecodePng(const std::string& Path, TMemoryDIB& DIB) {
-  TMemoryStream file;
-  file.LoadFromFile(Path);
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (file.Size() < 8 || png_sig_cmp(file.Memory(), 0, 8) != 0)
-    throw EInvalidArgument(Path + ": not a PNG image");
-  if (!png_image_begin_read_from_memory(&image, file.Memory(), size_t(file.Size())))
-    throw EInvalidArgument(Path + ": damaged PNG image (" + image.message + ")");
-  if (image.width == 0 || image.height == 0 || image.width > 65535 || image.height > 65535 ||
-      Int64(image.width) * image.height * 4 > kMaxPngPixelBytes) {
-    png_image_free(&image);
-    throw EInvalidArgument(Path + ": " + std::to_string(image.width) + " x " +
-                           std::to_string(image.height) + " pixels is larger than an image can be");
-  }
-  image.format = PNG_FORMAT_BGRA;
-  try {
-    DIB.Resize(Word(image.width), Word(image.height));
-  } catch (...) {
-    png_image_free(&image);
-    throw;
-  }
-  const png_int_32 stride = -png_int_32(image.width) * 4;
-  if (!png_image_finish_read(&image, nullptr, DIB.Bits(), stride, nullptr))
-    throw EInvalidArgument(Path + ": damaged PNG image (" + image.message + ")");
 }
 
 std::string SafeFileName(const std::string& Name) {
