@@ -12,7 +12,7 @@
 #include "platform/core/TypInfo.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
+#include "platform/wm/Messages.h"
 
 namespace veneer {
 
@@ -26,8 +26,6 @@ TComponent* FormOwner(TComponent* AOwner) {
 
 /// A zeroed table with the padding the wide lookup kernels read past its last cell.
 std::unique_ptr<Byte[]> NewTable() { return std::make_unique<Byte[]>(kPaletteTableSize + kPaletteTablePadding); }
-
-[[maybe_unused]] const bool kRegistered = (RegisterClass(TDIBPalette::StaticClass()), true);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dib/DIBClasses.h"
 #include "dib/DIBPalette.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
@@ -18,7 +19,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/WinUser.h"
+#include "platform/wm/WinUser.h"
 #include "tests/support/FormBytes.h"
 
 namespace veneer {
@@ -113,7 +114,7 @@ TEST_F(PaletteTest, OnlyAFormCanOwnAPalette) {
 }
 
 TEST_F(PaletteTest, StoredFormRoundTripsByteIdenticallyAndLoadingNeverSearches) {
-  RegisterClass(TDIBPalette::StaticClass());
+  RegisterDIBClasses();
   TForm form(nullptr);
   form.SetName("Form1");
   auto* p = new TDIBPalette(&form);
@@ -154,7 +155,7 @@ TEST_F(PaletteTest, StoredFormRoundTripsByteIdenticallyAndLoadingNeverSearches) 
 }
 
 TEST_F(PaletteTest, BadStoredSizesKeepWhatThereIsAndStayInsideTheTable) {
-  RegisterClass(TDIBPalette::StaticClass());
+  RegisterDIBClasses();
   TForm form(nullptr);
   form.SetName("Form1");
   auto* p = new TDIBPalette(&form);

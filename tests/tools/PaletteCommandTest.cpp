@@ -17,6 +17,7 @@
 #include "platform/core/Stream.h"
 #include "platform/ui/Forms.h"
 #include "resources/DIBImageList.h"
+#include "resources/ResourcesClasses.h"
 #include "tools/Commands.h"
 #include "tools/Png.h"
 #include "tests/support/FormBytes.h"
@@ -39,7 +40,7 @@ Bytes Write(TComponent* Root) {
 class PaletteCommand : public ::testing::Test {
 protected:
   void SetUp() override {
-    RegisterClasses({TDIBPalette::StaticClass(), TDIBImageList::StaticClass()});
+    RegisterResourcesClasses();
     Dir = fs::temp_directory_path() / ("veneer-palette-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(Dir);
