@@ -49,6 +49,16 @@ constexpr const char* kEveryClass = R"(object Form1: TForm
   object Palette1: TDIBPalette
     UseTable = False
   end
+  object Moveable1: TMoveableDIB
+  end
+  object Highlight1: THighlightDIB
+  end
+  object Container1: TDIBImageContainer
+    Left = 120
+    Top = 8
+    Width = 60
+    Height = 40
+  end
 end
 )";
 
@@ -70,7 +80,7 @@ TEST(Registration, AFormNamingEveryRegisteredClassReadsThroughTheEntryPointsAlon
   std::unique_ptr<TComponent> root(reader.ReadRootComponent(nullptr));
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->ClassType()->Name, "TForm");
-  EXPECT_EQ(root->ComponentCount(), 10);  // the menu item too
+  EXPECT_EQ(root->ComponentCount(), 13);  // the menu item too
 
   // Every registered class is in the form or is an ancestor of a class in it, so the form
   // must grow with each class a library registers.
