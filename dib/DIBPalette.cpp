@@ -46,6 +46,9 @@ TDIBPalette::TDIBPalette(TComponent* AOwner) : TComponent(FormOwner(AOwner)) {
     FForm->SetWindowProc([this](TMessage& Message) { PaletteWindowProc(Message); });
     FHooked = true;
   }
+  // The owner's tree heard of the insertion before this part existed; now it can recognise
+  // the palette by its class.
+  Owner()->Notification(this, opInsert);
 }
 
 TDIBPalette::~TDIBPalette() {
