@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
+#include "platform/display/Screenshot.h"
 #include "platform/ui/Forms.h"
 #include "resources/DIBImageList.h"
 #include "resources/ResourcesClasses.h"
@@ -194,6 +196,62 @@ TEST_F(PaletteCommand, FailuresWriteNothing) {
   EXPECT_NE(Err.str().find("Plain stores 939 bytes of colours instead of 940; give --colors"), std::string::npos) << Err.str();
   std::ifstream f(out);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "keep");
+}
+
+TEST_F(PaletteCommand, AFormBuiltForItsArtworkRendersAtEightBitsThroughItsTable) {
+  // A tiled image container, its list and a palette after it, as a user would assemble them.
+  const char* text = R"(object Form1: TForm
+  Left = 0
+  Top = 0
+  BorderStyle = bsNone
+  ClientHeight = 48
+  ClientWidth = 96
+  object Images: TDIBImageList
+  end
+  object Back: TDIBImageContainer
+    Left = 0
+    Top = 0
+    Width = 96
+    Height = 48
+    DIBImageList = Images
+    IndexImage = 0
+    TileMethod = tmTile
+  end
+  object Palette: TDIBPalette
+    UseTable = False
+  end
+end
+)";
+  std::ofstream(Dir / "form.txt") << text;
+  TMemoryDIB picture(40, 24);
+  for (Integer y = 0; y < 24; ++y)
+    for (Integer x = 0; x < 40; ++x)
+      picture.SetPixel(x, y, 0xFF000000u | Cardinal(x * 6) << 16 | Cardinal(255 - y * 10) << 8 | Cardinal((x * y) & 255));
+  const Bytes png = EncodePng(picture);
+  std::ofstream(Dir / "art.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  const std::string form = (Dir / "form.txt").string(), withArt = (Dir / "art.txt").string(),
+                    built = (Dir / "built.txt").string(), art = (Dir / "art.png").string();
+  ASSERT_EQ(Veneer({"images", "import", form, "Images", withArt, art}), 0) << Err.str();
+  ASSERT_EQ(Veneer({"palette", "build", withArt, "Palette", built, "--colors", art}), 0) << Err.str();
+  ASSERT_EQ(Veneer({"render", built, (Dir / "true.png").string(), "--client"}), 0) << Err.str();
+  ASSERT_EQ(Veneer({"render", built, (Dir / "eight.png").string(), "--client", "--bpp", "8"}), 0) << Err.str();
+
+  std::unique_ptr<TForm> back;
+  Rewritten(built, back);
+  auto* palette = static_cast<TDIBPalette*>(back->FindComponent("Palette"));
+  TImage truth, eight;
+  ASSERT_TRUE(LoadPng((Dir / "true.png").string(), truth));
+  ASSERT_TRUE(LoadPng((Dir / "eight.png").string(), eight));
+  ASSERT_EQ(eight.Width, 96);
+  ASSERT_EQ(eight.Height, 48);
+  std::set<Cardinal> colours;
+  for (Integer y = 0; y < 48; ++y)
+    for (Integer x = 0; x < 96; ++x) {
+      const PALETTEENTRY& e = palette->Entries()[palette->Table()[PaletteCellOfPixel(truth.Pixel(x, y))]];
+      ASSERT_EQ(eight.Pixel(x, y) & 0xFFFFFFu, Cardinal(e.peBlue) << 16 | Cardinal(e.peGreen) << 8 | e.peRed) << x << "," << y;
+      colours.insert(eight.Pixel(x, y) & 0xFFFFFFu);
+    }
+  EXPECT_GT(colours.size(), 100u) << "the artwork keeps many of its colours on the 8-bit screen";
 }
 
 }  // namespace
