@@ -13,6 +13,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Forms.h"
 #include "platform/wm/Messages.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 
@@ -26,6 +27,13 @@ TComponent* FormOwner(TComponent* AOwner) {
 
 /// A zeroed table with the padding the wide lookup kernels read past its last cell.
 std::unique_ptr<Byte[]> NewTable() { return std::make_unique<Byte[]>(kPaletteTableSize + kPaletteTablePadding); }
+
+/// The form and its child windows (a container among them) are painted again: the colours
+/// their pixels stand for have changed. The form clips its children, so invalidating the form
+/// alone would leave them showing other colours.
+void InvalidateForm(TCustomForm& Form) {
+  if (Form.HandleAllocated()) RedrawWindow(Form.Handle(), nullptr, HRGN{}, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
 
 }  // namespace
 
@@ -104,7 +112,7 @@ void TDIBPalette::PaletteWindowProc(TMessage& Message) {
       SelectPalette(dc, old, TRUE);
       RealizePalette(dc);
       ReleaseDC(wnd, dc);
-      if (Message.Result > 0) FForm->Invalidate();
+      if (Message.Result > 0) InvalidateForm(*FForm);
       FForm->PaletteChanged(false);
       return;
     }
@@ -113,7 +121,7 @@ void TDIBPalette::PaletteWindowProc(TMessage& Message) {
       if (HWND(std::uintptr_t(Message.WParam)) == wnd) return;
       const HDC dc = GetDC(wnd);
       const HPALETTE old = SelectPalette(dc, FHandle, TRUE);
-      if (RealizePalette(dc) != 0) FForm->Invalidate();
+      if (RealizePalette(dc) != 0) InvalidateForm(*FForm);
       SelectPalette(dc, old, TRUE);
       RealizePalette(dc);
       ReleaseDC(wnd, dc);

@@ -129,6 +129,40 @@ TEST_F(PaletteContainer, ScreenShowsTheTrueColourCompositionThroughTheTable) {
     for (Integer x = 0; x < shown.Width; x += 7) ASSERT_EQ(screen.Pixel(origin.X + x, origin.Y + y), shown.Pixel(x, y));
 }
 
+TEST_F(PaletteContainer, AnotherWindowTakingTheSystemPaletteRecoloursTheScreenUntilTheFormRepaints) {
+  Show(FormText(PaletteText(true)), 8);
+  auto* palette = Find<TDIBPalette>("Palette");
+  const TPoint at = Form->ClientToScreen(TPoint{20, 15});  // the opaque child
+  const Cardinal before = Display->CaptureScreen().Pixel(at.X, at.Y) & 0xFFFFFFu;
+  const Byte index = palette->Table()[PaletteCellOfPixel(0x00175021u)];
+  EXPECT_EQ(before, EntryColour(palette->Entries()[index]));
+
+  // A second form with a grey palette comes to the front elsewhere and takes the system palette:
+  // the first form's pixels keep their indexes, which now hold greys.
+  TForm other(nullptr);
+  other.SetBorderStyle(bsNone);
+  other.SetBounds(300, 300, 40, 40);
+  TDIBPalette greys(&other);
+  other.Show();
+  const Cardinal recoloured = Display->CaptureScreen().Pixel(at.X, at.Y) & 0xFFFFFFu;
+  EXPECT_NE(recoloured, before);
+  EXPECT_EQ(recoloured >> 16, recoloured & 0xFF) << "a grey";
+  // WM_PALETTECHANGED made the form realise its palette in the background and repaint: it
+  // shows the system colour nearest to its own again.
+  Settle();
+  const Cardinal repainted = Display->CaptureScreen().Pixel(at.X, at.Y) & 0xFFFFFFu;
+  COLORREF nearest = 0;
+  Integer best = 1 << 30;
+  for (Integer i = 0; i < 256; ++i) {
+    if (!gdi::SystemPaletteEntryInUse(i)) continue;
+    const RGBQUAD& q = gdi::SystemPaletteColors()[i];
+    const Integer d = PaletteColorDistance(Cardinal(q.rgbRed) << 16 | Cardinal(q.rgbGreen) << 8 | q.rgbBlue, before);
+    if (d < best) best = d, nearest = Cardinal(q.rgbRed) << 16 | Cardinal(q.rgbGreen) << 8 | q.rgbBlue;
+  }
+  EXPECT_EQ(repainted, nearest);
+  EXPECT_NE(repainted, recoloured);
+}
+
 TEST_F(PaletteContainer, WithoutATableTheCopyMatchesAgainstTheRealisedPalette) {
   const TImage truth = Show(FormText(PaletteText(false)), 32);
   const TImage shown = Show(FormText(PaletteText(false)), 8);
