@@ -106,12 +106,14 @@ void TDIBPalette::PaletteWindowProc(TMessage& Message) {
     case WM_QUERYNEWPALETTE: {
       Message.Result = 0;
       const HWND wnd = FForm->Handle();
-      const HDC dc = GetDC(wnd);
-      const HPALETTE old = SelectPalette(dc, FHandle, FALSE);
-      Message.Result = LRESULT(RealizePalette(dc));
-      SelectPalette(dc, old, TRUE);
-      RealizePalette(dc);
-      ReleaseDC(wnd, dc);
+      if (const HDC dc = GetDC(wnd)) {
+        const HPALETTE old = SelectPalette(dc, FHandle, FALSE);
+        const UINT changed = RealizePalette(dc);
+        Message.Result = changed == GDI_ERROR ? 0 : LRESULT(changed);
+        SelectPalette(dc, old, TRUE);
+        RealizePalette(dc);
+        ReleaseDC(wnd, dc);
+      }
       if (Message.Result > 0) InvalidateForm(*FForm);
       FForm->PaletteChanged(false);
       return;
@@ -120,8 +122,10 @@ void TDIBPalette::PaletteWindowProc(TMessage& Message) {
       const HWND wnd = FForm->Handle();
       if (HWND(std::uintptr_t(Message.WParam)) == wnd) return;
       const HDC dc = GetDC(wnd);
+      if (!dc) return;
       const HPALETTE old = SelectPalette(dc, FHandle, TRUE);
-      if (RealizePalette(dc) != 0) InvalidateForm(*FForm);
+      const UINT moved = RealizePalette(dc);
+      if (moved != 0 && moved != GDI_ERROR) InvalidateForm(*FForm);
       SelectPalette(dc, old, TRUE);
       RealizePalette(dc);
       ReleaseDC(wnd, dc);

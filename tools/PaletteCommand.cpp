@@ -137,7 +137,10 @@ std::string DescribeColors(const TFoundPalette& P, const std::vector<PALETTEENTR
 }
 
 std::string DescribeTable(const TFoundPalette& P, const std::optional<std::vector<PALETTEENTRY>>& E) {
-  if (!P.Table) return "no lookup table stored";
+  if (!P.Table)
+    return P.UseTable.value_or(false)
+               ? "no lookup table stored, though UseTable is on: the table loads as zeros (every colour entry 0); build it with veneer palette build"
+               : "no lookup table stored";
   const std::size_t n = P.Table->size();
   std::ostringstream s;
   s << "lookup table stored";
