@@ -17,7 +17,7 @@
 #include "platform/core/Stream.h"
 #include "platform/display/Headless.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Surface.h"
 #include "platform/ui/Forms.h"
 #include "platform/wm/WinUser.h"
 #include "tests/support/FormBytes.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/gdi/Gdi.h"
-#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Surface.h"
 #include "platform/wm/WinUser.h"
 #include "tests/framework/FrameworkTestSupport.h"
 
