@@ -397,7 +397,10 @@ TImage RenderForm(const TRenderOptions& Options) {
   return result;
 }
 
-void RegisterLibraryClasses() { RegisterFrameworkClasses(); }
+void RegisterLibraryClasses() {
+  // The highest library's entry point registers those below it.
+  RegisterFrameworkClasses();
+}
 
 int RenderCommand(Args args, std::ostream& out, std::ostream& err) {
   TRenderOptions options;
