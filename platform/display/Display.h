@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/ui/DisplayBackend.h"
+#include "platform/wm/DisplayBackend.h"
 
 namespace veneer {
 
