@@ -2,7 +2,7 @@
 
 #include "framework/DIBControl.h"
 #include "platform/core/TypInfo.h"
-#include "platform/ui/WinUser.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 
@@ -74,7 +74,7 @@ bool THighlightDIB::CanAttachTo(TObject* Control) {
 }
 
 void THighlightDIB::HandleMessage(TMessage& Message, bool&) {
-  auto* control = As<TAbstractDIBControl>(static_cast<TObject*>(Control()));
+  auto* control = dynamic_cast<TAbstractDIBControl*>(static_cast<TObject*>(Control()));
   if (control == nullptr) return;
   switch (Message.Msg) {
     case WM_SETFOCUS:

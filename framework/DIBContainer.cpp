@@ -5,7 +5,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/WinUser.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 
@@ -52,7 +52,7 @@ TCustomDIBContainer::~TCustomDIBContainer() {
   // The children are destroyed by their owner, maybe after this container: none may keep a
   // pointer to the scratch surface.
   for (Integer i = 0; i < ControlCount(); ++i)
-    if (auto* c = As<TAbstractDIBControl>(Controls(i))) c->SetPaintDIB(nullptr);
+    if (auto* c = dynamic_cast<TAbstractDIBControl*>(Controls(i))) c->SetPaintDIB(nullptr);
   FTabList.clear();
   FActiveControl = nullptr;
 }
@@ -62,7 +62,7 @@ TCustomDIBContainer::~TCustomDIBContainer() {
 void TCustomDIBContainer::RebuildTabList() {
   std::vector<TAbstractDIBControl*> slots(size_t(ControlCount()), nullptr);
   for (Integer i = 0; i < ControlCount(); ++i) {
-    auto* c = As<TAbstractDIBControl>(Controls(i));
+    auto* c = dynamic_cast<TAbstractDIBControl*>(Controls(i));
     if (c == nullptr || c->FStoredTabOrder == -1) continue;
     const Integer stored = c->FStoredTabOrder;
     if (stored < 0) continue;
@@ -72,7 +72,7 @@ void TCustomDIBContainer::RebuildTabList() {
   for (size_t k = 0; k < slots.size(); ++k)
     if (slots[k] != nullptr) SetControlTabPosition(slots[k], Integer(k));
   for (Integer i = 0; i < ControlCount(); ++i)
-    if (auto* c = As<TAbstractDIBControl>(Controls(i))) c->FStoredTabOrder = c->TabOrder();
+    if (auto* c = dynamic_cast<TAbstractDIBControl*>(Controls(i))) c->FStoredTabOrder = c->TabOrder();
 }
 
 Integer TCustomDIBContainer::TabPositionOf(const TControl* Control) const {
@@ -91,7 +91,7 @@ void TCustomDIBContainer::SetControlTabPosition(TControl* Control, Integer Posit
 }
 
 Integer TCustomDIBContainer::TabIndexOf(const TControl* Control) const {
-  const auto* win = As<TWinControl>(Control);
+  const auto* win = dynamic_cast<const TWinControl*>(Control);
   if (win == nullptr) return TabPositionOf(Control);
   if (win->Parent() != this) return -1;
   return win->TabOrder() + ControlCount();
@@ -142,7 +142,7 @@ TControl* TCustomDIBContainer::FindNextTabControl() {
 
 TControl* TCustomDIBContainer::FindPrevTabControl() {
   TControl* active = FActiveControl;
-  auto* activeWin = As<TWinControl>(active);
+  auto* activeWin = dynamic_cast<TWinControl*>(active);
   TControl* prev = FindNextControl(activeWin, false, true, true);
   if (prev != nullptr && prev->Parent() != this) prev = nullptr;
   auto rejected = [&](TControl* c) {
@@ -211,7 +211,7 @@ void TCustomDIBContainer::DoExit() {
 }
 
 void TCustomDIBContainer::CMFocusChanged(TMessage& Message) {
-  auto* sender = As<TWinControl>(ParamObject(Message.LParam));
+  auto* sender = dynamic_cast<TWinControl*>(ParamObject(Message.LParam));
   if (sender != nullptr && sender->Parent() == this) {
     SetActiveControl(sender);
   } else if (sender == this) {
@@ -226,7 +226,7 @@ void TCustomDIBContainer::CMFocusChanged(TMessage& Message) {
 bool TCustomDIBContainer::ActiveControlWantsKey(TMessage& Message) {
   if (FActiveControl == nullptr) return false;
   Message.Result = 1;
-  auto* control = As<TAbstractDIBControl>(FActiveControl);
+  auto* control = dynamic_cast<TAbstractDIBControl*>(FActiveControl);
   // A windowed active control has its own window and its own key handling.
   if (control == nullptr) return false;
   TWMKey key(Message);
@@ -337,7 +337,7 @@ void TCustomDIBContainer::WMPaint(TMessage& Message) {
   try {
     TRect update = IsDesigning(this) ? ClientRect() : TRect(ps.rcPaint);
     for (Integer i = 0; i < ControlCount(); ++i)
-      if (auto* c = As<TAbstractDIBControl>(Controls(i))) c->AdjustUpdateRect(update);
+      if (auto* c = dynamic_cast<TAbstractDIBControl*>(Controls(i))) c->AdjustUpdateRect(update);
     // Only the part on the screen is composed.
     TPoint topLeft = ClientToScreen(TPoint{update.Left, update.Top});
     TPoint bottomRight = ClientToScreen(TPoint{update.Right, update.Bottom});
@@ -426,7 +426,7 @@ void TCustomDIBContainer::PaintDIBControls(HDC DC) {
     if (!IntersectRect(&common, &bounds, &update)) continue;
     if (!ShownForPaint(c)) continue;
     if (!RectVisible(DC, &bounds)) continue;
-    auto* dibControl = As<TAbstractDIBControl>(c);
+    auto* dibControl = dynamic_cast<TAbstractDIBControl*>(c);
     if (dibControl != nullptr && (c->Width() > kMaxControlSide || c->Height() > kMaxControlSide))
       continue;
     if (ControlState().Contains(csPaintCopy)) {
@@ -460,7 +460,7 @@ void TCustomDIBContainer::PaintDIBControls(HDC DC) {
     }
   }
   for (Integer i = 0; i < ControlCount(); ++i) {
-    auto* w = As<TWinControl>(Controls(i));
+    auto* w = dynamic_cast<TWinControl*>(Controls(i));
     if (w == nullptr || !ShownForPaint(w) || !w->Ctl3D() || !w->ControlStyle().Contains(csFramed))
       continue;
     const RECT bounds = w->BoundsRect();

@@ -16,7 +16,7 @@ constexpr const char* kParentNotContainer = "Parent must be a TDIBContainer";
 
 TCustomDIBContainer* FirstOwnedContainer(TComponent* Owner) {
   for (Integer i = 0; i < Owner->ComponentCount(); ++i)
-    if (auto* c = As<TCustomDIBContainer>(Owner->Components(i))) return c;
+    if (auto* c = dynamic_cast<TCustomDIBContainer*>(Owner->Components(i))) return c;
   return nullptr;
 }
 
@@ -66,7 +66,7 @@ TAbstractDIBControl::~TAbstractDIBControl() {
 }
 
 TCustomDIBContainer* TAbstractDIBControl::Container() const {
-  return As<TCustomDIBContainer>(static_cast<TComponent*>(Parent()));
+  return dynamic_cast<TCustomDIBContainer*>(static_cast<TComponent*>(Parent()));
 }
 
 void TAbstractDIBControl::SetFocus() { Perform(WM_SETFOCUS, 0, 0); }
@@ -98,7 +98,7 @@ void TAbstractDIBControl::SetTabOrder(TTabOrder Value) {
 }
 
 TDIBImageList* TAbstractDIBControl::DIBImageList() const {
-  return As<TDIBImageList>(static_cast<TComponent*>(FImageListLink->DIBImageList()));
+  return dynamic_cast<TDIBImageList*>(static_cast<TComponent*>(FImageListLink->DIBImageList()));
 }
 
 void TAbstractDIBControl::SetDIBImageList(TDIBImageList* Value) {
@@ -346,7 +346,7 @@ void TAbstractDIBControl::WMPaint(TMessage&) {
     }
     if (srcX < buffer.Width() && srcY < buffer.Height())
       buffer.Draw(destX, destY, Width(), Height(), *FPaintDIB, Word(srcX), Word(srcY));
-    if (auto* win = As<TCustomWinDIB>(static_cast<TPersistent*>(FPaintDIB)))
+    if (auto* win = dynamic_cast<TCustomWinDIB*>(static_cast<TPersistent*>(FPaintDIB)))
       FCanvas->SetHandle(win->Handle());
     Paint();
     if (IsDesigning(this)) {

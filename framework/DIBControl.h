@@ -15,7 +15,7 @@
 #include "platform/core/Events.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
-#include "platform/ui/Messages.h"
+#include "platform/wm/Messages.h"
 #include "resources/DIBImageList.h"
 
 namespace veneer {

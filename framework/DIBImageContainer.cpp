@@ -15,7 +15,7 @@ TCustomDIBImageContainer::~TCustomDIBImageContainer() {
 }
 
 TDIBImageList* TCustomDIBImageContainer::DIBImageList() const {
-  return As<TDIBImageList>(static_cast<TComponent*>(FImageListLink->DIBImageList()));
+  return dynamic_cast<TDIBImageList*>(static_cast<TComponent*>(FImageListLink->DIBImageList()));
 }
 
 void TCustomDIBImageContainer::SetDIBImageList(TDIBImageList* Value) {

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "framework/Framework.h"
 #include "platform/core/TypInfo.h"
 
 namespace veneer::test {
 
-TMoveableDIB::TMoveableDIB(TComponent* AOwner) : TDIBFeature(AOwner) {}
-THighlightDIB::THighlightDIB(TComponent* AOwner) : TDIBFeature(AOwner) {}
 TRecorderFeature::TRecorderFeature(TComponent* AOwner) : TDIBFeature(AOwner) {}
 TPlainFeature::TPlainFeature(TComponent* AOwner) : TDIBFeature(AOwner) {}
 
@@ -49,8 +48,7 @@ void TFeatureRoot::GetChildren(const TGetChildProc& Proc, TComponent*) {
 
 void RegisterTestFeatures() {
   static const bool done = [] {
-    if (!FindDIBFeatureClass("TMoveableDIB")) RegisterDIBFeature(TMoveableDIB::StaticClass());
-    if (!FindDIBFeatureClass("THighlightDIB")) RegisterDIBFeature(THighlightDIB::StaticClass());
+    RegisterFrameworkClasses();
     RegisterDIBFeature(TRecorderFeature::StaticClass());
     RegisterDIBFeature(TPlainFeature::StaticClass());
     RegisterClasses({TFeatureHost::StaticClass(), TFeatureRoot::StaticClass()});
@@ -58,17 +56,6 @@ void RegisterTestFeatures() {
   }();
   (void)done;
 }
-
-VENEER_BEGIN_PROPERTIES(TMoveableDIB)
-  .Property("AllowHorizontal", &TMoveableDIB::AllowHorizontal, &TMoveableDIB::AllowHorizontal)
-  .Property("AllowVertical", &TMoveableDIB::AllowVertical, &TMoveableDIB::AllowVertical)
-  .Property("BorderSize", &TMoveableDIB::BorderSize, &TMoveableDIB::BorderSize)
-  .Property("SnapSize", &TMoveableDIB::SnapSize, &TMoveableDIB::SnapSize)
-VENEER_END_PROPERTIES
-
-VENEER_BEGIN_PROPERTIES(THighlightDIB)
-  .Property("HighlightOpacity", &THighlightDIB::HighlightOpacity, &THighlightDIB::HighlightOpacity)
-VENEER_END_PROPERTIES
 
 VENEER_BEGIN_PROPERTIES(TFeatureHost)
   .Property("DIBFeatures", &TFeatureHost::DIBFeatures)
