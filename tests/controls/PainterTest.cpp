@@ -2,24 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "controls/ImagePainter.h"
 #include "controls/KnobPainter.h"
 #include "controls/LensPainter.h"
 #include "controls/SliderPainter.h"
-#include "tests/controls/ReferenceDrawing.h"
+#include "tests/controls/ControlsTestSupport.h"
 
 namespace veneer::test {
 namespace {
-
-// A pattern that differs per pixel and per seed, alpha included.
-Cardinal Pattern(Integer x, Integer y, Cardinal seed) {
-  Cardinal v = Cardinal(x) * 0x9E3779B1u ^ Cardinal(y) * 0x85EBCA77u ^ seed * 0xC2B2AE3Du;
-  v ^= v >> 15;
-  return v * 0x27D4EB2Fu;
-}
-TPicture PatternPicture(Integer W, Integer H, Cardinal Seed) {
-  return MakePicture(W, H, [=](Integer x, Integer y) { return Pattern(x, y, Seed); });
-}
 
 TMemoryDIB* AddPicture(TDIBImageList& List, const TPicture& P) {
   TMemoryDIB* dib = List.DIBImages()->Add()->DIB();

@@ -1,0 +1,19 @@
+#include "controls/Controls.h"
+
+#include "controls/Image.h"
+#include "controls/Knob.h"
+#include "controls/Magnifier.h"
+#include "controls/Slider.h"
+
+namespace veneer {
+
+void RegisterControlsClasses() {
+  static const bool done = [] {
+    RegisterClasses({TDIBSlider::StaticClass(), TDIBKnob::StaticClass(), TDIBImage::StaticClass(),
+                     TDIBMagnifier::StaticClass()});
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace veneer
