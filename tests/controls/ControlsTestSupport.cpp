@@ -65,7 +65,9 @@ TPicture ControlsTest::ClientPicture() {
 
 TPicture ControlsTest::ClientColours(Integer X, Integer Y, Integer W, Integer H) {
   const TPicture all = ClientPicture();
-  return MakePicture(W, H, [&](Integer x, Integer y) { return all.At(X + x, Y + y) & 0xFFFFFF; });
+  return MakePicture(W, H, [&](Integer x, Integer y) {
+    return all.Inside(X + x, Y + y) ? all.At(X + x, Y + y) & 0xFFFFFF : 0xDEADBEEFu;
+  });
 }
 
 void ControlsTest::Hold(DWORD Ms) {

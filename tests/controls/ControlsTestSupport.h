@@ -42,7 +42,7 @@ protected:
   void SetUp() override;
   /// The composed client area as a picture (alpha as the framebuffer has it).
   TPicture ClientPicture();
-  /// The picture of the client area's W x H part at (X, Y), colours only (alpha 0).
+  /// The picture of the client area's W x H part at (X, Y), colours only (alpha 0); pixels outside the client area read 0xDEADBEEF.
   TPicture ClientColours(Integer X, Integer Y, Integer W, Integer H);
   /// Holds the left button down for Ms on the virtual clock, pumping in small steps.
   void Hold(DWORD Ms);

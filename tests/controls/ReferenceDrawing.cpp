@@ -1,5 +1,6 @@
 #include "tests/controls/ReferenceDrawing.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -59,6 +60,26 @@ TPicture RefStretch(const TPicture& Src, Integer W, Integer H) {
     const Integer sx = Integer((UInt64(x) * rx) >> 16), sMemRow = Integer((UInt64(memRow) * ry) >> 16);
     return Src.At(sx, Src.Height - 1 - sMemRow);
   });
+}
+
+TPicture RefRotate(const TPicture& Src, Integer Angle, double ScaleX, double ScaleY, Integer W,
+                   Integer H, Cardinal Background) {
+  const double rad = Angle * 3.14159265358979323846 / 180.0;
+  const double sinA = std::nearbyint(256 * std::sin(rad)), cosA = std::nearbyint(256 * std::cos(rad));
+  const double sx = ScaleX / 100, sy = ScaleY / 100;
+  const Int64 c1 = Int64(std::nearbyint(cosA / sx)), c2 = Int64(std::nearbyint(sinA / sy));
+  const Int64 c3 = Int64(std::nearbyint(-sinA / sx)), c4 = Int64(std::nearbyint(cosA / sy));
+  const Int64 p0 = -c1 * (W / 2) - c3 * (H / 2), q0 = -c2 * (W / 2) - c4 * (H / 2);
+  const Int64 hw = Src.Width / 2, hh = Src.Height / 2;
+  TPicture out(W, H);
+  for (Integer j = 0; j < H; ++j)
+    for (Integer i = 0; i < W; ++i) {
+      const Int64 r = (q0 + j * c4 + i * c2) / 256, c = (p0 + j * c3 + i * c1) / 256;
+      const bool inside = -hh < r && r < hh && -hw < c && c < hw;
+      out.At(i, H - 1 - j) =
+          inside ? Src.At(Integer(hw + c), Integer(Src.Height - 1 - (hh + r))) : Background;
+    }
+  return out;
 }
 
 TPicture RefCrop(const TPicture& Src, Integer W, Integer H) {

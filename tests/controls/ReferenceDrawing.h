@@ -42,6 +42,13 @@ void RefDraw(TPicture& Dst, const TPicture& Src, Integer X, Integer Y, TRefMode 
 /// takes source column floor(i * sw / W) computed in 16.16 (i * ((sw << 16) / W)) >> 16,
 /// likewise rows counted from the bottom.
 TPicture RefStretch(const TPicture& Src, Integer W, Integer H);
+/// Src turned by Angle degrees and scaled by ScaleX / ScaleY percent about the centres of Src
+/// and of a W x H result, nearest neighbour in 8.8 fixed point: steps Round(cos / sx),
+/// Round(sin / sy), Round(-sin / sx), Round(cos / sy) of Round(256 * sin) and Round(256 *
+/// cos), source offsets truncated toward zero and taken only strictly inside the half sizes,
+/// rows counted from the bottom. Uncovered pixels get Background.
+TPicture RefRotate(const TPicture& Src, Integer Angle, double ScaleX, double ScaleY, Integer W,
+                   Integer H, Cardinal Background);
 /// The top-left W x H part of Src.
 TPicture RefCrop(const TPicture& Src, Integer W, Integer H);
 
