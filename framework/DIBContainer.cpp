@@ -230,7 +230,12 @@ bool TCustomDIBContainer::ActiveControlWantsKey(TMessage& Message) {
   // A windowed active control has its own window and its own key handling.
   if (control == nullptr) return false;
   TWMKey key(Message);
-  if (control->IsMenuKey(key)) return false;
+  // A shortcut runs on the key's press only: asking again for its release would run the item
+  // a second time.
+  if (Message.Msg != CN_KEYUP && control->IsMenuKey(key)) {
+    FMenuKeyHandled = true;
+    return false;
+  }
   if (IsDesigning(this)) return true;
   if (control->Perform(CM_CHILDKEY, key.CharCode(), ObjectParam(this)) != 0) return false;
   LRESULT mask = 0;
@@ -263,10 +268,13 @@ void TCustomDIBContainer::CNChar(TMessage& Message) { RouteKey(Message, WM_CHAR)
 void TCustomDIBContainer::CNKeyUp(TMessage& Message) { RouteKey(Message, WM_KEYUP); }
 
 void TCustomDIBContainer::CNKeyDown(TMessage& Message) {
+  FMenuKeyHandled = false;
   if (ActiveControlWantsKey(Message)) {
     Message.Result = FActiveControl->Perform(WM_KEYDOWN, Message.WParam, Message.LParam);
     return;
   }
+  // The shortcut ran; the toolkit's own handling would ask the menus again.
+  if (FMenuKeyHandled) return;
   if (TControl* last = LastTabControl(); last != nullptr && last == Screen->ActiveControl()) {
     inherited::Dispatch(Message);
     return;

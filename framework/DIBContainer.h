@@ -125,6 +125,7 @@ private:
   friend class TAbstractDIBControl;
 
   bool FChangingActiveControl = false;
+  bool FMenuKeyHandled = false;  // the last ActiveControlWantsKey found a shortcut
   TControl* FActiveControl = nullptr;
   std::vector<TControl*> FTabList;
   std::unique_ptr<TWinDIB> FControlDIB;

@@ -56,6 +56,7 @@ TAbstractDIBControl::TAbstractDIBControl(TComponent* AOwner) : TControl(CheckOwn
 }
 
 TAbstractDIBControl::~TAbstractDIBControl() {
+  *FAlive = false;
   Destroying();
   if (TCustomDIBContainer* container = Container()) container->ForgetControl(this);
   FRepeatTimer.reset();
@@ -123,7 +124,9 @@ void TAbstractDIBControl::DoEnter() {
 
 void TAbstractDIBControl::DoExit() {
   FFocused = false;
+  const auto alive = FAlive;
   if (OnExit) OnExit(this);
+  if (!*alive) return;
   if (!FFocused && !FHovered) Unhighlight();
 }
 
@@ -170,7 +173,9 @@ void TAbstractDIBControl::MouseLeave() {
   FMouseInside = false;
   if (MouseCapture()) return;
   FHovered = false;
+  const auto alive = FAlive;
   if (OnMouseLeave) OnMouseLeave(this);
+  if (!*alive) return;
   if (!FFocused && !FHovered) Unhighlight();
 }
 
@@ -209,8 +214,9 @@ void TAbstractDIBControl::KeyPress(char& Key) {
 // --- toolkit overrides -------------------------------------------------------------------------
 
 void TAbstractDIBControl::Click() {
+  const auto alive = FAlive;
   inherited::Click();
-  if (TabOrder() >= 0) SetFocus();
+  if (*alive && TabOrder() >= 0) SetFocus();
 }
 
 void TAbstractDIBControl::Loaded() {
@@ -242,7 +248,9 @@ void TAbstractDIBControl::WndProc(TMessage& Message) {
     return;
   }
   bool handled = false;
+  const auto alive = FAlive;
   if (FDIBFeatures != nullptr) FDIBFeatures->HandleMessage(Message, handled);
+  if (!*alive) return;
   switch (Message.Msg) {
     case WM_LBUTTONDOWN:
       FRepeatMessage = Message;
@@ -258,9 +266,11 @@ void TAbstractDIBControl::WndProc(TMessage& Message) {
     case WM_LBUTTONUP:
       FRepeatTimer->SetEnabled(false);
       if (FHovered && !FMouseInside) Perform(CM_MOUSELEAVE, 0, 0);
+      if (!*alive) return;
       break;
     case CM_MOUSEENTER:
       MouseEnter();
+      if (!*alive) return;
       if (MouseCapture() && FAutoRepeat) FRepeatTimer->SetEnabled(true);
       if (MouseCapture()) return;
       break;
@@ -270,7 +280,7 @@ void TAbstractDIBControl::WndProc(TMessage& Message) {
       break;
     default: break;
   }
-  if (handled) return;
+  if (handled || !*alive) return;
   inherited::WndProc(Message);
 }
 
@@ -281,17 +291,20 @@ void TAbstractDIBControl::Dispatch(TMessage& Message) {
     case WM_KILLFOCUS: DoExit(); return;
     case WM_KEYDOWN: {
       TWMKey key(Message);
-      if (!DoKeyDown(key)) DefaultHandler(Message);
+      const auto alive = FAlive;
+      if (!DoKeyDown(key) && *alive) DefaultHandler(Message);
       return;
     }
     case WM_KEYUP: {
       TWMKey key(Message);
-      if (!DoKeyUp(key)) DefaultHandler(Message);
+      const auto alive = FAlive;
+      if (!DoKeyUp(key) && *alive) DefaultHandler(Message);
       return;
     }
     case WM_CHAR: {
       TWMKey key(Message);
-      if (!DoKeyPress(key)) DefaultHandler(Message);
+      const auto alive = FAlive;
+      if (!DoKeyPress(key) && *alive) DefaultHandler(Message);
       return;
     }
     case WM_GETDLGCODE: WMGetDlgCode(Message); return;
@@ -383,8 +396,8 @@ void TAbstractDIBControl::CMDialogChar(TMessage& Message) {
   if (FAccelerator != 0 && key.CharCode() == Word(Byte(FAccelerator)) && Enabled() && Visible() &&
       KeyDataToShiftState(key.KeyData()).Contains(ssAlt) && container != nullptr &&
       container->CanFocus()) {
-    Click();
     Message.Result = 0;
+    Click();
     return;
   }
   DefaultHandler(Message);

@@ -169,6 +169,9 @@ protected:
 
 private:
   void ImageListChanged(TObject* Sender, TDIBImageIndex ID, TDIBOperation Operation);
+  /// False once the destructor ran: code that fires an event whose handler may free the
+  /// control keeps a copy and checks it before touching the control again.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   void RepeatTick(TObject* Sender);
 
   std::unique_ptr<TCanvas> FCanvas;

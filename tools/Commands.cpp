@@ -33,6 +33,9 @@ const std::vector<Command> kCommands = {
      "veneer images extract FORM DIR            write every image of a form as a PNG file\n"
      "veneer images import FORM LIST OUT FILE.png...\n"
      "                                          append PNG images to an image list\n"},
+    {"render", RenderCommand,
+     "veneer render FORM OUT.png [--bpp 8|32] [--client] [--events SCRIPT]\n"
+     "                                          show a stored form and write a picture of it\n"},
     {"compress", CompressCommand,
      "veneer compress [--method good|fast|auto] [--threshold N] IN OUT\n"
      "                                          compress a file into a container\n"},

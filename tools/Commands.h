@@ -43,4 +43,7 @@ int FormCommand(Args args, std::ostream& out, std::ostream& err);
 // ImagesCommand.cpp: the image lists of stored forms.
 int ImagesCommand(Args args, std::ostream& out, std::ostream& err);
 
+// RenderCommand.cpp: a stored form shown on the headless display, as a PNG.
+int RenderCommand(Args args, std::ostream& out, std::ostream& err);
+
 }  // namespace veneer::tools

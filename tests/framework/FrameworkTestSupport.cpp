@@ -51,6 +51,13 @@ void TTestDIBControl::Paint() {
   }
 }
 
+std::vector<std::string> TTestDIBControl::Entries(const std::string& Entry) const {
+  std::vector<std::string> out;
+  for (const std::string& e : Log)
+    if (e == Entry) out.push_back(e);
+  return out;
+}
+
 void TTestDIBControl::Click() {
   Log.push_back("click");
   inherited::Click();

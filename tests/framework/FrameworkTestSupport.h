@@ -34,6 +34,8 @@ public:
   void SetRepeats(bool Value) { SetAutoRepeat(Value); }
 
   std::vector<std::string> Log;
+  /// The log entries equal to Entry.
+  [[nodiscard]] std::vector<std::string> Entries(const std::string& Entry) const;
   Integer Paints = 0;
   /// Set in AdjustUpdateRect: the rectangle grows to the control's bounds when they meet.
   bool WidensUpdate = false;
