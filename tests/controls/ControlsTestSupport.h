@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/Controls.h"
+#include "controls/ControlsClasses.h"
 #include "tests/controls/ReferenceDrawing.h"
 #include "tests/framework/FrameworkTestSupport.h"
 

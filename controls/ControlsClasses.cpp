@@ -1,14 +1,16 @@
-#include "controls/Controls.h"
+#include "controls/ControlsClasses.h"
 
 #include "controls/Image.h"
 #include "controls/Knob.h"
 #include "controls/Magnifier.h"
 #include "controls/Slider.h"
+#include "framework/Framework.h"
 
 namespace veneer {
 
 void RegisterControlsClasses() {
   static const bool done = [] {
+    RegisterFrameworkClasses();
     RegisterClasses({TDIBSlider::StaticClass(), TDIBKnob::StaticClass(), TDIBImage::StaticClass(),
                      TDIBMagnifier::StaticClass()});
     return true;
