@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "controls/ControlsClasses.h"
 #include "framework/Framework.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Filer.h"
@@ -400,6 +401,7 @@ TImage RenderForm(const TRenderOptions& Options) {
 void RegisterLibraryClasses() {
   RegisterToolkitClasses();
   RegisterFrameworkClasses();
+  RegisterControlsClasses();
 }
 
 int RenderCommand(Args args, std::ostream& out, std::ostream& err) {
