@@ -355,7 +355,7 @@ void TCustomDIBContainer::WMPaint(TMessage& Message) {
     bottomRight.Y = std::min(bottomRight.Y, Screen->Height());
     topLeft = ScreenToClient(topLeft);
     bottomRight = ScreenToClient(bottomRight);
-    update = TRect(topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y);
+    update = Rect(topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y);
     update.Left = std::max(update.Left, 0);
     update.Top = std::max(update.Top, 0);
     update.Right = std::min({update.Right, Width(), kMaxBufferSide});
@@ -387,7 +387,7 @@ void TCustomDIBContainer::Compose(TMessage& Message, HDC DC) {
     FBufferDIB->Resize(BufferSide(Width()), BufferSide(Height()));
   // The surface's clip rectangle is inclusive on every side.
   FBufferDIB->SetClipRect(
-      TRect(FUpdateRect.Left, FUpdateRect.Top, FUpdateRect.Right - 1, FUpdateRect.Bottom - 1));
+      Rect(FUpdateRect.Left, FUpdateRect.Top, FUpdateRect.Right - 1, FUpdateRect.Bottom - 1));
   const WPARAM kept = Message.WParam;
   Message.WParam = WPARAM(FBufferDIB->Handle().Value);
   try {
