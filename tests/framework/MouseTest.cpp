@@ -107,9 +107,9 @@ TEST_F(Mouse, DraggingMovesTheControlAndItsChildrenByTheSameDeltaCyclesIncluded)
   Move(130, 25);
   Move(150, 45);
   Up(150, 45);
-  EXPECT_EQ(HandleBar->BoundsRect(), TRect(140, 40, 200, 50));
-  EXPECT_EQ(LeftBox->BoundsRect(), TRect(140, 60, 160, 80));
-  EXPECT_EQ(RightBox->BoundsRect(), TRect(180, 60, 200, 80));
+  EXPECT_EQ(HandleBar->BoundsRect(), Rect(140, 40, 200, 50));
+  EXPECT_EQ(LeftBox->BoundsRect(), Rect(140, 60, 160, 80));
+  EXPECT_EQ(RightBox->BoundsRect(), Rect(180, 60, 200, 80));
   // Moving the one that lists the handle back moves the handle once and, through it, Left.
   RightBox->SetLeft(RightBox->Left() + 5);
   EXPECT_EQ(HandleBar->Left(), 145);
