@@ -1,5 +1,7 @@
 // Fuzzes stored forms of the framework's classes (containers, image containers, windowless
-// image controls with features and children): a form that CreateForm accepts is shown on the
+// image controls with features and children) and of the controls (sliders, knobs, image
+// controls, magnifiers, whose stored ranges, sizes, indexes, masks and scales may be anything):
+// a form that CreateForm accepts is shown on the
 // headless display, composed, clicked, dragged, tabbed through, typed at, left to auto-repeat
 // and freed; a form it refuses must leave nothing behind.
 
@@ -7,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "controls/ControlsClasses.h"
 #include "framework/DIBImageContainer.h"
 #include "framework/Framework.h"
 #include "platform/core/TypInfo.h"
@@ -115,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   THeadlessDisplay& display = UseHeadlessDisplay();
   RegisterToolkitClasses();
   RegisterFrameworkClasses();
+  RegisterControlsClasses();
   RegisterClasses({TFuzzForm::StaticClass(), TFuzzDIBControl::StaticClass(),
                    TDIBImageList::StaticClass()});
   RegisterFormResource("TFuzzForm", std::string_view(reinterpret_cast<const char*>(data), size));
