@@ -4,7 +4,7 @@
 #include "controls/Knob.h"
 #include "controls/Magnifier.h"
 #include "controls/Slider.h"
-#include "framework/Framework.h"
+#include "framework/FrameworkClasses.h"
 
 namespace veneer {
 

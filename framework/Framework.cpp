@@ -6,6 +6,7 @@
 #include "framework/DIBTimer.h"
 #include "platform/core/TypInfo.h"
 #include "platform/ui/Menus.h"
+#include "resources/ResourcesClasses.h"
 
 namespace veneer {
 
@@ -58,6 +59,7 @@ VENEER_END_PROPERTIES
 
 void RegisterFrameworkClasses() {
   static const bool done = [] {
+    RegisterResourcesClasses();
     RegisterClasses({TDIBTimer::StaticClass(), TDIBContainer::StaticClass(),
                      TDIBImageContainer::StaticClass()});
     RegisterDIBFeature(TMoveableDIB::StaticClass());

@@ -1,12 +1,4 @@
 #pragma once
-// The framework's entry point for stored forms.
+// The framework's entry point for stored forms; it lives in framework/FrameworkClasses.h.
 
-namespace veneer {
-
-/// Registers the framework's streamable classes (timer, containers) with the class registry
-/// and the built-in features, TMoveableDIB first, then THighlightDIB, with the feature
-/// registry. Call once at start-up, after the lower libraries' registration; later calls do
-/// nothing.
-void RegisterFrameworkClasses();
-
-}  // namespace veneer
+#include "framework/FrameworkClasses.h"

@@ -15,6 +15,7 @@
 #include "platform/core/TypInfo.h"
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ToolkitClasses.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer {

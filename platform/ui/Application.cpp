@@ -5,6 +5,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/ControlsPrivate.h"
+#include "platform/ui/ToolkitClasses.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer {

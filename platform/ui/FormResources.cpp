@@ -5,7 +5,6 @@
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/SysUtils.h"
-#include "platform/ui/ActnList.h"
 
 namespace veneer {
 
@@ -47,16 +46,6 @@ bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor) {
     reader.ReadRootComponent(Instance);
   }
   return found;
-}
-
-void RegisterToolkitClasses() {
-  static const bool registered = [] {
-    RegisterClasses({TPanel::StaticClass(), TForm::StaticClass(), TMenuItem::StaticClass(),
-                     TMainMenu::StaticClass(), TPopupMenu::StaticClass(),
-                     TBasicAction::StaticClass()});
-    return true;
-  }();
-  (void)registered;
 }
 
 }  // namespace veneer

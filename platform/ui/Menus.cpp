@@ -26,11 +26,6 @@ VENEER_END_PROPERTIES
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = [] {
-  RegisterClasses({TMenuItem::StaticClass(), TMainMenu::StaticClass(), TPopupMenu::StaticClass()});
-  return true;
-}();
-
 /// The hidden window that popup menus belong to; re-created when the window manager was reset.
 HWND PopupListWindow() {
   static HWND wnd{};

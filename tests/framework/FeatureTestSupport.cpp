@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/Framework.h"
+#include "framework/FrameworkClasses.h"
 #include "platform/core/TypInfo.h"
 
 namespace veneer::test {

@@ -211,6 +211,7 @@ TEST(DisplayChoice, FollowsTheEnvironmentAndRejectsUnknownNames) {
 
 TEST(DisplayChoice, WindowManagerUsesTheRegisteredChooserWhenNothingIsInstalled) {
   setenv("VENEER_DISPLAY", "headless", 1);
+  RegisterDisplayChooser();
   ResetWindowManager();
   EXPECT_EQ(CurrentDisplay(), nullptr);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);

@@ -1,0 +1,13 @@
+#pragma once
+// The framework library's registration entry point (platform/ui/ToolkitClasses.h says how a library
+// registers its classes).
+
+namespace veneer {
+
+/// Registers the classes of the libraries below (see RegisterResourcesClasses), then the
+/// framework's own: the timer and the containers with the class registry, and the built-in
+/// features, TMoveableDIB first, then THighlightDIB, with the feature registry. Later calls do
+/// nothing.
+void RegisterFrameworkClasses();
+
+}  // namespace veneer
