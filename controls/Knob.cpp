@@ -47,17 +47,18 @@ void TCustomDIBKnob::SetMax(Integer Value) {
 void TCustomDIBKnob::SetPosition(Integer Value) {
   FPosition = Value < FMin ? FMin : Value > FMax ? FMax : Value;
   PositionToAngle();
-  Changed();
+  // OnChange comes last: its handler may free the knob.
   UpdateGeometry();
   Invalidate();
+  Changed();
 }
 
 void TCustomDIBKnob::SetPointerAngle(Integer Angle) {
   FPointerAngle = TAngle((Angle % 360 + 360) % 360);
   FPosition = KnobAngleToPosition(FMin, FMax, FPointerAngle);
-  Changed();
   UpdateGeometry();
   Invalidate();
+  Changed();
 }
 
 void TCustomDIBKnob::SetAutoSize(bool Value) {
@@ -67,8 +68,10 @@ void TCustomDIBKnob::SetAutoSize(bool Value) {
 }
 
 void TCustomDIBKnob::Changed() {
-  if (FLastPosition != FPosition && OnChange) OnChange(this);
+  // The value is noted before the handler runs, which may free the control.
+  if (FLastPosition == FPosition) return;
   FLastPosition = FPosition;
+  if (OnChange) OnChange(this);
 }
 
 void TCustomDIBKnob::UpdateGeometry() {

@@ -95,8 +95,10 @@ void TCustomDIBSlider::SetAutoSize(bool Value) {
 // --- layout ----------------------------------------------------------------------------------
 
 void TCustomDIBSlider::Changed() {
-  if (FLastPosition != FPosition && OnChange) OnChange(this);
+  // The value is noted before the handler runs, which may free the control.
+  if (FLastPosition == FPosition) return;
   FLastPosition = FPosition;
+  if (OnChange) OnChange(this);
 }
 
 void TCustomDIBSlider::UpdateGeometry() {
