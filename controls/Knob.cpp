@@ -111,6 +111,7 @@ void TCustomDIBKnob::DoExit() {
 }
 
 void TCustomDIBKnob::ImageChanged(TDIBImageIndex Index, TDIBOperation Operation) {
+  FBodyCopy.Forget();
   if (Operation == doDelete) {
     TDIBImageIndex v = -1;
     if (IndexAfterDelete(FIndexMain, Index, v)) SetIndexMain(v);
@@ -125,7 +126,7 @@ void TCustomDIBKnob::Paint() {
   TAbstractSuperDIB* target = PaintDIB();
   if (target == nullptr) return;
   const Byte opacity = FDragging || Focused() ? Byte(255) : FPointerOpacity;
-  PaintKnob(*target, DIBImageList(), FGeometry, FIndexMain, FIndexPointer, opacity);
+  PaintKnob(*target, DIBImageList(), FGeometry, FIndexMain, FIndexPointer, opacity, &FBodyCopy);
 }
 
 void TCustomDIBKnob::KeyDown(Word& Key, TShiftState Shift) {

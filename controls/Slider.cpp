@@ -2,7 +2,6 @@
 
 #include "controls/ControlProperties.h"
 #include "controls/ImageSizes.h"
-#include "controls/SliderPainter.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer {
@@ -161,6 +160,7 @@ void TCustomDIBSlider::DoExit() {
 }
 
 void TCustomDIBSlider::ImageChanged(TDIBImageIndex Index, TDIBOperation Operation) {
+  FCopies.Forget();
   if (Operation == doDelete) {
     TDIBImageIndex v = -1;
     if (IndexAfterDelete(FIndexEnd1, Index, v)) SetIndexEnd1(v);
@@ -181,7 +181,7 @@ void TCustomDIBSlider::Paint() {
                    FPointerPos, FOverlayBorderX, FOverlayBorderY, FOverlayOpacity,
                    FDragging ? Byte(255) : FPointerOpacityLow,
                    ComponentState().Contains(csDesigning)};
-  PaintSlider(*target, DIBImageList(), FGeometry, look);
+  PaintSlider(*target, DIBImageList(), FGeometry, look, &FCopies);
 }
 
 // --- input -----------------------------------------------------------------------------------

@@ -265,6 +265,20 @@ TEST_F(SliderTest, PaintsItsKnownLayout) {
                             expected(TRefMode::AlphaOpacity, 196)), "");
 }
 
+// The stretched track is kept between paints; a change of its image is shown at once.
+TEST_F(SliderTest, AChangedTrackImageIsRestretched) {
+  Load("      Position = 128\n      IndexPointer = -1\n      IndexOverlay = -1\n");
+  const TPicture before = ClientColours(X(100), Y(15), 1, 1);
+  TMemoryDIB replacement;
+  LoadPicture(replacement, SolidPicture(201, 31, 0xFF123456));
+  Slider->DIBImageList()->DIBImages()->Items(2)->DIB()->Assign(&replacement);  // reports doChange
+  EXPECT_NE(ClientColours(X(100), Y(15), 1, 1).At(0, 0), before.At(0, 0));
+  EXPECT_EQ(ClientColours(X(100), Y(15), 1, 1).At(0, 0), 0x123456u);
+  // Filled in place, with its change reported.
+  Slider->DIBImageList()->DIBImages()->Items(2)->DIB()->Fill(TColor(0x00ABCDEF));
+  EXPECT_EQ(ClientColours(X(100), Y(15), 1, 1).At(0, 0), 0xEFCDABu);
+}
+
 TEST_F(SliderTest, DeletedImagesMoveTheIndexes) {
   Load();
   TDIBImageList* list = Slider->DIBImageList();
