@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/DIBImageContainer.h"
-#include "framework/Framework.h"
+#include "framework/FrameworkClasses.h"
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ToolkitClasses.h"
@@ -85,7 +85,6 @@ struct TScene {
 
   TScene() {
     InstallDisplay(std::make_unique<TQuietDisplay>());
-    RegisterToolkitClasses();
     RegisterFrameworkClasses();
     Application->Initialize();
     Form = new TForm(Application);

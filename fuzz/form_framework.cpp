@@ -11,7 +11,7 @@
 
 #include "controls/ControlsClasses.h"
 #include "framework/DIBImageContainer.h"
-#include "framework/Framework.h"
+#include "framework/FrameworkClasses.h"
 #include "platform/core/TypInfo.h"
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
@@ -117,7 +117,6 @@ void Drive(TCustomForm* Form, THeadlessDisplay& Display) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace veneer;
   THeadlessDisplay& display = UseHeadlessDisplay();
-  RegisterToolkitClasses();
   RegisterFrameworkClasses();
   RegisterControlsClasses();
   RegisterClasses({TFuzzForm::StaticClass(), TFuzzDIBControl::StaticClass(),

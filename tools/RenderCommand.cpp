@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include "controls/ControlsClasses.h"
-#include "framework/Framework.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
@@ -400,8 +399,7 @@ TImage RenderForm(const TRenderOptions& Options) {
 }
 
 void RegisterLibraryClasses() {
-  RegisterToolkitClasses();
-  RegisterFrameworkClasses();
+  // The highest library's entry point registers those below it.
   RegisterControlsClasses();
 }
 

@@ -46,19 +46,12 @@ constexpr const char* kEveryClass = R"(object Form1: TForm
   end
   object Timer1: TDIBTimer
   end
-  object Box1: TDIBImageContainer
-    Left = 0
+  object Container1: TDIBContainer
+    Left = 8
     Top = 60
-    Width = 200
-    Height = 100
+    Width = 50
+    Height = 50
     object Slider1: TDIBSlider
-      DIBFeatures = <
-        item
-          FeatureClassName = 'TMoveableDIB'
-        end
-        item
-          FeatureClassName = 'THighlightDIB'
-        end>
     end
     object Knob1: TDIBKnob
     end
@@ -66,6 +59,17 @@ constexpr const char* kEveryClass = R"(object Form1: TForm
     end
     object Lens1: TDIBMagnifier
     end
+  end
+  object ImageContainer1: TDIBImageContainer
+    Left = 60
+    Top = 60
+    Width = 50
+    Height = 50
+    DIBImageList = Images1
+  end
+  object Moveable1: TMoveableDIB
+  end
+  object Highlight1: THighlightDIB
   end
 end
 )";
@@ -88,7 +92,7 @@ TEST(Registration, AFormNamingEveryRegisteredClassReadsThroughTheEntryPointsAlon
   std::unique_ptr<TComponent> root(reader.ReadRootComponent(nullptr));
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->ClassType()->Name, "TForm");
-  EXPECT_EQ(root->ComponentCount(), 14);  // the menu item and the features too
+  EXPECT_EQ(root->ComponentCount(), 17);  // the menu item and the controls too
 
   // Every registered class is in the form or is an ancestor of a class in it, so the form
   // must grow with each class a library registers.

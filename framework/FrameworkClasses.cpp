@@ -1,0 +1,24 @@
+#include "framework/FrameworkClasses.h"
+
+#include "framework/BuiltinFeatures.h"
+#include "framework/DIBContainer.h"
+#include "framework/DIBImageContainer.h"
+#include "framework/DIBTimer.h"
+#include "resources/ResourcesClasses.h"
+
+namespace veneer {
+
+void RegisterFrameworkClasses() {
+  static const bool registered = [] {
+    RegisterResourcesClasses();
+    RegisterClasses({TDIBTimer::StaticClass(), TDIBContainer::StaticClass(),
+                     TDIBImageContainer::StaticClass()});
+    // The built-in features, in this order.
+    RegisterDIBFeature(TMoveableDIB::StaticClass());
+    RegisterDIBFeature(THighlightDIB::StaticClass());
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace veneer
