@@ -117,6 +117,34 @@ TEST_F(SliderTest, HeldTrackClickPagesTowardTheMouseUntilThePointerArrives) {
   EXPECT_EQ(Changes, (std::vector<Integer>{50, 100, 108, 107}));
 }
 
+// Upright, the value grows downward: the same drags and pages along Y.
+TEST_F(SliderTest, VerticalSliderDragsAndPagesAlongItsHeight) {
+  LoadForm(ControlsForm(60, 360,
+                        "    object Slider: TDIBSlider\n      Left = 10\n      Top = 10\n"
+                        "      Width = 20\n      Height = 329\n      IndexEnd1 = 0\n"
+                        "      IndexEnd2 = 1\n      IndexMain = 2\n      IndexPointer = 3\n"
+                        "      Max = 255\n      LargeChange = 50\n      SliderType = stVertical\n"
+                        "      DIBImageList = Images\n    end\n",
+                        ImageListText("Images", {{PatternPicture(31, 52, 1)},
+                                                 {PatternPicture(31, 27, 2)},
+                                                 {PatternPicture(31, 201, 3)},
+                                                 {PatternPicture(31, 15, 5)}})));
+  Slider = Find<TDIBSlider>("Slider");
+  EXPECT_EQ(Slider->Width(), 31);
+  EXPECT_EQ(Slider->Geometry().TrackRect, Rect(0, 51, 30, 301));
+  EXPECT_EQ(Slider->Geometry().PointerRect, Rect(0, 51, 30, 65));
+  Down(X(15), Y(55));
+  Move(X(15), Y(155));
+  Up(X(15), Y(155));
+  EXPECT_EQ(Slider->PointerPos(), 100);
+  EXPECT_EQ(Slider->Position(), 108);
+  // A click below the pointer's centre pages down (the value grows).
+  Click(X(15), Y(290));
+  EXPECT_EQ(Slider->Position(), 158);
+  Click(X(15), Y(60));
+  EXPECT_EQ(Slider->Position(), 108);
+}
+
 TEST_F(SliderTest, CapsStepBySmallChangeAndRepeatWhileHeld) {
   Load("      Position = 10\n");
   Click(X(5), Y(15));
