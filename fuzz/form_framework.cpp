@@ -74,8 +74,8 @@ void PressEachControl(TCustomForm* Form, THeadlessDisplay& Display) {
   for (Integer i = 0; i < Form->ComponentCount() && i < 32; ++i) {
     auto* c = dynamic_cast<TAbstractDIBControl*>(Form->Components(i));
     if (c == nullptr || c->Parent() == nullptr || !c->Parent()->HandleAllocated()) continue;
-    const Integer x = c->Left() + std::clamp(c->Width(), 0, 4000) / 4;
-    const Integer y = c->Top() + std::clamp(c->Height(), 0, 4000) / 4;
+    const Integer x = std::clamp(c->Left(), -100000, 100000) + std::clamp(c->Width(), 0, 4000) / 4;
+    const Integer y = std::clamp(c->Top(), -100000, 100000) + std::clamp(c->Height(), 0, 4000) / 4;
     const TPoint p = c->Parent()->ClientToScreen(TPoint{x, y});
     Display.MoveMouse(p.X, p.Y);
     Display.Press();
