@@ -1,6 +1,5 @@
-# Animation frames of a button and fade steps of a label, timer tick to pixels on the window,
-# beside CombineAlpha of the same size and pixman compositing the label's glyphs.
+# Control paints: the magnifier's lens beside the same work done with pixman, the slider beside
+# memcpy of its frame.
 if(PIXMAN_FOUND)
-  veneer_bench(controls SOURCES ${CMAKE_CURRENT_LIST_DIR}/controls_bench.cpp
-               DEPS veneer::controls veneer::display PkgConfig::PIXMAN)
+  veneer_bench(controls SOURCES ${CMAKE_CURRENT_LIST_DIR}/controls_bench.cpp DEPS veneer::controls PkgConfig::PIXMAN)
 endif()

@@ -1,194 +1,171 @@
-// One animation frame of a 64 x 64 button and one fade step of a 105 x 20 label, each from the
-// timer's tick on the headless display's virtual clock to the pixels in the window: WM_TIMER,
-// the control's step, the container's composition of the control's rectangle (background,
-// paint, blend back) and the block transfer to the window. Beside them, in the same run: one
-// CombineAlpha draw of a 64 x 64 surface (the per-pixel blend a frame needs at the least), the
-// label's text drawn alone by the device layer's DrawText, and the same text composited by
-// pixman from the same glyphs (no layout, no fill).
-// frames/s and steps/s count the ticks.
+// Paints of the controls, each with its peer in the same run:
+//  - the magnifier's 153 x 153 lens at scale 200 and angle 30 with a round mask and a ring
+//    frame, beside pixman doing the same work (a transformed nearest-filter composite of the
+//    background through the mask, then the frame OVER it); both restore the background first;
+//  - the demo slider's 329 x 31 paint (caps, stretched track, overlay, pointer), with its
+//    stretched copies kept as the control keeps them and stretched afresh, beside memcpy of a
+//    329 x 31 frame, for its memcpy multiple.
+// Counters are pixels per second of the painted area. On a busy machine compare the peers with
+// --benchmark_enable_random_interleaving=true and repetitions, so both see the same load.
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <memory>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <random>
+#include <vector>
 
-#include "bench/PixmanText.h"
-#include "controls/ControlsClasses.h"
-#include "controls/DIBButton.h"
-#include "controls/DIBFadeLabel.h"
-#include "dib/MemoryDIB.h"
-#include "framework/DIBContainer.h"
-#include "platform/display/Headless.h"
-#include "platform/gdi/FontEngine.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/ControlMessages.h"
+#include "controls/LensPainter.h"
+#include "controls/SliderPainter.h"
+#include "resources/DIBImageList.h"
 
-using namespace veneer;
-
+namespace veneer {
 namespace {
 
-constexpr const char* kCaption = "DIBFadeLabel1";
-// The shortest period the window manager's timers keep (shorter ones are raised to it).
-constexpr Word kDelay = 10;
+constexpr int kLens = 153;
 
-/// Pixels with a per-pixel alpha ramp, so a draw blends every pixel.
-void PaintMasked(TMemoryDIB& DIB, Word Size, Byte Seed) {
-  DIB.Resize(Size, Size);
-  for (Integer y = 0; y < Size; ++y) {
-    Byte* row = DIB.ScanLine(y);
-    for (Integer x = 0; x < Size; ++x) {
-      row[x * 4 + 0] = Byte(x * 4 + Seed);
-      row[x * 4 + 1] = Byte(y * 4);
-      row[x * 4 + 2] = Byte(Seed * 3);
-      row[x * 4 + 3] = Byte(64 + (x + y) % 192);
+std::vector<Cardinal> RandomPixels(int w, int h, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<Cardinal> v(size_t(w) * h);
+  for (auto& p : v) p = rng() | 0xFF000000u;
+  return v;
+}
+
+// A round lens mask (opaque inside radius 72, a soft one-pixel edge) and a ring frame over
+// it, as 0xAARRGGBB top-down.
+std::vector<Cardinal> RoundMask(int n) {
+  std::vector<Cardinal> v(size_t(n) * n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const double r = std::hypot(x - n / 2.0, y - n / 2.0);
+      const Cardinal a = r < 72 ? 255 : r < 73 ? 128 : 0;
+      v[size_t(y) * n + x] = a << 24;
     }
-  }
-  DIB.SetMasked(true);
+  return v;
 }
-
-/// A shown form with a container; the application lives as long as the scene.
-struct TScene {
-  THeadlessDisplay& Display = UseHeadlessDisplay();
-  TForm* Form = nullptr;
-  TDIBContainer* Container = nullptr;
-  TScene() {
-    Application->Initialize();
-    RegisterControlsClasses();
-    Form = new TForm(static_cast<TApplication*>(Application));
-    Form->SetBorderStyle(bsNone);
-    Form->SetBounds(0, 0, 200, 120);
-    Container = new TDIBContainer(Form);
-    Container->SetParent(Form);
-    Container->SetBounds(0, 0, 200, 120);
-    Form->Show();
-    Application->ProcessMessages();
-  }
-  ~TScene() { DoneApplication(); }
-  /// Moves the clock by Ms and dispatches what is due: the tick and the paint it causes.
-  void Tick(DWORD Ms) {
-    Display.AdvanceClock(Ms);
-    Application->ProcessMessages();
-  }
-};
-
-void BM_ButtonFrame_64x64(benchmark::State& state) {
-  TScene scene;
-  auto* list = new TDIBImageList(scene.Form);
-  for (Byte i = 0; i < 2; ++i) PaintMasked(*list->DIBImages()->Add()->DIB(), 64, Byte(i * 40));
-  auto* cells = new TDIBCells(scene.Form);
-  cells->SetDIBImageList(list);
-  for (Integer i = 0; i < 2; ++i) cells->Cells()->Add()->IndexImage = i;
-  auto* button = new TDIBButton(scene.Form);
-  button->SetBounds(20, 20, 64, 64);
-  button->AnimEnabled()->SetCells(cells);
-  button->AnimEnabled()->SetFrameDelay(kDelay);
-  scene.Tick(0);  // the first paint chooses the two-frame enabled state and arms the timer
-  // Each tick must show the other frame on the screen.
-  const COLORREF before = scene.Display.ScreenPixel(50, 50);
-  scene.Tick(kDelay);
-  if (!button->AnimTimer()->Enabled() || scene.Display.ScreenPixel(50, 50) == before) {
-    state.SkipWithError("a tick does not reach the screen");
-    return;
-  }
-  for (auto _ : state) scene.Tick(kDelay);
-  state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-void BM_CombineAlpha_64x64(benchmark::State& state) {
-  TMemoryDIB source, dest;
-  PaintMasked(source, 64, 7);
-  PaintMasked(dest, 64, 99);
-  dest.SetMasked(false);
-  for (auto _ : state) {
-    source.Draw(0, 0, 64, 64, dest, 0, 0);
-    benchmark::ClobberMemory();
-  }
-  state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-void BM_FadeStep_105x20(benchmark::State& state) {
-  TScene scene;
-  auto* label = new TDIBFadeLabel(scene.Form);
-  label->SetParent(scene.Container);
-  label->SetAutoSize(false);
-  label->SetBounds(20, 20, 105, 20);
-  label->SetCaption(kCaption);
-  label->SetFrameCount(255);
-  label->SetFrameDelay(kDelay);
-  label->SetColor(clWhite);
-  label->Font()->SetColor(clBlack);
-  scene.Tick(0);
-  // A step must change the text's colour on the screen.
-  label->Perform(CM_MOUSEENTER, 0, 0);
-  label->Perform(CM_MOUSELEAVE, 0, 0);
-  scene.Tick(kDelay);
-  const TImage first = scene.Display.CaptureScreen();
-  scene.Tick(kDelay);
-  if (scene.Display.CaptureScreen().Pixels == first.Pixels) {
-    state.SkipWithError("a fade step does not reach the screen");
-    return;
-  }
-  Integer steps = 0;
-  for (auto _ : state) {
-    if (steps == 0) {  // a new fade: highlighted, then left
-      state.PauseTiming();
-      label->Perform(CM_MOUSEENTER, 0, 0);
-      label->Perform(CM_MOUSELEAVE, 0, 0);
-      steps = 254;  // FrameCount - 1 steps show ramp entries, the last one the font colour
-      state.ResumeTiming();
+std::vector<Cardinal> RingFrame(int n) {
+  std::vector<Cardinal> v(size_t(n) * n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const double r = std::hypot(x - n / 2.0, y - n / 2.0);
+      const Cardinal a = r >= 70 && r < 75 ? 255 : r >= 69 && r < 76 ? 100 : 0;
+      v[size_t(y) * n + x] = (a << 24) | 0x304050u;
     }
-    scene.Tick(kDelay);
-    --steps;
-  }
-  state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  return v;
 }
 
-// The text alone through the device layer, as the label's paint draws it (no tick, fill,
-// composition or transfer).
-void BM_DrawText_105x20(benchmark::State& state) {
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 105, 20, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(HDC(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(HDC());
-  SelectObject(dc, bitmap);
-  HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
-                           "MS Sans Serif");
-  SelectObject(dc, font);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(0, 0, 0));
-  for (auto _ : state) {
-    RECT r{0, 0, 105, 20};
-    benchmark::DoNotOptimize(DrawTextA(dc, kCaption, -1, &r, DT_EXPANDTABS | DT_LEFT));
-    benchmark::ClobberMemory();
-  }
-  state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-  DeleteDC(dc);
-  DeleteObject(bitmap);
-  DeleteObject(font);
+void Load(TAbstractSuperDIB& DIB, const std::vector<Cardinal>& Pixels, int w, int h) {
+  DIB.Resize(Word(w), Word(h));
+  for (int y = 0; y < h; ++y) std::memcpy(DIB.ScanLine(y), Pixels.data() + size_t(y) * w, size_t(w) * 4);
 }
 
-void BM_PixmanText_105x20(benchmark::State& state) {
-  auto font = gdi::RealiseFont({"MS Sans Serif", -11, 400, false, 0, false});
-  std::vector<Cardinal> pixels(std::size_t(105) * 20, 0xFFFFFFFF);
-  pixman_image_t* dest = pixman_image_create_bits(PIXMAN_x8r8g8b8, 105, 20, pixels.data(), 105 * 4);
-  pixman_color_t black{0, 0, 0, 0xFFFF};
-  pixman_image_t* source = pixman_image_create_solid_fill(&black);
-  bench::TPixmanText text(*font, kCaption, 0, 0);
+std::vector<Cardinal> Premultiply(std::vector<Cardinal> v) {
+  for (auto& p : v) {
+    const Cardinal a = p >> 24;
+    Cardinal out = p & 0xFF000000u;
+    for (int s = 0; s < 24; s += 8) out |= ((((p >> s) & 0xFF) * a) / 255) << s;
+    p = out;
+  }
+  return v;
+}
+
+void SetRate(benchmark::State& state, double pixels) {
+  state.counters["pixels/s"] =
+      benchmark::Counter(pixels * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void LensPaint(benchmark::State& state) {
+  const auto background = RandomPixels(kLens, kLens, 1);
+  TMemoryDIB target, view, mask, frame;
+  Load(mask, RoundMask(kLens), kLens, kLens);
+  Load(frame, RingFrame(kLens), kLens, kLens);
+  frame.SetMasked(true);
+  Load(target, background, kLens, kLens);
+  const size_t bytes = background.size() * 4;
   for (auto _ : state) {
-    text.Composite(source, dest);
+    // The background under the lens, as the container fetches it before each paint.
+    std::memcpy(target.Bits(), background.data(), bytes);
+    PaintLens(target, view, 200, 30, 255, &mask, &frame);
     benchmark::ClobberMemory();
   }
-  state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-  pixman_image_unref(source);
-  pixman_image_unref(dest);
+  SetRate(state, double(kLens) * kLens);
 }
+BENCHMARK(LensPaint);
+
+void PixmanLens(benchmark::State& state) {
+  const auto background = RandomPixels(kLens, kLens, 1);
+  auto source = background;  // the copy the lens reads, as the lens reads a copy of its target
+  auto target = background;
+  auto mask = RoundMask(kLens);
+  auto frame = Premultiply(RingFrame(kLens));
+  pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kLens, kLens, source.data(), kLens * 4);
+  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kLens, kLens, target.data(), kLens * 4);
+  pixman_image_t* msk = pixman_image_create_bits(PIXMAN_a8r8g8b8, kLens, kLens, mask.data(), kLens * 4);
+  pixman_image_t* frm = pixman_image_create_bits(PIXMAN_a8r8g8b8, kLens, kLens, frame.data(), kLens * 4);
+  pixman_f_transform f;
+  pixman_f_transform_init_translate(&f, -kLens / 2.0, -kLens / 2.0);
+  pixman_f_transform_scale(&f, nullptr, 0.5, 0.5);
+  const double a = 30.0 * std::numbers::pi / 180.0;
+  pixman_f_transform_rotate(&f, nullptr, std::cos(-a), std::sin(-a));
+  pixman_f_transform_translate(&f, nullptr, kLens / 2.0, kLens / 2.0);
+  pixman_transform t;
+  pixman_transform_from_pixman_f_transform(&t, &f);
+  pixman_image_set_transform(src, &t);
+  pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  const size_t bytes = background.size() * 4;
+  for (auto _ : state) {
+    std::memcpy(target.data(), background.data(), bytes);
+    pixman_image_composite32(PIXMAN_OP_OVER, src, msk, dst, 0, 0, 0, 0, 0, 0, kLens, kLens);
+    pixman_image_composite32(PIXMAN_OP_OVER, frm, nullptr, dst, 0, 0, 0, 0, 0, 0, kLens, kLens);
+    benchmark::ClobberMemory();
+  }
+  for (pixman_image_t* i : {src, dst, msk, frm}) pixman_image_unref(i);
+  SetRate(state, double(kLens) * kLens);
+}
+BENCHMARK(PixmanLens);
+
+// The demo slider: caps 52 x 31 and 27 x 31 (the second masked), a 201 x 31 track and overlay
+// stretched to 251 pixels, a masked 15 x 31 pointer, value 128 of 0..255.
+void SliderPaint(benchmark::State& state) {
+  TDIBImageList list(nullptr);
+  const int sizes[5][2] = {{52, 31}, {27, 31}, {201, 31}, {201, 31}, {15, 31}};
+  for (int i = 0; i < 5; ++i) {
+    TMemoryDIB* dib = list.DIBImages()->Add()->DIB();
+    Load(*dib, RandomPixels(sizes[i][0], sizes[i][1], 10 + i), sizes[i][0], sizes[i][1]);
+    dib->SetMasked(i == 1 || i == 4);
+  }
+  TSliderLayout layout{stHorizontal, 329, 31};
+  const TSliderParts parts{TSize{52, 31}, TSize{27, 31}, TSize{201, 31}, TSize{15, 31}};
+  const TSliderGeometry g0 = ComputeSliderGeometry(layout, parts);
+  layout.PointerPos = SliderPositionToPixel(SliderTrackLength(g0, stHorizontal), 0, 255, 128);
+  const TSliderGeometry g = ComputeSliderGeometry(layout, parts);
+  const TSliderLook look{0, 1, 2, 3, 4, stHorizontal, layout.PointerPos, 0, 0, 64, 196, false};
+  TMemoryDIB target;
+  Load(target, RandomPixels(329, 31, 2), 329, 31);
+  // The control keeps its stretched track and overlay between paints; state.range(0) = 0
+  // stretches them afresh every paint.
+  TSliderCopies copies;
+  TSliderCopies* kept = state.range(0) != 0 ? &copies : nullptr;
+  for (auto _ : state) {
+    PaintSlider(target, &list, g, look, kept);
+    benchmark::ClobberMemory();
+  }
+  SetRate(state, 329.0 * 31);
+}
+BENCHMARK(SliderPaint)->ArgName("kept")->Arg(1)->Arg(0);
+
+void MemcpySliderFrame(benchmark::State& state) {
+  const auto src = RandomPixels(329, 31, 1);
+  std::vector<Cardinal> dst(src.size());
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), src.size() * 4);
+    benchmark::ClobberMemory();
+  }
+  SetRate(state, 329.0 * 31);
+}
+BENCHMARK(MemcpySliderFrame);
 
 }  // namespace
-
-BENCHMARK(BM_ButtonFrame_64x64);
-BENCHMARK(BM_CombineAlpha_64x64);
-BENCHMARK(BM_FadeStep_105x20);
-BENCHMARK(BM_DrawText_105x20);
-BENCHMARK(BM_PixmanText_105x20);
+}  // namespace veneer

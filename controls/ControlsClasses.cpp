@@ -3,6 +3,10 @@
 #include "controls/DIBButton.h"
 #include "controls/DIBCheckBox.h"
 #include "controls/DIBFadeLabel.h"
+#include "controls/Image.h"
+#include "controls/Knob.h"
+#include "controls/Magnifier.h"
+#include "controls/Slider.h"
 #include "framework/FrameworkClasses.h"
 
 namespace veneer {
@@ -10,8 +14,9 @@ namespace veneer {
 void RegisterControlsClasses() {
   static const bool done = [] {
     RegisterFrameworkClasses();
-    RegisterClasses({TDIBButton::StaticClass(), TDIBCheckBox::StaticClass(),
-                     TDIBFadeLabel::StaticClass()});
+    RegisterClasses({TDIBSlider::StaticClass(), TDIBKnob::StaticClass(), TDIBImage::StaticClass(),
+                     TDIBMagnifier::StaticClass(), TDIBButton::StaticClass(),
+                     TDIBCheckBox::StaticClass(), TDIBFadeLabel::StaticClass()});
     return true;
   }();
   (void)done;

@@ -1,11 +1,11 @@
 #pragma once
-// The controls library's registration entry point (platform/ui/ToolkitClasses.h says how a library
-// registers its classes).
+// The controls library's registration entry point.
 
 namespace veneer {
 
-/// Registers the controls' streamable classes with the class registry (after the framework's
-/// own, which it calls first). Call once at start-up; later calls do nothing.
+/// Registers the classes of the libraries below (the framework's), then the controls' own:
+/// slider, knob, image control, magnifier, animated button, check box and fade label. Later
+/// calls do nothing.
 void RegisterControlsClasses();
 
 }  // namespace veneer
