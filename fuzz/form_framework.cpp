@@ -138,7 +138,6 @@ void Drive(TCustomForm* Form, THeadlessDisplay& Display) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace veneer;
   THeadlessDisplay& display = UseHeadlessDisplay();
-  RegisterFrameworkClasses();
   RegisterControlsClasses();
   RegisterClasses({TFuzzForm::StaticClass(), TFuzzDIBControl::StaticClass(),
                    TDIBImageList::StaticClass()});
