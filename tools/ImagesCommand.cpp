@@ -21,7 +21,7 @@
 #include "platform/core/Stream.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
-#include "resources/DIBData.h"
+#include "dib/DIBData.h"
 #include "resources/DIBImageList.h"
 #include "tools/Commands.h"
 
@@ -129,7 +129,6 @@ struct TLoadedForm {
 };
 
 TLoadedForm LoadForm(const std::string& Path) {
-  InstallDIBDataStreamer();
   TMemoryStream input;
   input.LoadFromFile(Path);
   TLoadedForm form;

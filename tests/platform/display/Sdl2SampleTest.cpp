@@ -191,7 +191,13 @@ TEST_P(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadless
   ASSERT_FALSE(wid.empty()) << "the sample window did not appear; " << ReadFile(out.string() + ".err");
 
   // The window is 326 x 225 at (100, 100); its region leaves out the bottom 20 pixels.
-  std::string shape = Shell(x + "xwininfo -shape -id " + wid);
+  // The shape is set once the window's surface exists, a moment after the window appears.
+  std::string shape;
+  for (int tries = 0; tries < 50; ++tries) {
+    shape = Shell(x + "xwininfo -shape -id " + wid);
+    if (shape.find("326x205+0+0") != std::string::npos) break;
+    usleep(100 * 1000);
+  }
   EXPECT_NE(shape.find("326x205+0+0"), std::string::npos) << shape;
 
   // The panel's red square lies at (125, 144) - (225, 194) on the screen; a click turns it green.
