@@ -23,7 +23,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/EndToEnd.h"
 #include "platform/gdi/Gdi.h"
 
 #ifdef VENEER_TEST_X11
@@ -38,14 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-bool OnPath(const std::string& tool) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string d; std::getline(dirs, d, ':');)
-    if (!d.empty() && access((d + "/" + tool).c_str(), X_OK) == 0) return true;
-  return false;
-}
 
 /// A child process, killed and reaped when the guard goes.
 struct TProcess {
@@ -163,11 +155,11 @@ class Sdl2Sample : public ::testing::TestWithParam<Integer> {};
 
 TEST_P(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadlessDisplay) {
 #ifndef VENEER_WM_SAMPLE
-  GTEST_SKIP() << "the sample is not part of this build";
+  VENEER_E2E_UNAVAILABLE() << "the sample is not part of this build";
 #else
-  if (!Sdl2DisplayAvailable()) GTEST_SKIP() << "the sdl2 display is not part of this build";
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo"})
-    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  if (!Sdl2DisplayAvailable()) VENEER_E2E_UNAVAILABLE() << "the sdl2 display is not part of this build";
+  const std::string missing = testing::FirstMissingTool({"Xvfb", "xdotool", "xwininfo"});
+  if (!missing.empty()) VENEER_E2E_UNAVAILABLE() << missing << " is not installed (scripts/setup installs it)";
 
   fs::path work = fs::temp_directory_path() / ("veneer_e2e_" + std::to_string(getpid()) + "_" + std::to_string(GetParam()));
   fs::create_directories(work);
@@ -190,13 +182,13 @@ TEST_P(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadless
   while (!wid.empty() && (wid.back() == '\n' || wid.back() == ' ')) wid.pop_back();
   ASSERT_FALSE(wid.empty()) << "the sample window did not appear; " << ReadFile(out.string() + ".err");
 
-  // The window is 326 x 225 at (100, 100); its region leaves out the bottom 20 pixels.
-  // The shape is set once the window's surface exists, a moment after the window appears.
+  // The window is 326 x 225 at (100, 100); its region leaves out the bottom 20 pixels. The
+  // window may be found before the sample has shaped it, so the shape is asked for a while.
   std::string shape;
   for (int tries = 0; tries < 50; ++tries) {
     shape = Shell(x + "xwininfo -shape -id " + wid);
     if (shape.find("326x205+0+0") != std::string::npos) break;
-    usleep(100 * 1000);
+    std::this_thread::sleep_for(100ms);
   }
   EXPECT_NE(shape.find("326x205+0+0"), std::string::npos) << shape;
 
