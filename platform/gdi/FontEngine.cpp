@@ -73,16 +73,22 @@ Integer CeilDiv(Int64 num, Int64 den) {  // den > 0, num >= 0
   return static_cast<Integer>((num + den - 1) / den);
 }
 
-TFaceMatch FontconfigMatch(const std::string& family, Integer weight, bool italic) {
-  TFaceMatch result;
-  FcPattern* pattern = FcPatternCreate();
-  if (!pattern) return result;
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+/// Asks a pattern for a scalable face of the weight and slant, then lets fontconfig fill in the
+/// configured and default values.
+void AddStyleAndSubstitute(FcPattern* pattern, Integer weight, bool italic) {
   FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
+}
+
+TFaceMatch FontconfigMatch(const std::string& family, Integer weight, bool italic) {
+  TFaceMatch result;
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return result;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  AddStyleAndSubstitute(pattern, weight, italic);
   FcResult res = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &res);
   if (match) {
@@ -141,11 +147,7 @@ TFaceMatch FontconfigCharMatch(char32_t u, Integer weight, bool italic) {
   FcCharSet* chars = FcCharSetCreate();
   if (pattern && chars && FcCharSetAddChar(chars, u)) {
     FcPatternAddCharSet(pattern, FC_CHARSET, chars);
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    AddStyleAndSubstitute(pattern, weight, italic);
     FcResult res = FcResultNoMatch;
     if (FcPattern* match = FcFontMatch(nullptr, pattern, &res)) {
       FcCharSet* has = nullptr;
@@ -426,6 +428,25 @@ TGlyph TFontInstance::Rasterise(Byte ch) {
       // Synthesised bold overprints the glyph shifted right, as the classic emulation does.
       for (Integer s = 0; s <= shift; ++s) out[x + s] = std::max(out[x + s], c);
     }
+    TGlyphRow extent;
+    for (Integer x = 0; x < glyph.Width; ++x)
+      if (out[x] != 0) {
+        if (extent.X1 == 0) extent.X0 = x;
+        extent.X1 = x + 1;
+      }
+    if (extent.X1 > extent.X0) {
+      extent.Start = extent.X1 - extent.X0 >= 4 ? extent.X0 : extent.X1 - 4;
+      extent.Count = std::max<Integer>(extent.X1 - extent.X0, 4);
+    }
+    glyph.Rows.push_back(extent);
+    glyph.Padded.insert(glyph.Padded.end(), TGlyph::kCoveragePad, 0);
+    glyph.Padded.insert(glyph.Padded.end(), out, out + glyph.Width);
+    glyph.Padded.insert(glyph.Padded.end(), TGlyph::kCoveragePad, 0);
+    if (FAntialiased)
+      for (auto c = glyph.Padded.end() - (glyph.Width + 2 * TGlyph::kCoveragePad); c != glyph.Padded.end(); ++c) {
+        const Word w = Word(*c + (*c >> 7));
+        glyph.Weights.insert(glyph.Weights.end(), {w, w, w, Word(*c != 0 ? 256 : 0)});
+      }
     for (Integer x = 0; x < glyph.Width;) {
       if (out[x] != 255) {
         if (out[x] != 0) glyph.Edges.push_back({y, x, out[x]});
