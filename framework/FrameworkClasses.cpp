@@ -1,5 +1,8 @@
 #include "framework/FrameworkClasses.h"
 
+#include "framework/BuiltinFeatures.h"
+#include "framework/DIBContainer.h"
+#include "framework/DIBImageContainer.h"
 #include "framework/DIBTimer.h"
 #include "resources/ResourcesClasses.h"
 
@@ -8,7 +11,11 @@ namespace veneer {
 void RegisterFrameworkClasses() {
   static const bool registered = [] {
     RegisterResourcesClasses();
-    RegisterClass(TDIBTimer::StaticClass());
+    RegisterClasses({TDIBTimer::StaticClass(), TDIBContainer::StaticClass(),
+                     TDIBImageContainer::StaticClass()});
+    // The built-in features, in this order.
+    RegisterDIBFeature(TMoveableDIB::StaticClass());
+    RegisterDIBFeature(THighlightDIB::StaticClass());
     return true;
   }();
   (void)registered;

@@ -6,6 +6,8 @@
 
 #include <png.h>
 
+#include <csetjmp>
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -58,14 +60,23 @@ bool IsImageListClass(const std::string& ClassName) {
   return SameText(ClassName, "TDIBImageList");
 }
 
+// Another kind of image list (the toolkit's own, or a third party's): named so that a form
+// holding only those is not reported as holding no image list at all.
+bool IsOtherImageListClass(const std::string& ClassName) {
+  const std::string suffix = "imagelist";
+  return ClassName.size() >= suffix.size() &&
+         SameText(ClassName.substr(ClassName.size() - suffix.size()), suffix);
+}
+
 // Walks the objects of a component stream, reading the entries of every image list.
 class TFormWalker {
 public:
   explicit TFormWalker(TReader& Reader) : FReader(Reader) {}
 
-  std::vector<TFoundList> Walk() {
+  std::vector<TFoundList> Walk(std::vector<std::string>& OtherLists) {
     FReader.ReadSignature();
     Object(0);
+    OtherLists = std::move(FOthers);
     return std::move(FLists);
   }
 
@@ -78,10 +89,11 @@ private:
     const std::string className = FReader.ReadStr();
     const std::string name = FReader.ReadStr();
     const bool isList = IsImageListClass(className);
+    if (!isList && IsOtherImageListClass(className)) FOthers.push_back(name + " (" + className + ")");
     TFoundList list;
     list.Name = name;
     while (!FReader.EndOfList()) {
-      const std::string prop = FReader.ReadStr();
+      const std::string prop = FReader.ReadPropertyName();
       if (isList && SameText(prop, "DIBImages") && FReader.NextValue() == vaCollection) {
         Images(list);
       } else {
@@ -119,6 +131,7 @@ private:
 
   TReader& FReader;
   std::vector<TFoundList> FLists;
+  std::vector<std::string> FOthers;
 };
 
 // The form, whatever its shape, as a bare binary stream.
@@ -126,11 +139,12 @@ struct TLoadedForm {
   TFormStreamFormat Format = fsUnknown;
   std::vector<Byte> Binary;
   std::vector<TFoundList> Lists;
+  std::vector<std::string> OtherLists;  // "Name (TClass)" of image lists of other kinds
 };
 
 TLoadedForm LoadForm(const std::string& Path) {
   TMemoryStream input;
-  input.LoadFromFile(Path);
+  LoadInput(Path, input);
   TLoadedForm form;
   form.Format = input.Size() ? DetectFormFormat(input) : fsUnknown;
   if (form.Format == fsUnknown)
@@ -142,7 +156,7 @@ TLoadedForm LoadForm(const std::string& Path) {
     form.Binary.assign(binary.Bytes().begin(), binary.Bytes().end());
     TMemoryStream walk(form.Binary);
     TReader reader(walk);
-    form.Lists = TFormWalker(reader).Walk();
+    form.Lists = TFormWalker(reader).Walk(form.OtherLists);
   } catch (const EStreamError& e) {
     throw EInvalidArgument(Path + ": " + e.Message());
   } catch (const EParserError& e) {
@@ -184,6 +198,56 @@ std::vector<Byte> EncodePng(const TMemoryDIB& DIB) {
   return out;
 }
 
+// A PNG of 16 bits per sample, read with the samples as stored. The simplified reader takes
+// such files for linear light and converts their colours to sRGB (a half-bright 32768 comes out
+// as 186), and cuts samples down to 8 bits by truncation; here each sample v becomes
+// round(v * 255 / 65535), the colours untouched.
+void DecodePng16(const std::string& Path, TMemoryStream& File, TMemoryDIB& DIB) {
+  struct TSource {
+    const Byte* Data;
+    size_t Size, At;
+  } source{File.Memory(), size_t(File.Size()), 0};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    throw EOutOfMemory("Out of memory");
+  }
+  std::vector<png_bytep> rows;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw EInvalidArgument(Path + ": damaged PNG image");
+  }
+  png_set_read_fn(png, &source, [](png_structp p, png_bytep to, size_t n) {
+    auto* s = static_cast<TSource*>(png_get_io_ptr(p));
+    if (n > s->Size - s->At) png_error(p, "cut short");
+    std::memcpy(to, s->Data + s->At, n);
+    s->At += n;
+  });
+  png_read_info(png, info);
+  png_set_scale_16(png);
+  png_set_expand(png);  // palette and tRNS to RGBA
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_bgr(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  if (png_get_rowbytes(png, info) != size_t(width) * 4) png_error(png, "unexpected row layout");
+  try {
+    DIB.Resize(Word(width), Word(height));
+    rows.resize(height);
+  } catch (...) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw;
+  }
+  for (png_uint_32 y = 0; y < height; ++y)  // the surface's rows run bottom-up
+    rows[y] = DIB.Bits() + size_t(height - 1 - y) * width * 4;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+}
+
 // Reads a PNG of any colour type into DIB, alpha kept.
 void DecodePng(const std::string& Path, TMemoryDIB& DIB) {
   TMemoryStream file;
@@ -200,6 +264,11 @@ void DecodePng(const std::string& Path, TMemoryDIB& DIB) {
     png_image_free(&image);
     throw EInvalidArgument(Path + ": " + std::to_string(image.width) + " x " +
                            std::to_string(image.height) + " pixels is larger than an image can be");
+  }
+  if (image.format & PNG_FORMAT_FLAG_LINEAR) {  // 16 bits per sample
+    png_image_free(&image);
+    DecodePng16(Path, file, DIB);
+    return;
   }
   image.format = PNG_FORMAT_BGRA;
   try {
@@ -225,10 +294,18 @@ std::string SafeFileName(const std::string& Name) {
 
 // --- the three commands ------------------------------------------------------------------------
 
+// "no image lists", naming the image lists of other kinds the form holds.
+std::string NoListsFound(const TLoadedForm& Form) {
+  if (Form.OtherLists.empty()) return "no image lists";
+  std::string found;
+  for (const std::string& o : Form.OtherLists) found += (found.empty() ? "" : ", ") + o;
+  return "no DIB image lists; found " + found + ", which this tool does not read";
+}
+
 int List(const std::string& Path, std::ostream& out) {
   const TLoadedForm form = LoadForm(Path);
   if (form.Lists.empty()) {
-    out << Path << ": no image lists\n";
+    out << Path << ": " << NoListsFound(form) << "\n";
     return 0;
   }
   for (const TFoundList& list : form.Lists) {
@@ -246,20 +323,42 @@ int List(const std::string& Path, std::ostream& out) {
 
 int Extract(const std::string& Path, const std::string& Dir, std::ostream& out, std::ostream& err) {
   const TLoadedForm form = LoadForm(Path);
-  std::error_code ec;
-  std::filesystem::create_directories(Dir, ec);
-  if (!std::filesystem::is_directory(Dir))
-    throw EFCreateError("Cannot create folder \"" + Dir + "\". " + ec.message());
-  Integer written = 0;
+  size_t entries = 0;
+  for (const TFoundList& list : form.Lists) entries += list.Items.size();
+  if (entries == 0) {
+    // Nothing to write: no folder is made.
+    out << Path << ": " << (form.Lists.empty() ? NoListsFound(form) : "its image lists hold no images")
+        << "; nothing extracted\n";
+    return 0;
+  }
+  Integer written = 0, failed = 0;
+  auto fail = [&](const TFoundList& list, size_t i, const std::string& why) {
+    err << "veneer images: " << list.Name << " " << i << " (" << list.Items[i]->DisplayName() << "): skipped, "
+        << why << "\n";
+    ++failed;
+  };
   for (const TFoundList& list : form.Lists) {
     for (size_t i = 0; i < list.Items.size(); ++i) {
       const TMemoryDIB& d = *list.Items[i]->DIB();
-      if (!d.Bits()) continue;
+      if (!list.DataErrors[i].empty()) {
+        fail(list, i, "its pixels cannot be read (" + list.DataErrors[i] + ")");
+        continue;
+      }
+      if (!d.Bits()) {
+        fail(list, i, "it holds no pixels");
+        continue;
+      }
       if (Int64(d.Width()) * d.Height() * 4 > kMaxPngPixelBytes) {
         // Only a damaged or hostile form stores such a size; its pixels were never read.
-        err << "veneer images: " << list.Name << " " << i << ": skipped, " << d.Width() << " x "
-            << d.Height() << " pixels is larger than an image can be\n";
+        fail(list, i, std::to_string(d.Width()) + " x " + std::to_string(d.Height()) +
+                          " pixels is larger than an image can be");
         continue;
+      }
+      if (written == 0) {
+        std::error_code ec;
+        std::filesystem::create_directories(Dir, ec);
+        if (!std::filesystem::is_directory(Dir))
+          throw EFCreateError("Cannot create folder \"" + Dir + "\". " + ec.message());
       }
       const std::vector<Byte> png = EncodePng(d);
       const std::string file = (std::filesystem::path(Dir) /
@@ -270,11 +369,13 @@ int Extract(const std::string& Path, const std::string& Dir, std::ostream& out, 
       ++written;
     }
   }
-  out << written << (written == 1 ? " image" : " images") << " written\n";
-  return 0;
+  out << written << (written == 1 ? " image" : " images") << " written";
+  if (failed) out << ", " << failed << " skipped";
+  out << "\n";
+  return failed ? 1 : 0;
 }
 
-int Import(Args Files, std::ostream& out) {
+int Import(Args Files, std::ostream& out, std::ostream& err) {
   const std::string& path = Files[0];
   const std::string& listName = Files[1];
   const std::string& outPath = Files[2];
@@ -322,8 +423,8 @@ int Import(Args Files, std::ostream& out) {
     FormToText(binary, shaped);
   else
     FormToBinary(binary, shaped, form.Format == fsResource);
-  WriteFileAtomically(outPath, [&](TStream& s) { shaped.SaveToStream(s); });
-  out << added.size() << (added.size() == 1 ? " image" : " images") << " appended to " << list->Name
+  WriteOutput(outPath, out, [&](TStream& s) { shaped.SaveToStream(s); });
+  (IsStandardStream(outPath) ? err : out) << added.size() << (added.size() == 1 ? " image" : " images") << " appended to " << list->Name
       << " (now " << list->Items.size() + added.size() << ")\n";
   return 0;
 }
@@ -338,7 +439,7 @@ int ImagesCommand(Args args, std::ostream& out, std::ostream& err) {
   }
   if (args[0] == "import") {
     if (args.size() < 5) return UsageError(err, "import takes FORM, LIST, OUT and at least one PNG file");
-    return Import(args.subspan(1), out);
+    return Import(args.subspan(1), out, err);
   }
   if (args.size() != 1) return UsageError(err, "listing takes only FORM");
   return List(args[0], out);

@@ -46,6 +46,23 @@ constexpr const char* kEveryClass = R"(object Form1: TForm
   end
   object Timer1: TDIBTimer
   end
+  object Container1: TDIBContainer
+    Left = 8
+    Top = 60
+    Width = 50
+    Height = 50
+  end
+  object ImageContainer1: TDIBImageContainer
+    Left = 60
+    Top = 60
+    Width = 50
+    Height = 50
+    DIBImageList = Images1
+  end
+  object Moveable1: TMoveableDIB
+  end
+  object Highlight1: THighlightDIB
+  end
 end
 )";
 
@@ -67,7 +84,7 @@ TEST(Registration, AFormNamingEveryRegisteredClassReadsThroughTheEntryPointsAlon
   std::unique_ptr<TComponent> root(reader.ReadRootComponent(nullptr));
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->ClassType()->Name, "TForm");
-  EXPECT_EQ(root->ComponentCount(), 9);  // the menu item too
+  EXPECT_EQ(root->ComponentCount(), 13);  // the menu item too
 
   // Every registered class is in the form or is an ancestor of a class in it, so the form
   // must grow with each class a library registers.
