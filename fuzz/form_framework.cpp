@@ -1,17 +1,22 @@
 // Fuzzes stored forms of the framework's classes (containers, image containers, windowless
-// image controls with features and children): a form that CreateForm accepts is shown on the
+// image controls with features and children) and of the controls (sliders, knobs, image
+// controls, magnifiers, whose stored ranges, sizes, indexes, masks and scales may be anything):
+// a form that CreateForm accepts is shown on the
 // headless display, composed, clicked, dragged, tabbed through, typed at, left to auto-repeat
 // and freed; a form it refuses must leave nothing behind.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "controls/ControlsClasses.h"
 #include "framework/DIBImageContainer.h"
 #include "framework/FrameworkClasses.h"
 #include "platform/core/TypInfo.h"
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ToolkitClasses.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer {
@@ -63,6 +68,25 @@ VENEER_BEGIN_PROPERTIES(TFuzzDIBControl)
   .Property("Wanted", &TFuzzDIBControl::Wanted, &TFuzzDIBControl::SetWanted)
 VENEER_END_PROPERTIES
 
+// Each windowless control that the form still holds (a handler may have freed some), pressed a
+// quarter in from its top-left corner, held long enough to repeat, dragged out and released.
+void PressEachControl(TCustomForm* Form, THeadlessDisplay& Display) {
+  for (Integer i = 0; i < Form->ComponentCount() && i < 32; ++i) {
+    auto* c = dynamic_cast<TAbstractDIBControl*>(Form->Components(i));
+    if (c == nullptr || c->Parent() == nullptr || !c->Parent()->HandleAllocated()) continue;
+    const Integer x = std::clamp(c->Left(), -100000, 100000) + std::clamp(c->Width(), 0, 4000) / 4;
+    const Integer y = std::clamp(c->Top(), -100000, 100000) + std::clamp(c->Height(), 0, 4000) / 4;
+    const TPoint p = c->Parent()->ClientToScreen(TPoint{x, y});
+    Display.MoveMouse(p.X, p.Y);
+    Display.Press();
+    Display.Run(600, 50);
+    Display.MoveMouse(p.X + 40, p.Y + 40);
+    Application->ProcessMessages();
+    Display.Release();
+    Application->ProcessMessages();
+  }
+}
+
 void Drive(TCustomForm* Form, THeadlessDisplay& Display) {
   Form->Show();
   Application->ProcessMessages();
@@ -105,6 +129,7 @@ void Drive(TCustomForm* Form, THeadlessDisplay& Display) {
   Display.KeyUp(VK_MENU);
   Display.Run(60);
   Application->ProcessMessages();
+  PressEachControl(Form, Display);
 }
 
 }  // namespace
@@ -114,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace veneer;
   THeadlessDisplay& display = UseHeadlessDisplay();
   RegisterFrameworkClasses();
+  RegisterControlsClasses();
   RegisterClasses({TFuzzForm::StaticClass(), TFuzzDIBControl::StaticClass(),
                    TDIBImageList::StaticClass()});
   RegisterFormResource("TFuzzForm", std::string_view(reinterpret_cast<const char*>(data), size));

@@ -35,6 +35,11 @@ const std::vector<Command> kCommands = {
      "veneer images extract FORM DIR            write every image of a form as a PNG file\n"
      "veneer images import FORM LIST OUT FILE.png...\n"
      "                                          append PNG images to an image list\n"},
+    {"palette", PaletteCommand,
+     "veneer palette FORM                       list the palettes of a stored form\n"
+     "veneer palette build FORM NAME OUT [--colors IMAGE.png]\n"
+     "                                          build a palette's lookup table (its colours first\n"
+     "                                          chosen for IMAGE.png) and switch UseTable on\n"},
     {"render", RenderCommand,
      "veneer render FORM OUT.png [--bpp 8|32] [--client] [--events SCRIPT]\n"
      "                                          show a stored form and write a picture of it\n"},

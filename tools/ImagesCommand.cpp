@@ -4,10 +4,6 @@
 // entries are turned into objects, and an import inserts the new entries' bytes into the
 // stream and leaves every other byte as it was.
 
-#include <png.h>
-
-#include <csetjmp>
-
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -26,6 +22,8 @@
 #include "dib/DIBData.h"
 #include "resources/DIBImageList.h"
 #include "tools/Commands.h"
+#include "tools/Png.h"
+#include "tools/StoredForm.h"
 
 namespace veneer::tools {
 
@@ -35,9 +33,6 @@ constexpr const char* kUsage =
     "usage: veneer images FORM\n"
     "       veneer images extract FORM DIR\n"
     "       veneer images import FORM LIST OUT FILE.png...\n";
-
-// Larger PNGs are refused before any pixel memory is allocated for them.
-constexpr Int64 kMaxPngPixelBytes = Int64(256) << 20;
 
 int UsageError(std::ostream& err, const std::string& problem) {
   err << "veneer images: " << problem << "\n" << kUsage;
@@ -68,70 +63,55 @@ bool IsOtherImageListClass(const std::string& ClassName) {
          SameText(ClassName.substr(ClassName.size() - suffix.size()), suffix);
 }
 
-// Walks the objects of a component stream, reading the entries of every image list.
-class TFormWalker {
+// Reads the entries of every image list of a component stream, and names the image lists of
+// other kinds.
+class TImageListVisitor : public TFormVisitor {
 public:
-  explicit TFormWalker(TReader& Reader) : FReader(Reader) {}
+  std::vector<TFoundList> Lists;
+  std::vector<std::string> Others;
 
-  std::vector<TFoundList> Walk(std::vector<std::string>& OtherLists) {
-    FReader.ReadSignature();
-    Object(0);
-    OtherLists = std::move(FOthers);
-    return std::move(FLists);
+  void BeginObject(const TWalkedObject& Object) override {
+    FIsList = IsImageListClass(Object.ClassName);
+    if (!FIsList && IsOtherImageListClass(Object.ClassName)) Others.push_back(Object.Name + " (" + Object.ClassName + ")");
+    FList = TFoundList();
+    FList.Name = Object.Name;
+  }
+  bool Property(const TWalkedObject&, const std::string& Name, Int64, TReader& Reader) override {
+    if (!FIsList || !SameText(Name, "DIBImages") || Reader.NextValue() != vaCollection) return false;
+    Images(Reader, FList);
+    return true;
+  }
+  void EndProperties(const TWalkedObject&, TReader& Reader) override {
+    if (!FIsList) return;
+    if (!FList.HasCollection) FList.InsertAt = Reader.Position();
+    Lists.push_back(std::move(FList));
   }
 
 private:
-  void Object(int Depth) {
-    if (Depth > 64) throw EReadError("Components nested too deeply");
-    TFilerFlags flags = 0;
-    Integer childPos = 0;
-    FReader.ReadPrefix(flags, childPos);
-    const std::string className = FReader.ReadStr();
-    const std::string name = FReader.ReadStr();
-    const bool isList = IsImageListClass(className);
-    if (!isList && IsOtherImageListClass(className)) FOthers.push_back(name + " (" + className + ")");
-    TFoundList list;
-    list.Name = name;
-    while (!FReader.EndOfList()) {
-      const std::string prop = FReader.ReadPropertyName();
-      if (isList && SameText(prop, "DIBImages") && FReader.NextValue() == vaCollection) {
-        Images(list);
-      } else {
-        FReader.SkipValue();
-      }
-    }
-    if (isList && !list.HasCollection) list.InsertAt = FReader.Position();
-    FReader.ReadValue();  // end of the properties
-    if (isList) FLists.push_back(std::move(list));
-    while (!FReader.EndOfList()) Object(Depth + 1);
-    FReader.ReadValue();  // end of the children
-  }
-
-  void Images(TFoundList& List) {
-    FReader.CheckValue(vaCollection);
+  static void Images(TReader& Reader, TFoundList& List) {
+    Reader.CheckValue(vaCollection);
     List.HasCollection = true;
-    while (!FReader.EndOfList()) {
-      const TValueType next = FReader.NextValue();
-      if (next == vaInt8 || next == vaInt16 || next == vaInt32) FReader.ReadInteger();
-      FReader.ReadListBegin();
+    while (!Reader.EndOfList()) {
+      const TValueType next = Reader.NextValue();
+      if (next == vaInt8 || next == vaInt16 || next == vaInt32) Reader.ReadInteger();
+      Reader.ReadListBegin();
       auto item = std::make_unique<TDIBImagesItem>(nullptr);
       std::string dataError;
       ClearDIBDataError();
-      while (!FReader.EndOfList()) {
-        FReader.ReadProperty(item.get());
+      while (!Reader.EndOfList()) {
+        Reader.ReadProperty(item.get());
         if (!LastDIBDataError().empty()) dataError = LastDIBDataError();
       }
-      FReader.ReadListEnd();
+      Reader.ReadListEnd();
       List.Items.push_back(std::move(item));
       List.DataErrors.push_back(dataError);
     }
-    List.InsertAt = FReader.Position();
-    FReader.ReadListEnd();
+    List.InsertAt = Reader.Position();
+    Reader.ReadListEnd();
   }
 
-  TReader& FReader;
-  std::vector<TFoundList> FLists;
-  std::vector<std::string> FOthers;
+  bool FIsList = false;
+  TFoundList FList;
 };
 
 // The form, whatever its shape, as a bare binary stream.
@@ -143,27 +123,13 @@ struct TLoadedForm {
 };
 
 TLoadedForm LoadForm(const std::string& Path) {
-  TMemoryStream input;
-  LoadInput(Path, input);
+  TImageListVisitor lists;
+  TStoredForm stored = LoadStoredForm(Path, lists);
   TLoadedForm form;
-  form.Format = input.Size() ? DetectFormFormat(input) : fsUnknown;
-  if (form.Format == fsUnknown)
-    throw EInvalidArgument(Path + ": not a stored form (expected a component stream, a "
-                                  "resource-wrapped one, or the text form)");
-  try {
-    TMemoryStream binary;
-    FormToBinary(input, binary);
-    form.Binary.assign(binary.Bytes().begin(), binary.Bytes().end());
-    TMemoryStream walk(form.Binary);
-    TReader reader(walk);
-    form.Lists = TFormWalker(reader).Walk(form.OtherLists);
-  } catch (const EStreamError& e) {
-    throw EInvalidArgument(Path + ": " + e.Message());
-  } catch (const EParserError& e) {
-    throw EInvalidArgument(Path + ": " + e.Message());
-  } catch (const EPropertyError& e) {
-    throw EInvalidArgument(Path + ": " + e.Message());
-  }
+  form.Format = stored.Format;
+  form.Binary = std::move(stored.Binary);
+  form.Lists = std::move(lists.Lists);
+  form.OtherLists = std::move(lists.Others);
   return form;
 }
 
@@ -175,111 +141,6 @@ std::string Settings(const TMemoryDIB& D) {
     << (D.TransparentMode() == tmAuto ? "auto" : "fixed") << ", colour "
     << ColorToString(D.GetTransparentColor()) << ")";
   return s.str();
-}
-
-// --- PNG ---------------------------------------------------------------------------------------
-
-// The surface's pixels (blue, green, red, alpha; rows bottom-up) as a PNG with alpha.
-std::vector<Byte> EncodePng(const TMemoryDIB& DIB) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = DIB.Width();
-  image.height = DIB.Height();
-  image.format = PNG_FORMAT_BGRA;
-  const png_int_32 stride = -png_int_32(DIB.Width()) * 4;  // negative: bottom-up rows
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, DIB.Bits(), stride, nullptr))
-    throw EWriteError(std::string("PNG encoding failed: ") + image.message);
-  std::vector<Byte> out(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, DIB.Bits(), stride, nullptr))
-    throw EWriteError(std::string("PNG encoding failed: ") + image.message);
-  out.resize(size);
-  return out;
-}
-
-// A PNG of 16 bits per sample, read with the samples as stored. The simplified reader takes
-// such files for linear light and converts their colours to sRGB (a half-bright 32768 comes out
-// as 186), and cuts samples down to 8 bits by truncation; here each sample v becomes
-// round(v * 255 / 65535), the colours untouched.
-void DecodePng16(const std::string& Path, TMemoryStream& File, TMemoryDIB& DIB) {
-  struct TSource {
-    const Byte* Data;
-    size_t Size, At;
-  } source{File.Memory(), size_t(File.Size()), 0};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    throw EOutOfMemory("Out of memory");
-  }
-  std::vector<png_bytep> rows;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    throw EInvalidArgument(Path + ": damaged PNG image");
-  }
-  png_set_read_fn(png, &source, [](png_structp p, png_bytep to, size_t n) {
-    auto* s = static_cast<TSource*>(png_get_io_ptr(p));
-    if (n > s->Size - s->At) png_error(p, "cut short");
-    std::memcpy(to, s->Data + s->At, n);
-    s->At += n;
-  });
-  png_read_info(png, info);
-  png_set_scale_16(png);
-  png_set_expand(png);  // palette and tRNS to RGBA
-  png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_bgr(png);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-  if (png_get_rowbytes(png, info) != size_t(width) * 4) png_error(png, "unexpected row layout");
-  try {
-    DIB.Resize(Word(width), Word(height));
-    rows.resize(height);
-  } catch (...) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    throw;
-  }
-  for (png_uint_32 y = 0; y < height; ++y)  // the surface's rows run bottom-up
-    rows[y] = DIB.Bits() + size_t(height - 1 - y) * width * 4;
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-}
-
-// Reads a PNG of any colour type into DIB, alpha kept.
-void DecodePng(const std::string& Path, TMemoryDIB& DIB) {
-  TMemoryStream file;
-  file.LoadFromFile(Path);
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (file.Size() < 8 || png_sig_cmp(file.Memory(), 0, 8) != 0)
-    throw EInvalidArgument(Path + ": not a PNG image");
-  if (!png_image_begin_read_from_memory(&image, file.Memory(), size_t(file.Size())))
-    throw EInvalidArgument(Path + ": damaged PNG image (" + image.message + ")");
-  if (image.width == 0 || image.height == 0 || image.width > 65535 || image.height > 65535 ||
-      Int64(image.width) * image.height * 4 > kMaxPngPixelBytes) {
-    png_image_free(&image);
-    throw EInvalidArgument(Path + ": " + std::to_string(image.width) + " x " +
-                           std::to_string(image.height) + " pixels is larger than an image can be");
-  }
-  if (image.format & PNG_FORMAT_FLAG_LINEAR) {  // 16 bits per sample
-    png_image_free(&image);
-    DecodePng16(Path, file, DIB);
-    return;
-  }
-  image.format = PNG_FORMAT_BGRA;
-  try {
-    DIB.Resize(Word(image.width), Word(image.height));
-  } catch (...) {
-    png_image_free(&image);
-    throw;
-  }
-  const png_int_32 stride = -png_int_32(image.width) * 4;
-  if (!png_image_finish_read(&image, nullptr, DIB.Bits(), stride, nullptr))
-    throw EInvalidArgument(Path + ": damaged PNG image (" + image.message + ")");
 }
 
 std::string SafeFileName(const std::string& Name) {
@@ -418,12 +279,7 @@ int Import(Args Files, std::ostream& out, std::ostream& err) {
   result.insert(result.end(), form.Binary.begin() + list->InsertAt, form.Binary.end());
 
   // The new form keeps the shape of the old one.
-  TMemoryStream binary(result), shaped;
-  if (form.Format == fsText || form.Format == fsUTF8Text)
-    FormToText(binary, shaped);
-  else
-    FormToBinary(binary, shaped, form.Format == fsResource);
-  WriteOutput(outPath, out, [&](TStream& s) { shaped.SaveToStream(s); });
+  SaveStoredForm(result, form.Format, outPath, out);
   (IsStandardStream(outPath) ? err : out) << added.size() << (added.size() == 1 ? " image" : " images") << " appended to " << list->Name
       << " (now " << list->Items.size() + added.size() << ")\n";
   return 0;

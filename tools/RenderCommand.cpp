@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "framework/FrameworkClasses.h"
+#include "controls/ControlsClasses.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
@@ -24,6 +24,7 @@
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ToolkitClasses.h"
 #include "platform/wm/WinUser.h"
 #include "tools/Commands.h"
 #include "tools/Render.h"
@@ -399,7 +400,7 @@ TImage RenderForm(const TRenderOptions& Options) {
 
 void RegisterLibraryClasses() {
   // The highest library's entry point registers those below it.
-  RegisterFrameworkClasses();
+  RegisterControlsClasses();
 }
 
 int RenderCommand(Args args, std::ostream& out, std::ostream& err) {

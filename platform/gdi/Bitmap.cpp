@@ -87,6 +87,9 @@ public:
     }
   }
 
+  /// For 8-bit sources onto 8-bit targets: the device index of each source index.
+  [[nodiscard]] const std::array<Byte, 256>& Indexes() const { return FIndexes; }
+
 private:
   const TSurfaceDesc& FSource;
   Integer FDestBpp;
@@ -262,6 +265,23 @@ void Transfer(TDCObject& dest, const TRect& area, const TSurfaceDesc* source, In
         const Integer y = up ? r.Bottom - 1 - k : r.Top + k;
         std::memcpy(dest.Surface.Row(y) + std::size_t(r.Left) * pixelBytes,
                     src->Row(y + dy) + std::size_t(r.Left + dx) * pixelBytes, bytes);
+      }
+    }
+    return;
+  }
+  // Copies of 8-bit pixels onto an 8-bit target under another colour table map each index once
+  // per transfer and then go row to row through that map.
+  if (src && rop == 0xCC && cols.empty() && src->BitsPerPixel == 8 && dest.Surface.BitsPerPixel == 8) {
+    const std::array<Byte, 256>& map = converter->Indexes();
+    const bool up = !dest.Surface.TopDown;
+    for (const TRect& c : dest.Clip().Rects()) {
+      const TRect r = Intersection(c, rect);
+      if (Empty(r)) continue;
+      for (Integer k = 0; k < r.Bottom - r.Top; ++k) {
+        const Integer y = up ? r.Bottom - 1 - k : r.Top + k;
+        Byte* out = dest.Surface.Row(y) + r.Left;
+        const Byte* in = src->Row(y + dy) + (r.Left + dx);
+        for (Integer x = 0; x < r.Right - r.Left; ++x) out[x] = map[in[x]];
       }
     }
     return;

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "framework/FrameworkClasses.h"
+#include "controls/ControlsClasses.h"
 #include "platform/core/Component.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
@@ -46,11 +46,22 @@ constexpr const char* kEveryClass = R"(object Form1: TForm
   end
   object Timer1: TDIBTimer
   end
+  object Palette1: TDIBPalette
+    UseTable = False
+  end
   object Container1: TDIBContainer
     Left = 8
     Top = 60
     Width = 50
     Height = 50
+    object Slider1: TDIBSlider
+    end
+    object Knob1: TDIBKnob
+    end
+    object Image1: TDIBImage
+    end
+    object Lens1: TDIBMagnifier
+    end
   end
   object ImageContainer1: TDIBImageContainer
     Left = 60
@@ -72,8 +83,8 @@ void Collect(TComponent* C, std::set<TClass>& Classes) {
 }
 
 TEST(Registration, AFormNamingEveryRegisteredClassReadsThroughTheEntryPointsAlone) {
-  RegisterFrameworkClasses();
-  RegisterFrameworkClasses();  // a second call changes nothing
+  RegisterControlsClasses();
+  RegisterControlsClasses();  // a second call changes nothing
 
   const std::string_view form(kEveryClass);
   TMemoryStream text(std::span<const Byte>(reinterpret_cast<const Byte*>(form.data()), form.size()));
@@ -84,7 +95,7 @@ TEST(Registration, AFormNamingEveryRegisteredClassReadsThroughTheEntryPointsAlon
   std::unique_ptr<TComponent> root(reader.ReadRootComponent(nullptr));
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->ClassType()->Name, "TForm");
-  EXPECT_EQ(root->ComponentCount(), 13);  // the menu item too
+  EXPECT_EQ(root->ComponentCount(), 18);  // the menu item and the controls too
 
   // Every registered class is in the form or is an ancestor of a class in it, so the form
   // must grow with each class a library registers.

@@ -1,0 +1,63 @@
+#pragma once
+// The published properties and events the image controls share: the control base's own
+// (Accelerator, DIBFeatures, DIBImageList, Opacity, TabOrder, ...) and the toolkit's usual ones,
+// which the toolkit defines once and the controls publish by name.
+// Each control lists its own properties first, then calls PublishDIBControl with the extras it
+// publishes.
+
+#include "framework/DIBControl.h"
+#include "platform/core/TypInfo.h"
+#include "platform/ui/Menus.h"
+
+namespace veneer {
+
+/// What a control publishes beyond the set every image control has.
+enum TPublishExtra : unsigned {
+  peNone = 0,
+  peAlign = 1u << 0,        // Align
+  peConstraints = 1u << 1,  // Constraints
+  peChildren = 1u << 2,     // Children
+  peCursor = 1u << 3,       // Cursor
+  peClicks = 1u << 4,       // OnClick and OnDblClick
+  peResize = 1u << 5,       // OnResize
+};
+
+/// The base's properties, the toolkit's, then the events, in the order the controls publish
+/// them. StartDragName is the published name of the start-drag event.
+template <class T>
+void PublishDIBControl(TPropertyBuilder<T>& B, unsigned Extras,
+                       const char* StartDragName = "OnStartDrag") {
+  B.Property("Accelerator", &T::Accelerator, &T::SetAccelerator);
+  if (Extras & peAlign) B.Publish("Align");
+  if (Extras & peChildren) B.Property("Children", &T::Children, &T::SetChildren);
+  B.Property("DIBFeatures", &T::DIBFeatures, &T::SetDIBFeatures)
+      .Property("DIBImageList", &T::DIBImageList, &T::SetDIBImageList)
+      .Publish("Enabled")
+      .Property("Opacity", &T::Opacity, &T::SetOpacity)
+      .Property("TabOrder", &T::TabOrder, &T::SetTabOrder)
+      .Publish("Anchors");
+  if (Extras & peConstraints) B.Publish("Constraints");
+  if (Extras & peCursor) B.Publish("Cursor");
+  B.Publish("DragCursor", "DragKind", "DragMode", "Hint", "ParentShowHint", "PopupMenu",
+            "ShowHint", "Tag", "Visible");
+  if (Extras & peClicks) B.Publish("OnClick");
+  B.Publish("OnContextPopup");
+  if (Extras & peClicks) B.Publish("OnDblClick");
+  B.Publish("OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag")
+      .Property("OnEnter", &T::OnEnter, &T::OnEnter)
+      .Property("OnExit", &T::OnExit, &T::OnExit)
+      .Property("OnKeyDown", &T::OnKeyDown, &T::OnKeyDown)
+      .Property("OnKeyPress", &T::OnKeyPress, &T::OnKeyPress)
+      .Property("OnKeyUp", &T::OnKeyUp, &T::OnKeyUp)
+      .Publish("OnMouseDown")
+      .Property("OnMouseEnter", &T::OnMouseEnter, &T::OnMouseEnter)
+      .Property("OnMouseLeave", &T::OnMouseLeave, &T::OnMouseLeave)
+      .Publish("OnMouseMove", "OnMouseUp");
+  if (Extras & peResize) B.Publish("OnResize");
+  B.Publish("OnStartDock");
+  // The knob's start-drag event has a spelling of its own, so it is listed, not published by
+  // name.
+  B.Property(StartDragName, &T::OnStartDrag, &T::OnStartDrag);
+}
+
+}  // namespace veneer
