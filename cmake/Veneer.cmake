@@ -18,20 +18,54 @@ if(VENEER_FUZZ)
 endif()
 target_include_directories(veneer_options INTERFACE ${PROJECT_SOURCE_DIR})
 
-# veneer_library(<name> [DEPS targets...] [PRIVATE_DEPS targets...])
-# One static library per folder, made of every .cpp in the folder (not recursive).
-# The target is veneer_<name>, aliased veneer::<name>.
+include(GNUInstallDirs)
+
+# Installed headers keep the source tree's layout below include/veneer, so the project's own
+# includes ("platform/core/Object.h") resolve there and users write <veneer/controls/...>.
+set(VENEER_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/veneer)
+set(VENEER_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/veneer)
+set_property(GLOBAL PROPERTY VENEER_LIBRARIES "")
+
+# veneer_library(<name> [DEPS targets...] [PRIVATE_DEPS targets...] [INTERNAL_HEADERS files...])
+# One library per folder, made of every .cpp in the folder (not recursive); static unless
+# BUILD_SHARED_LIBS is on. The target is veneer_<name>, aliased veneer::<name>, and installed
+# and exported as veneer::<name> with the folder's headers, except those named in
+# INTERNAL_HEADERS and those ending in Private.h or Internal.h, which the library keeps to itself.
 function(veneer_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;INTERNAL_HEADERS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(install_includes $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
+                       $<INSTALL_INTERFACE:${VENEER_INSTALL_INCLUDEDIR}>)
   if(srcs)
-    add_library(veneer_${name} STATIC ${srcs})
-    target_link_libraries(veneer_${name} PUBLIC veneer_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    add_library(veneer_${name} ${srcs})
+    target_link_libraries(veneer_${name} PUBLIC $<BUILD_INTERFACE:veneer_options> ${ARG_DEPS}
+                                         PRIVATE ${ARG_PRIVATE_DEPS})
+    target_compile_features(veneer_${name} PUBLIC cxx_std_20)
+    target_include_directories(veneer_${name} PUBLIC ${install_includes})
   else()
     add_library(veneer_${name} INTERFACE)
-    target_link_libraries(veneer_${name} INTERFACE veneer_options ${ARG_DEPS})
+    target_link_libraries(veneer_${name} INTERFACE $<BUILD_INTERFACE:veneer_options> ${ARG_DEPS})
+    target_compile_features(veneer_${name} INTERFACE cxx_std_20)
+    target_include_directories(veneer_${name} INTERFACE ${install_includes})
   endif()
+  set_target_properties(veneer_${name} PROPERTIES EXPORT_NAME ${name})
   add_library(veneer::${name} ALIAS veneer_${name})
+
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(public_headers "")
+  foreach(header IN LISTS headers)
+    get_filename_component(file ${header} NAME)
+    if(NOT file IN_LIST ARG_INTERNAL_HEADERS AND NOT file MATCHES "(Private|Internal)\\.h$")
+      list(APPEND public_headers ${header})
+    endif()
+  endforeach()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  install(FILES ${public_headers} DESTINATION ${VENEER_INSTALL_INCLUDEDIR}/${folder})
+  install(TARGETS veneer_${name} EXPORT veneerTargets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set_property(GLOBAL APPEND PROPERTY VENEER_LIBRARIES veneer_${name})
 endfunction()
 
 # veneer_test(<name> DIR <folder under tests/> [DEPS targets...])
