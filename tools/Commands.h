@@ -43,4 +43,7 @@ int FormCommand(Args args, std::ostream& out, std::ostream& err);
 // ImagesCommand.cpp: the image lists of stored forms.
 int ImagesCommand(Args args, std::ostream& out, std::ostream& err);
 
+// ShapeCommand.cpp: the window shape of a form's shaper, from and to PNG silhouettes.
+int ShapeCommand(Args args, std::ostream& out, std::ostream& err);
+
 }  // namespace veneer::tools

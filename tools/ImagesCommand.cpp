@@ -4,8 +4,6 @@
 // entries are turned into objects, and an import inserts the new entries' bytes into the
 // stream and leaves every other byte as it was.
 
-#include <png.h>
-
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -24,6 +22,7 @@
 #include "resources/DIBData.h"
 #include "resources/DIBImageList.h"
 #include "tools/Commands.h"
+#include "tools/FormFiles.h"
 
 namespace veneer::tools {
 
@@ -32,10 +31,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: veneer images FORM\n"
     "       veneer images extract FORM DIR\n"
-    "       veneer images import FORM LIST OUT FILE.png...\n";
-
-// Larger PNGs are refused before any pixel memory is allocated for them.
-constexpr Int64 kMaxPngPixelBytes = Int64(256) << 20;
+    "       veneer images import [--masked] FORM LIST OUT FILE.png...\n";
 
 int UsageError(std::ostream& err, const std::string& problem) {
   err << "veneer images: " << problem << "\n" << kUsage;
@@ -64,37 +60,29 @@ public:
   explicit TFormWalker(TReader& Reader) : FReader(Reader) {}
 
   std::vector<TFoundList> Walk() {
-    FReader.ReadSignature();
-    Object(0);
+    TFoundList current;
+    Integer currentIndex = -1;
+    WalkComponents(
+        FReader,
+        [&](const TStreamComponent& C, const std::string& Prop) {
+          if (!IsImageListClass(C.ClassName) || !SameText(Prop, "DIBImages") || FReader.NextValue() != vaCollection)
+            return false;
+          current = TFoundList();
+          currentIndex = C.Index;
+          Images(current);
+          return true;
+        },
+        [&](const TStreamComponent& C) {
+          if (!IsImageListClass(C.ClassName)) return;
+          TFoundList list = currentIndex == C.Index ? std::move(current) : TFoundList();
+          list.Name = C.Name;
+          if (!list.HasCollection) list.InsertAt = FReader.Position();
+          FLists.push_back(std::move(list));
+        });
     return std::move(FLists);
   }
 
 private:
-  void Object(int Depth) {
-    if (Depth > 64) throw EReadError("Components nested too deeply");
-    TFilerFlags flags = 0;
-    Integer childPos = 0;
-    FReader.ReadPrefix(flags, childPos);
-    const std::string className = FReader.ReadStr();
-    const std::string name = FReader.ReadStr();
-    const bool isList = IsImageListClass(className);
-    TFoundList list;
-    list.Name = name;
-    while (!FReader.EndOfList()) {
-      const std::string prop = FReader.ReadStr();
-      if (isList && SameText(prop, "DIBImages") && FReader.NextValue() == vaCollection) {
-        Images(list);
-      } else {
-        FReader.SkipValue();
-      }
-    }
-    if (isList && !list.HasCollection) list.InsertAt = FReader.Position();
-    FReader.ReadValue();  // end of the properties
-    if (isList) FLists.push_back(std::move(list));
-    while (!FReader.EndOfList()) Object(Depth + 1);
-    FReader.ReadValue();  // end of the children
-  }
-
   void Images(TFoundList& List) {
     FReader.CheckValue(vaCollection);
     List.HasCollection = true;
@@ -130,23 +118,15 @@ struct TLoadedForm {
 
 TLoadedForm LoadForm(const std::string& Path) {
   InstallDIBDataStreamer();
-  TMemoryStream input;
-  input.LoadFromFile(Path);
+  TFormFile file = ReadFormFile(Path);
   TLoadedForm form;
-  form.Format = input.Size() ? DetectFormFormat(input) : fsUnknown;
-  if (form.Format == fsUnknown)
-    throw EInvalidArgument(Path + ": not a stored form (expected a component stream, a "
-                                  "resource-wrapped one, or the text form)");
+  form.Format = file.Format;
+  form.Binary = std::move(file.Binary);
   try {
-    TMemoryStream binary;
-    FormToBinary(input, binary);
-    form.Binary.assign(binary.Bytes().begin(), binary.Bytes().end());
     TMemoryStream walk(form.Binary);
     TReader reader(walk);
     form.Lists = TFormWalker(reader).Walk();
   } catch (const EStreamError& e) {
-    throw EInvalidArgument(Path + ": " + e.Message());
-  } catch (const EParserError& e) {
     throw EInvalidArgument(Path + ": " + e.Message());
   } catch (const EPropertyError& e) {
     throw EInvalidArgument(Path + ": " + e.Message());
@@ -162,56 +142,6 @@ std::string Settings(const TMemoryDIB& D) {
     << (D.TransparentMode() == tmAuto ? "auto" : "fixed") << ", colour "
     << ColorToString(D.GetTransparentColor()) << ")";
   return s.str();
-}
-
-// --- PNG ---------------------------------------------------------------------------------------
-
-// The surface's pixels (blue, green, red, alpha; rows bottom-up) as a PNG with alpha.
-std::vector<Byte> EncodePng(const TMemoryDIB& DIB) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = DIB.Width();
-  image.height = DIB.Height();
-  image.format = PNG_FORMAT_BGRA;
-  const png_int_32 stride = -png_int_32(DIB.Width()) * 4;  // negative: bottom-up rows
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, DIB.Bits(), stride, nullptr))
-    throw EWriteError(std::string("PNG encoding failed: ") + image.message);
-  std::vector<Byte> out(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, DIB.Bits(), stride, nullptr))
-    throw EWriteError(std::string("PNG encoding failed: ") + image.message);
-  out.resize(size);
-  return out;
-}
-
-// Reads a PNG of any colour type into DIB, alpha kept.
-void DecodePng(const std::string& Path, TMemoryDIB& DIB) {
-  TMemoryStream file;
-  file.LoadFromFile(Path);
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (file.Size() < 8 || png_sig_cmp(file.Memory(), 0, 8) != 0)
-    throw EInvalidArgument(Path + ": not a PNG image");
-  if (!png_image_begin_read_from_memory(&image, file.Memory(), size_t(file.Size())))
-    throw EInvalidArgument(Path + ": damaged PNG image (" + image.message + ")");
-  if (image.width == 0 || image.height == 0 || image.width > 65535 || image.height > 65535 ||
-      Int64(image.width) * image.height * 4 > kMaxPngPixelBytes) {
-    png_image_free(&image);
-    throw EInvalidArgument(Path + ": " + std::to_string(image.width) + " x " +
-                           std::to_string(image.height) + " pixels is larger than an image can be");
-  }
-  image.format = PNG_FORMAT_BGRA;
-  try {
-    DIB.Resize(Word(image.width), Word(image.height));
-  } catch (...) {
-    png_image_free(&image);
-    throw;
-  }
-  const png_int_32 stride = -png_int_32(image.width) * 4;
-  if (!png_image_finish_read(&image, nullptr, DIB.Bits(), stride, nullptr))
-    throw EInvalidArgument(Path + ": damaged PNG image (" + image.message + ")");
 }
 
 std::string SafeFileName(const std::string& Name) {
@@ -275,7 +205,7 @@ int Extract(const std::string& Path, const std::string& Dir, std::ostream& out, 
   return 0;
 }
 
-int Import(Args Files, std::ostream& out) {
+int Import(Args Files, bool Masked, std::ostream& out) {
   const std::string& path = Files[0];
   const std::string& listName = Files[1];
   const std::string& outPath = Files[2];
@@ -295,6 +225,7 @@ int Import(Args Files, std::ostream& out) {
   for (size_t i = 3; i < Files.size(); ++i) {
     auto item = std::make_unique<TDIBImagesItem>(nullptr);
     DecodePng(Files[i], *item->DIB());
+    item->DIB()->SetMasked(Masked);
     item->SetDisplayName(std::filesystem::path(Files[i]).stem().string());
     added.push_back(std::move(item));
   }
@@ -318,12 +249,7 @@ int Import(Args Files, std::ostream& out) {
   result.insert(result.end(), form.Binary.begin() + list->InsertAt, form.Binary.end());
 
   // The new form keeps the shape of the old one.
-  TMemoryStream binary(result), shaped;
-  if (form.Format == fsText || form.Format == fsUTF8Text)
-    FormToText(binary, shaped);
-  else
-    FormToBinary(binary, shaped, form.Format == fsResource);
-  WriteFileAtomically(outPath, [&](TStream& s) { shaped.SaveToStream(s); });
+  WriteFormFile(outPath, form.Format, result);
   out << added.size() << (added.size() == 1 ? " image" : " images") << " appended to " << list->Name
       << " (now " << list->Items.size() + added.size() << ")\n";
   return 0;
@@ -338,8 +264,10 @@ int ImagesCommand(Args args, std::ostream& out, std::ostream& err) {
     return Extract(args[1], args[2], out, err);
   }
   if (args[0] == "import") {
-    if (args.size() < 5) return UsageError(err, "import takes FORM, LIST, OUT and at least one PNG file");
-    return Import(args.subspan(1), out);
+    const bool masked = args.size() > 1 && args[1] == "--masked";
+    Args rest = args.subspan(masked ? 2 : 1);
+    if (rest.size() < 4) return UsageError(err, "import takes FORM, LIST, OUT and at least one PNG file");
+    return Import(rest, masked, out);
   }
   if (args.size() != 1) return UsageError(err, "listing takes only FORM");
   return List(args[0], out);
