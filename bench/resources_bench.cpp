@@ -18,6 +18,7 @@
 #include "platform/core/Filer.h"
 #include "platform/core/Stream.h"
 #include "resources/DIBImageList.h"
+#include "resources/ResourcesClasses.h"
 
 namespace veneer {
 namespace {
@@ -41,7 +42,11 @@ public:
   }
 };
 TBenchRoot::TBenchRoot(TComponent* AOwner) : TComponent(AOwner) {}
-[[maybe_unused]] const bool kRegistered = (RegisterClass(TBenchRoot::StaticClass()), true);
+[[maybe_unused]] const bool kRegistered = [] {
+  RegisterResourcesClasses();
+  RegisterClass(TBenchRoot::StaticClass());
+  return true;
+}();
 
 void PaintArtwork(TMemoryDIB& D, Word W, Word H, unsigned Seed) {
   D.Resize(W, H);

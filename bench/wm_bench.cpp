@@ -9,8 +9,9 @@
 
 #include "platform/display/Headless.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/ui/WinUser.h"
-#include "platform/ui/WindowManager.h"
+#include "platform/wm/WinUser.h"
+#include "platform/wm/WindowManager.h"
+#include "platform/wm/WmTesting.h"
 
 using namespace veneer;
 

@@ -53,8 +53,6 @@ Cardinal GetLE32(const Byte* p) {
   return Cardinal(p[0]) | Cardinal(p[1]) << 8 | Cardinal(p[2]) << 16 | Cardinal(p[3]) << 24;
 }
 
-[[maybe_unused]] const bool kRegistered = (RegisterClass(Tlzrw1::StaticClass()), true);
-
 }  // namespace
 
 VENEER_BEGIN_PROPERTIES(Tlzrw1)

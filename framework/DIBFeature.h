@@ -14,7 +14,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Stream.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/Messages.h"
+#include "platform/wm/Messages.h"
 
 namespace veneer {
 

@@ -70,10 +70,6 @@ void TDIBTimer::WndProc(TMessage& Message) {
   Message.Result = DefWindowProc(FWindowHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 
-namespace {
-[[maybe_unused]] const bool kRegistered = (RegisterClass(TDIBTimer::StaticClass()), true);
-}  // namespace
-
 // Enabled's stored default follows the constructor (False), so a stored running timer reads
 // back running.
 VENEER_BEGIN_PROPERTIES(TDIBTimer)

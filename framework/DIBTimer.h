@@ -4,8 +4,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Events.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WinUser.h"
+#include "platform/wm/Messages.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 

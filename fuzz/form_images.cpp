@@ -45,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = [] {
     test::RegisterTestFeatures();
     InstallDIBDataStreamer();
-    RegisterClasses({TDIBImageList::StaticClass(), TDIBCells::StaticClass()});
     return true;
   }();
   (void)registered;

@@ -55,10 +55,6 @@ void TDIBCells::ImageChanged(TObject*, TDIBImageIndex ID, TDIBOperation Operatio
   }
 }
 
-namespace {
-[[maybe_unused]] const bool kRegistered = (RegisterClass(TDIBCells::StaticClass()), true);
-}  // namespace
-
 VENEER_BEGIN_PROPERTIES(TDIBCell)
   .Property("AutoSize", &TDIBCell::AutoSize, &TDIBCell::AutoSize)
   .Property("Angle", &TDIBCell::Angle, &TDIBCell::Angle)

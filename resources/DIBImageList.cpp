@@ -122,10 +122,6 @@ void TDIBImageListLink::DoImageChange(TDIBImageIndex ID, TDIBOperation Operation
   if (OnImageChange) OnImageChange(this, ID, Operation);
 }
 
-namespace {
-[[maybe_unused]] const bool kRegistered = (RegisterClass(TDIBImageList::StaticClass()), true);
-}  // namespace
-
 VENEER_BEGIN_PROPERTIES(TDIBImagesItem)
   .Property("DIB", &TDIBImagesItem::DIB, &TDIBImagesItem::SetDIB)
   .Property("DisplayName", &TDIBImagesItem::GetDisplayName, &TDIBImagesItem::SetDisplayName)

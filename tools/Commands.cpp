@@ -11,6 +11,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Stream.h"
+#include "resources/ResourcesClasses.h"
 
 namespace veneer::tools {
 
@@ -55,6 +56,7 @@ void PrintHelp(std::ostream& out) {
 }  // namespace
 
 int Run(Args args, std::ostream& out, std::ostream& err) {
+  RegisterResourcesClasses();
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     PrintHelp(args.empty() ? err : out);
     return args.empty() ? 2 : 0;

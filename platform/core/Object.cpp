@@ -51,6 +51,13 @@ void UnRegisterClass(TClass AClass) {
   if (it != Registry().end() && it->second == AClass) Registry().erase(it);
 }
 
+std::vector<TClass> RegisteredClasses() {
+  std::vector<TClass> classes;
+  classes.reserve(Registry().size());
+  for (const auto& [name, c] : Registry()) classes.push_back(c);
+  return classes;
+}
+
 TClass GetClass(std::string_view Name) {
   auto it = Registry().find(UpperCase(Name));
   return it == Registry().end() ? nullptr : it->second;

@@ -136,6 +136,8 @@ void RegisterClass(TClass AClass);
 void RegisterClasses(std::initializer_list<TClass> Classes);
 /// Removes a class from the registry (its ancestors stay).
 void UnRegisterClass(TClass AClass);
+/// Every registered class, ancestors included, in the order of their names.
+[[nodiscard]] std::vector<TClass> RegisteredClasses();
 /// The registered class of that name, letter case ignored; nullptr when there is none.
 [[nodiscard]] TClass GetClass(std::string_view Name);
 /// As GetClass, but raises EClassNotFound "Class X not found".

@@ -1,4 +1,4 @@
-// Choosing the display and registering the chooser with the window manager.
+// Choosing the display, and the chooser the window manager may call.
 
 #include "platform/display/Display.h"
 
@@ -58,15 +58,7 @@ TDisplayBackend& UseDisplay(const std::string& name) {
 
 TDisplayBackend& InitDisplay() { return UseDisplay(ChosenDisplayName()); }
 
+void RegisterDisplayChooser() { SetDisplayFactory(&CreateChosen); }
+
 }  // namespace veneer
 
-// The linker pulls this unit into every program that links veneer::display (see
-// platform/display/CMakeLists.txt), so its registration below always runs.
-extern "C" void veneer_display_register() {}
-
-namespace {
-const bool gRegistered = [] {
-  veneer::SetDisplayFactory(&veneer::CreateChosen);
-  return true;
-}();
-}  // namespace

@@ -1,13 +1,13 @@
 #pragma once
-// Choosing and installing a display. Linking veneer::display registers a chooser with the
-// window manager, so a program that never calls anything here still gets one: the display
-// named by VENEER_DISPLAY (headless or sdl2), else sdl2 when DISPLAY or WAYLAND_DISPLAY is set
-// and SDL2 support is built, else headless. VENEER_BPP=8 asks either display for a palette
-// screen.
+// Choosing and installing a display: the display named by VENEER_DISPLAY (headless or sdl2),
+// else sdl2 when DISPLAY or WAYLAND_DISPLAY is set and SDL2 support is built, else headless.
+// VENEER_BPP=8 asks either display for a palette screen. A program either installs a display
+// itself or calls RegisterDisplayChooser, after which the window manager creates the chosen one
+// when it first needs a display.
 
 #include <string>
 
-#include "platform/ui/DisplayBackend.h"
+#include "platform/wm/DisplayBackend.h"
 
 namespace veneer {
 
@@ -19,6 +19,8 @@ std::string ChosenDisplayName();
 TDisplayBackend& UseDisplay(const std::string& name);
 /// Installs the chosen display.
 TDisplayBackend& InitDisplay();
+/// Lets the window manager create the chosen display on first use (see SetDisplayFactory).
+void RegisterDisplayChooser();
 /// Whether the sdl2 display is part of this build.
 bool Sdl2DisplayAvailable();
 

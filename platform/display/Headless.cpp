@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/gdi/GdiInternal.h"
-#include "platform/ui/WinUser.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 

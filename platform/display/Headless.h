@@ -6,8 +6,9 @@
 #include <string>
 
 #include "platform/display/Screenshot.h"
-#include "platform/ui/DisplayBackend.h"
-#include "platform/ui/WindowManager.h"
+#include "platform/wm/DisplayBackend.h"
+#include "platform/wm/WindowManager.h"
+#include "platform/wm/WmTesting.h"
 
 namespace veneer {
 

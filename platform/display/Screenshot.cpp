@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/gdi/GdiInternal.h"
-#include "platform/ui/WindowManager.h"
+#include "platform/wm/WindowManager.h"
 
 namespace veneer {
 

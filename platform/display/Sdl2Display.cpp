@@ -16,8 +16,9 @@
 #include "platform/core/Exceptions.h"
 #include "platform/display/X11Shape.h"
 #include "platform/gdi/GdiInternal.h"
-#include "platform/ui/DisplayBackend.h"
-#include "platform/ui/WindowManager.h"
+#include "platform/wm/DisplayBackend.h"
+#include "platform/wm/WindowManager.h"
+#include "platform/wm/WmTesting.h"
 
 namespace veneer {
 

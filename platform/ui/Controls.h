@@ -14,8 +14,8 @@
 #include "platform/gdi/WinTypes.h"
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/Graphics.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowManager.h"
+#include "platform/wm/Messages.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 

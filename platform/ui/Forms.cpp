@@ -1,16 +1,14 @@
 #include "platform/ui/Forms.h"
 
 #include <algorithm>
-#include <iostream>
-#include <map>
 
 #include "platform/core/Filer.h"
-#include "platform/core/ObjectText.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/ActnList.h"
-#include "platform/ui/WinUser.h"
+#include "platform/ui/ControlsPrivate.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 
@@ -77,22 +75,6 @@ VENEER_END_PROPERTIES
 
 namespace {
 
-TApplication* gApplication = nullptr;
-
-std::map<std::string, std::string>& FormResources() {
-  static std::map<std::string, std::string> resources;
-  return resources;
-}
-
-bool IsLoading(const TComponent* C) { return C->ComponentState().Contains(csLoading); }
-
-/// Whether Control is Ancestor or lies inside it.
-bool IsWithin(const TControl* Control, const TControl* Ancestor) {
-  for (const TControl* c = Control; c != nullptr; c = c->Parent())
-    if (c == Ancestor) return true;
-  return false;
-}
-
 DWORD FormStyle(TFormBorderStyle Border, TBorderIcons Icons, DWORD& ExStyle) {
   DWORD style = WS_CLIPCHILDREN;
   ExStyle = 0;
@@ -136,6 +118,9 @@ Integer FontTextHeight(TFont* Font) {
 }
 
 }  // namespace
+
+using ui::gApplication;
+using ui::IsLoading;
 
 // --- TCustomForm -----------------------------------------------------------------------------
 
@@ -557,268 +542,5 @@ void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
 }
 
 bool TCustomForm::Showing() const { return inherited::Showing(); }
-
-// --- TScreen ---------------------------------------------------------------------------------
-
-Integer TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
-Integer TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
-
-TScreen* GetScreen() {
-  static TScreen screen;
-  return &screen;
-}
-
-// --- TApplication ----------------------------------------------------------------------------
-
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
-
-TApplication::~TApplication() {
-  Destroying();
-  DestroyComponents();
-  if (gApplication == this) gApplication = nullptr;
-}
-
-TApplication* GetApplication() {
-  if (gApplication == nullptr) {
-    // Lives until DoneApplication; a global pointer keeps it reachable until then.
-    gApplication = new TApplication(nullptr);
-  }
-  return gApplication;
-}
-
-void DoneApplication() {
-  TApplication* app = gApplication;
-  gApplication = nullptr;
-  delete app;
-}
-
-void TApplication::Initialize() {
-  RegisterToolkitClasses();
-  FTerminated = false;
-}
-
-TCustomForm* TApplication::CreateForm(TClass FormClass) {
-  RegisterToolkitClasses();
-  if (FormClass == nullptr || !FormClass->InheritsFrom(TCustomForm::StaticClass()) ||
-      FormClass->NewComponent == nullptr)
-    throw EInvalidCast("Invalid class typecast");
-  std::unique_ptr<TComponent> created(As<TComponent>(FormClass->NewComponent(this)));
-  TCustomForm* form = As<TCustomForm>(created.get());
-  if (!InitInheritedComponent(form, TForm::StaticClass()) && FormClass != TForm::StaticClass() &&
-      FormClass != TCustomForm::StaticClass())
-    throw EResNotFound(Format("Resource %s not found", FormClass->Name.c_str()));
-  if (form->OnCreate) form->OnCreate(form);
-  created.release();
-  if (FMainForm == nullptr) {
-    form->HandleNeeded();
-    FMainForm = form;
-  }
-  return form;
-}
-
-void TApplication::Run() {
-  FRunning = true;
-  if (FMainForm != nullptr) {
-    if (FShowMainForm) FMainForm->Show();
-    while (!FTerminated) {
-      try {
-        HandleMessage();
-      } catch (...) {
-        HandleException(this);
-      }
-    }
-  }
-  FRunning = false;
-}
-
-bool TApplication::ProcessMessage(MSG& Msg) {
-  if (!PeekMessage(&Msg, HWND{}, 0, 0, PM_REMOVE)) return false;
-  if (Msg.message == WM_QUIT) {
-    FTerminated = true;
-    return true;
-  }
-  bool handled = false;
-  if (OnMessage) OnMessage(Msg, handled);
-  if (!handled && !IsKeyMsg(Msg)) {
-    TranslateMessage(&Msg);
-    DispatchMessage(&Msg);
-  }
-  return true;
-}
-
-void TApplication::ProcessMessages() {
-  MSG msg{};
-  while (ProcessMessage(msg)) {
-  }
-}
-
-void TApplication::HandleMessage() {
-  MSG msg{};
-  if (!ProcessMessage(msg)) Idle();
-}
-
-void TApplication::Idle() {
-  DoMouseIdle();
-  bool done = true;
-  if (OnIdle) OnIdle(this, done);
-  // A display that can never deliver another message (headless, nothing queued, no timer)
-  // ends the loop instead of waiting forever.
-  if (done && !WaitMessage()) Terminate();
-}
-
-TControl* TApplication::DoMouseIdle() {
-  POINT p{};
-  GetCursorPos(&p);
-  auto controlUnderMouse = [&p] {
-    TControl* c = FindDragTarget(p, true);
-    return c != nullptr && c->ComponentState().Contains(csDesigning) ? nullptr : c;
-  };
-  TControl* target = controlUnderMouse();
-  TControl* capture = GetCaptureControl();
-  if (FMouseControl != target) {
-    if ((FMouseControl != nullptr && capture == nullptr) ||
-        (capture != nullptr && FMouseControl == capture)) {
-      FMouseControl->Perform(CM_MOUSELEAVE, 0, 0);
-      // The leave handler may have freed, moved or captured controls: look again.
-      target = controlUnderMouse();
-      capture = GetCaptureControl();
-    }
-    FMouseControl = target;
-    if ((FMouseControl != nullptr && capture == nullptr) ||
-        (capture != nullptr && FMouseControl == capture))
-      FMouseControl->Perform(CM_MOUSEENTER, 0, 0);
-  }
-  // Null when the enter handler freed the control.
-  return FMouseControl;
-}
-
-bool TApplication::IsKeyMsg(MSG& Msg) {
-  if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST) return false;
-  HWND wnd = GetCapture();
-  if (!wnd) {
-    wnd = Msg.hwnd;
-    // The nearest toolkit window takes the CN_ message; others do not know it.
-    while (wnd && FindControl(wnd) == nullptr) wnd = GetParent(wnd);
-    if (!wnd) return false;
-  } else if (FindControl(wnd) == nullptr) {
-    return false;
-  }
-  return SendMessage(wnd, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0;
-}
-
-bool TApplication::IsShortCut(TMessage& Message) {
-  bool handled = false;
-  if (OnShortCut) OnShortCut(Message, handled);
-  if (!handled && FMainForm != nullptr && FMainForm->HandleAllocated() &&
-      IsWindowEnabled(FMainForm->Handle()))
-    handled = FMainForm->IsShortCut(Message);
-  return handled;
-}
-
-LRESULT TApplication::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
-  TMessage m{Msg, WParam, LParam, 0};
-  if (Msg == CM_APPKEYDOWN) m.Result = IsShortCut(m) ? 1 : 0;
-  return m.Result;
-}
-
-void TApplication::Terminate() {
-  FTerminated = true;
-  PostQuitMessage(0);
-}
-
-void TApplication::HandleException(TObject* Sender) {
-  if (HWND capture = GetCapture()) SendMessage(capture, WM_CANCELMODE, 0, 0);
-  std::exception_ptr current = std::current_exception();
-  if (!current) return;
-  try {
-    std::rethrow_exception(current);
-  } catch (const Exception& e) {
-    if (OnException) OnException(Sender, e);
-    else ShowException(e);
-  } catch (const std::exception& e) {
-    const Exception wrapped(e.what());
-    if (OnException) OnException(Sender, wrapped);
-    else ShowException(wrapped);
-  } catch (...) {
-    const Exception wrapped("Unknown exception");
-    if (OnException) OnException(Sender, wrapped);
-    else ShowException(wrapped);
-  }
-}
-
-void TApplication::ShowException(const Exception& E) {
-  std::string msg = E.Message();
-  if (!msg.empty() && msg.back() > '.') msg += '.';
-  std::cerr << msg << std::endl;
-}
-
-void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
-  inherited::Notification(AComponent, Operation);
-  if (Operation != opRemove) return;
-  if (AComponent == FMainForm) FMainForm = nullptr;
-  if (AComponent == FMouseControl) FMouseControl = nullptr;
-}
-
-// --- bookkeeping of destroyed controls ------------------------------------------------------
-
-void ControlDestroying(TControl* Control) {
-  if (gApplication != nullptr) {
-    if (gApplication->FMouseControl == Control) gApplication->FMouseControl = nullptr;
-    if (static_cast<TControl*>(gApplication->FMainForm) == Control) gApplication->FMainForm = nullptr;
-  }
-  TScreen* screen = GetScreen();
-  if (screen->FActiveControl != nullptr && IsWithin(screen->FActiveControl, Control))
-    screen->FActiveControl = nullptr;
-  if (static_cast<TControl*>(screen->FActiveForm) == Control) screen->FActiveForm = nullptr;
-  if (static_cast<TControl*>(screen->FFocusedForm) == Control) screen->FFocusedForm = nullptr;
-  TCustomForm* form = Control->GetParentForm();
-  if (form != nullptr && static_cast<TControl*>(form) != Control) {
-    if (form->FActiveControl != nullptr && IsWithin(form->FActiveControl, Control))
-      form->FActiveControl = nullptr;
-    if (form->FFocusedControl != nullptr && IsWithin(form->FFocusedControl, Control))
-      form->FFocusedControl = Control->Parent();
-  }
-}
-
-// --- stored forms ----------------------------------------------------------------------------
-
-void RegisterFormResource(std::string_view ClassName, std::string_view Data) {
-  FormResources()[UpperCase(ClassName)] = std::string(Data);
-}
-
-const std::string* FindFormResource(std::string_view ClassName) {
-  auto& resources = FormResources();
-  auto it = resources.find(UpperCase(ClassName));
-  return it == resources.end() ? nullptr : &it->second;
-}
-
-bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor) {
-  std::vector<TClass> chain;
-  for (TClass c = Instance->ClassType(); c != nullptr && c != RootAncestor; c = c->Parent)
-    chain.push_back(c);
-  bool found = false;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const std::string* data = FindFormResource((*it)->Name);
-    if (data == nullptr) continue;
-    found = true;
-    TMemoryStream input(std::span<const Byte>(reinterpret_cast<const Byte*>(data->data()), data->size()));
-    TMemoryStream binary;
-    FormToBinary(input, binary, false);
-    binary.SetPosition(0);
-    TReader reader(binary, 4096);
-    reader.ReadRootComponent(Instance);
-  }
-  return found;
-}
-
-void RegisterToolkitClasses() {
-  static const bool registered = [] {
-    RegisterClasses({TPanel::StaticClass(), TForm::StaticClass(), TMenuItem::StaticClass(),
-                     TMainMenu::StaticClass(), TPopupMenu::StaticClass(),
-                     TBasicAction::StaticClass()});
-    return true;
-  }();
-  (void)registered;
-}
 
 }  // namespace veneer

@@ -297,7 +297,4 @@ void RegisterFormResource(std::string_view ClassName, std::string_view Data);
 /// Returns false when none is registered.
 bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor);
 
-/// Registers the toolkit's component classes for form streams (panels, forms, menus, actions).
-void RegisterToolkitClasses();
-
 }  // namespace veneer

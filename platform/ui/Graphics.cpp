@@ -5,7 +5,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/ui/WinUser.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 
@@ -45,25 +45,6 @@ VENEER_BEGIN_PROPERTIES(TPen)
   .Property("Style", &TPen::Style, &TPen::SetStyle).Default(psSolid)
   .Property("Width", &TPen::Width, &TPen::SetWidth).Default(1)
 VENEER_END_PROPERTIES
-
-namespace {
-
-const TIdentMapEntry kCharsets[] = {
-    {0, "ANSI_CHARSET"},       {1, "DEFAULT_CHARSET"},   {2, "SYMBOL_CHARSET"},
-    {77, "MAC_CHARSET"},       {128, "SHIFTJIS_CHARSET"}, {129, "HANGEUL_CHARSET"},
-    {130, "JOHAB_CHARSET"},    {134, "GB2312_CHARSET"},  {136, "CHINESEBIG5_CHARSET"},
-    {161, "GREEK_CHARSET"},    {162, "TURKISH_CHARSET"}, {163, "VIETNAMESE_CHARSET"},
-    {177, "HEBREW_CHARSET"},   {178, "ARABIC_CHARSET"},  {186, "BALTIC_CHARSET"},
-    {204, "RUSSIAN_CHARSET"},  {222, "THAI_CHARSET"},    {238, "EASTEUROPE_CHARSET"},
-    {255, "OEM_CHARSET"},
-};
-
-[[maybe_unused]] const bool kCharsetsRegistered = [] {
-  RegisterIntegerConsts("TFontCharset", kCharsets);
-  return true;
-}();
-
-}  // namespace
 
 // --- TGraphicsObject -------------------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/WinUser.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 
@@ -25,11 +25,6 @@ VENEER_BEGIN_PROPERTIES(TPopupMenu)
 VENEER_END_PROPERTIES
 
 namespace {
-
-[[maybe_unused]] const bool kRegistered = [] {
-  RegisterClasses({TMenuItem::StaticClass(), TMainMenu::StaticClass(), TPopupMenu::StaticClass()});
-  return true;
-}();
 
 /// The hidden window that popup menus belong to; re-created when the window manager was reset.
 HWND PopupListWindow() {

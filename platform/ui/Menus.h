@@ -9,7 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Events.h"
 #include "platform/gdi/WinTypes.h"
-#include "platform/ui/Messages.h"
+#include "platform/wm/Messages.h"
 
 namespace veneer {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compression/CompressionClasses.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
@@ -418,6 +419,7 @@ TEST(Lzrw1, DamagedContainersFailWithTheirFixedMessages) {
 }
 
 TEST(Lzrw1, IsARegisteredComponentWithStoredDefaults) {
+  RegisterCompressionClasses();
   TClass cls = FindClass("TLZRW1");
   ASSERT_EQ(cls, Tlzrw1::StaticClass());
   std::unique_ptr<TObject> obj(cls->NewComponent(nullptr));
@@ -459,6 +461,7 @@ std::string AsText(TMemoryStream& binary) {
 }
 
 TEST(Lzrw1, StoresOnlyPropertiesThatDifferFromTheirDefaults) {
+  RegisterCompressionClasses();
   Tlzrw1 plain(nullptr);
   plain.SetName("Packer");
   TMemoryStream a;

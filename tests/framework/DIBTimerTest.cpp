@@ -10,7 +10,8 @@
 #include "platform/core/ObjectText.h"
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/WindowManager.h"
+#include "platform/wm/WindowManager.h"
+#include "platform/wm/WmTesting.h"
 
 namespace veneer::test {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/FrameworkClasses.h"
 #include "platform/core/TypInfo.h"
 
 namespace veneer::test {
@@ -49,6 +50,7 @@ void TFeatureRoot::GetChildren(const TGetChildProc& Proc, TComponent*) {
 
 void RegisterTestFeatures() {
   static const bool done = [] {
+    RegisterFrameworkClasses();
     if (!FindDIBFeatureClass("TMoveableDIB")) RegisterDIBFeature(TMoveableDIB::StaticClass());
     if (!FindDIBFeatureClass("THighlightDIB")) RegisterDIBFeature(THighlightDIB::StaticClass());
     RegisterDIBFeature(TRecorderFeature::StaticClass());

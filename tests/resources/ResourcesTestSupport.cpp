@@ -4,6 +4,7 @@
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
 #include "platform/core/TypInfo.h"
+#include "resources/ResourcesClasses.h"
 
 namespace veneer::test {
 
@@ -14,7 +15,11 @@ void TResourceRoot::GetChildren(const TGetChildProc& Proc, TComponent*) {
 }
 
 namespace {
-[[maybe_unused]] const bool kRegistered = (RegisterClass(TResourceRoot::StaticClass()), true);
+[[maybe_unused]] const bool kRegistered = [] {
+  RegisterResourcesClasses();
+  RegisterClass(TResourceRoot::StaticClass());
+  return true;
+}();
 }  // namespace
 
 Bytes WriteRoot(TComponent* Root) {

@@ -21,8 +21,9 @@
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/WinUser.h"
-#include "platform/ui/WindowManager.h"
+#include "platform/wm/WinUser.h"
+#include "platform/wm/WindowManager.h"
+#include "platform/wm/WmTesting.h"
 
 using namespace veneer;
 using namespace veneer::sample;

@@ -19,8 +19,8 @@
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/ui/WinUser.h"
-#include "platform/ui/WindowManager.h"
+#include "platform/wm/WinUser.h"
+#include "platform/wm/WindowManager.h"
 
 using namespace veneer;
 

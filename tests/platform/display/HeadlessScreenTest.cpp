@@ -12,8 +12,9 @@
 #include "platform/display/Screenshot.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiInternal.h"
-#include "platform/ui/WindowManager.h"
-#include "platform/ui/WinUser.h"
+#include "platform/wm/WindowManager.h"
+#include "platform/wm/WmTesting.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 namespace {
@@ -210,6 +211,7 @@ TEST(DisplayChoice, FollowsTheEnvironmentAndRejectsUnknownNames) {
 
 TEST(DisplayChoice, WindowManagerUsesTheRegisteredChooserWhenNothingIsInstalled) {
   setenv("VENEER_DISPLAY", "headless", 1);
+  RegisterDisplayChooser();
   ResetWindowManager();
   EXPECT_EQ(CurrentDisplay(), nullptr);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);

@@ -5,7 +5,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Graphics.h"
-#include "platform/ui/WinUser.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/gdi/Gdi.h"
-#include "platform/ui/WmState.h"
+#include "platform/wm/WmState.h"
 
 namespace veneer {
 

@@ -9,7 +9,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/WinTypes.h"
-#include "platform/ui/Messages.h"
+#include "platform/wm/Messages.h"
 
 namespace veneer {
 
@@ -82,6 +82,9 @@ inline constexpr UINT CS_GLOBALCLASS = 0x4000;
 inline constexpr Integer CW_USEDEFAULT = Integer(0x80000000u);
 
 // --- Types -----------------------------------------------------------------------------------
+
+/// The mouse buttons, as input arrives and as the toolkit's mouse events name them.
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);

@@ -1,13 +1,13 @@
 // The window manager's shared state, the display it talks to, system metrics and colours.
 
-#include "platform/ui/WindowManager.h"
+#include "platform/wm/WindowManager.h"
 
 #include <algorithm>
 
 #include "platform/core/Exceptions.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiInternal.h"
-#include "platform/ui/WmState.h"
+#include "platform/wm/WmState.h"
 
 namespace veneer {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "tests/platform/ui/WmTestSupport.h"
+#include "tests/platform/wm/WmTestSupport.h"
 
 namespace veneer::test {
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
-// The window manager's state and the calls a display makes into it: the list of top-level
-// windows with their framebuffers and shapes, and the injection of input. Programs use
-// WinUser.h; this header is for displays, tests and the layer itself.
+// The window manager's state as a display sees it: the list of top-level windows with their
+// framebuffers and shapes, the display's notifications and the message pump. Programs use
+// WinUser.h; this header is for displays, tests and the layer itself. Input injection and the
+// test resets are in WmTesting.h.
 
 #include <deque>
 #include <map>
@@ -9,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/DisplayBackend.h"
-#include "platform/ui/WinUser.h"
+#include "platform/wm/DisplayBackend.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 
@@ -23,8 +24,6 @@ struct TFrameBufferView {
   Integer Stride = 0;  // bytes per row
   Integer BitsPerPixel = 32;
 };
-
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
 // --- What displays call ------------------------------------------------------------------------
 
@@ -41,16 +40,6 @@ std::string WindowCaption(HWND hwnd);
 /// Rectangle of `hwnd` inside its top-level window's framebuffer (frame included).
 RECT WindowRectInTopLevel(HWND hwnd);
 
-/// Input as a device produces it, in screen coordinates. Events queue up and become messages
-/// when the program retrieves them; consecutive moves are merged.
-void InjectMouseMove(Integer x, Integer y);
-void InjectMouseButton(TMouseButton button, bool down);
-/// Wheel delta in multiples of WHEEL_DELTA per notch.
-void InjectMouseWheel(Integer delta);
-/// A key going down (repeatCount > 1 for auto-repeat) or up.
-void InjectKey(Word vk, bool down, Word repeatCount = 1);
-/// A character typed that no key produces (posted as WM_CHAR to the focus window).
-void InjectChar(Byte ch);
 /// The display moved a top-level window itself (the user dragged a real window).
 void NotifyWindowMovedByDisplay(HWND hwnd, Integer x, Integer y);
 /// The display's close button or window-system request.
@@ -58,11 +47,6 @@ void NotifyCloseRequested(HWND hwnd);
 
 // --- Test and program support -------------------------------------------------------------------
 
-/// Discards every window, timer, queued message and input state without sending messages, and
-/// the display; window classes stay registered. InstallDisplay calls it.
-void ResetWindowManager();
-/// When refusing, SetTimer fails with ERROR_NOT_ENOUGH_MEMORY until allowed again.
-void SetTimerRefusal(bool refuse);
 /// Milliseconds until the earliest timer is due (0 = one is due now), or kWaitForever.
 DWORD TimeToNextTimer();
 /// Retrieves and dispatches every message that is available now (with TranslateMessage);

@@ -1,7 +1,7 @@
 // Timers on the virtual clock: period, no pile-up, killing, refusal, callbacks, hidden
 // message-only windows, and GetMessage waiting for the next tick.
 
-#include "tests/platform/ui/WmTestSupport.h"
+#include "tests/platform/wm/WmTestSupport.h"
 
 namespace veneer::test {
 namespace {

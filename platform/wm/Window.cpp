@@ -8,7 +8,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/ui/WmState.h"
+#include "platform/wm/WmState.h"
 
 namespace veneer {
 

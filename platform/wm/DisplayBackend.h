@@ -2,7 +2,7 @@
 // The interface between the window manager and a display. The window manager owns windows,
 // their framebuffers and the message queue; a display shows the top-level windows, feeds real
 // input into the window manager and keeps the clock. platform/display implements it (headless
-// and sdl2) and installs itself; platform/ui never includes it.
+// and sdl2) and installs itself; the toolkit (platform/ui) never includes it.
 
 #include <memory>
 #include <string>

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/gdi/Gdi.h"
-#include "platform/ui/WmState.h"
+#include "platform/wm/WmState.h"
 
 namespace veneer {
 

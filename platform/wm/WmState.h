@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "platform/gdi/GdiInternal.h"
-#include "platform/ui/WindowManager.h"
+#include "platform/wm/WindowManager.h"
+#include "platform/wm/WmTesting.h"
 
 namespace veneer::wm {
 

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "platform/gdi/Gdi.h"
-#include "platform/ui/WmState.h"
+#include "platform/wm/WmState.h"
 
 namespace veneer {
 

@@ -1,7 +1,7 @@
 // Input: mouse messages and their coordinates and flags, double clicks, capture, focus and
 // activation, keys with their key data, TranslateMessage, the caption and the close box.
 
-#include "tests/platform/ui/WmTestSupport.h"
+#include "tests/platform/wm/WmTestSupport.h"
 
 namespace veneer::test {
 namespace {

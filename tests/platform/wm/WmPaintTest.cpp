@@ -1,7 +1,7 @@
 // The paint cycle: lazy WM_PAINT, update regions, the erase flag, clipping of children and
 // siblings, invalidation by moves, the frame.
 
-#include "tests/platform/ui/WmTestSupport.h"
+#include "tests/platform/wm/WmTestSupport.h"
 
 namespace veneer::test {
 namespace {

@@ -1,0 +1,11 @@
+#pragma once
+// The framework library's registration entry point (platform/ui/ToolkitClasses.h says how a library
+// registers its classes).
+
+namespace veneer {
+
+/// Registers the classes of the libraries below (see RegisterResourcesClasses), then the
+/// framework's own (the timer).
+void RegisterFrameworkClasses();
+
+}  // namespace veneer

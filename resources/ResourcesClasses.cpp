@@ -1,0 +1,20 @@
+#include "resources/ResourcesClasses.h"
+
+#include "compression/CompressionClasses.h"
+#include "platform/ui/ToolkitClasses.h"
+#include "resources/DIBCells.h"
+#include "resources/DIBImageList.h"
+
+namespace veneer {
+
+void RegisterResourcesClasses() {
+  static const bool registered = [] {
+    RegisterToolkitClasses();
+    RegisterCompressionClasses();
+    RegisterClasses({TDIBImageList::StaticClass(), TDIBCells::StaticClass()});
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace veneer
