@@ -7,7 +7,7 @@
 #include "platform/core/Filer.h"
 #include "platform/core/TypInfo.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/WinUser.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 namespace {

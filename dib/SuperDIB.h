@@ -11,6 +11,7 @@
 #include "platform/core/Events.h"
 #include "platform/core/Persistent.h"
 #include "platform/core/Types.h"
+#include "platform/gdi/WinTypes.h"
 
 namespace veneer {
 
@@ -27,6 +28,7 @@ struct TDIBFilter {
 };
 
 class TAbstractSuperDIB;
+class TDIBPalette;
 
 /// A row combiner bound to the surface whose Opacity and key it reads (normally the surface that
 /// draws). Called with Src and Dst at the first pixel of the area's top row; after each row both
@@ -138,6 +140,17 @@ public:
   virtual void RotateScaleTo(TAbstractSuperDIB& Dest);
   /// True when the surface has pixels or is a view.
   [[nodiscard]] virtual bool HasBits() const;
+
+  /// Draws the Width x Height area whose top-left pixel is (SrcX, SrcY) at (X, Y) of an 8-bit
+  /// DC, each pixel turned into a palette index by one lookup in Palette's table, the result
+  /// sent with SetDIBitsToDevice through a colour table of the palette's entries. The area is
+  /// cut to the surface (nothing happens when it lies outside); the DC clips the rest. Rop is
+  /// not used. Raises EDIBError when Palette has no table ("Render8Bit can only be used with a
+  /// palette containing a lookup table", checked first) or the DC has not 8 bits per pixel
+  /// ("Render8Bit can only be used to blit to an 8 bit DC"), and Exception with the Windows
+  /// error message when the index buffer cannot be made; nothing is drawn then.
+  void Render8Bit(HDC DC, Integer X, Integer Y, Integer Width, Integer Height, Word SrcX, Word SrcY,
+                  DWORD Rop, const TDIBPalette& Palette) const;
 
   /// Copies R, orders its corners and clamps it to the surface (inclusive on all sides).
   void SetClipRect(const TRect& R);

@@ -22,7 +22,8 @@
 #include "resources/DIBData.h"
 #include "resources/DIBImageList.h"
 #include "tools/Commands.h"
-#include "tools/FormFiles.h"
+#include "tools/Png.h"
+#include "tools/StoredForm.h"
 
 namespace veneer::tools {
 
@@ -54,59 +55,52 @@ bool IsImageListClass(const std::string& ClassName) {
   return SameText(ClassName, "TDIBImageList");
 }
 
-// Walks the objects of a component stream, reading the entries of every image list.
-class TFormWalker {
+// Reads the entries of every image list of a component stream.
+class TImageListVisitor : public TFormVisitor {
 public:
-  explicit TFormWalker(TReader& Reader) : FReader(Reader) {}
+  std::vector<TFoundList> Lists;
 
-  std::vector<TFoundList> Walk() {
-    TFoundList current;
-    Integer currentIndex = -1;
-    WalkComponents(
-        FReader,
-        [&](const TStreamComponent& C, const std::string& Prop) {
-          if (!IsImageListClass(C.ClassName) || !SameText(Prop, "DIBImages") || FReader.NextValue() != vaCollection)
-            return false;
-          current = TFoundList();
-          currentIndex = C.Index;
-          Images(current);
-          return true;
-        },
-        [&](const TStreamComponent& C) {
-          if (!IsImageListClass(C.ClassName)) return;
-          TFoundList list = currentIndex == C.Index ? std::move(current) : TFoundList();
-          list.Name = C.Name;
-          if (!list.HasCollection) list.InsertAt = FReader.Position();
-          FLists.push_back(std::move(list));
-        });
-    return std::move(FLists);
+  void BeginObject(const TWalkedObject& Object) override {
+    FIsList = IsImageListClass(Object.ClassName);
+    FList = TFoundList();
+    FList.Name = Object.Name;
+  }
+  bool Property(const TWalkedObject&, const std::string& Name, TReader& Reader) override {
+    if (!FIsList || !SameText(Name, "DIBImages") || Reader.NextValue() != vaCollection) return false;
+    Images(Reader, FList);
+    return true;
+  }
+  void EndProperties(const TWalkedObject&, TReader& Reader) override {
+    if (!FIsList) return;
+    if (!FList.HasCollection) FList.InsertAt = Reader.Position();
+    Lists.push_back(std::move(FList));
   }
 
 private:
-  void Images(TFoundList& List) {
-    FReader.CheckValue(vaCollection);
+  static void Images(TReader& Reader, TFoundList& List) {
+    Reader.CheckValue(vaCollection);
     List.HasCollection = true;
-    while (!FReader.EndOfList()) {
-      const TValueType next = FReader.NextValue();
-      if (next == vaInt8 || next == vaInt16 || next == vaInt32) FReader.ReadInteger();
-      FReader.ReadListBegin();
+    while (!Reader.EndOfList()) {
+      const TValueType next = Reader.NextValue();
+      if (next == vaInt8 || next == vaInt16 || next == vaInt32) Reader.ReadInteger();
+      Reader.ReadListBegin();
       auto item = std::make_unique<TDIBImagesItem>(nullptr);
       std::string dataError;
       ClearDIBDataError();
-      while (!FReader.EndOfList()) {
-        FReader.ReadProperty(item.get());
+      while (!Reader.EndOfList()) {
+        Reader.ReadProperty(item.get());
         if (!LastDIBDataError().empty()) dataError = LastDIBDataError();
       }
-      FReader.ReadListEnd();
+      Reader.ReadListEnd();
       List.Items.push_back(std::move(item));
       List.DataErrors.push_back(dataError);
     }
-    List.InsertAt = FReader.Position();
-    FReader.ReadListEnd();
+    List.InsertAt = Reader.Position();
+    Reader.ReadListEnd();
   }
 
-  TReader& FReader;
-  std::vector<TFoundList> FLists;
+  bool FIsList = false;
+  TFoundList FList;
 };
 
 // The form, whatever its shape, as a bare binary stream.
@@ -118,19 +112,12 @@ struct TLoadedForm {
 
 TLoadedForm LoadForm(const std::string& Path) {
   InstallDIBDataStreamer();
-  TFormFile file = ReadFormFile(Path);
+  TImageListVisitor lists;
+  TStoredForm stored = LoadStoredForm(Path, lists);
   TLoadedForm form;
-  form.Format = file.Format;
-  form.Binary = std::move(file.Binary);
-  try {
-    TMemoryStream walk(form.Binary);
-    TReader reader(walk);
-    form.Lists = TFormWalker(reader).Walk();
-  } catch (const EStreamError& e) {
-    throw EInvalidArgument(Path + ": " + e.Message());
-  } catch (const EPropertyError& e) {
-    throw EInvalidArgument(Path + ": " + e.Message());
-  }
+  form.Format = stored.Format;
+  form.Binary = std::move(stored.Binary);
+  form.Lists = std::move(lists.Lists);
   return form;
 }
 
@@ -249,7 +236,7 @@ int Import(Args Files, bool Masked, std::ostream& out) {
   result.insert(result.end(), form.Binary.begin() + list->InsertAt, form.Binary.end());
 
   // The new form keeps the shape of the old one.
-  WriteFormFile(outPath, form.Format, result);
+  SaveStoredForm(result, form.Format, outPath);
   out << added.size() << (added.size() == 1 ? " image" : " images") << " appended to " << list->Name
       << " (now " << list->Items.size() + added.size() << ")\n";
   return 0;

@@ -18,7 +18,8 @@
 #include "platform/core/TypInfo.h"
 #include "platform/gdi/Gdi.h"
 #include "tools/Commands.h"
-#include "tools/FormFiles.h"
+#include "tools/Png.h"
+#include "tools/StoredForm.h"
 
 namespace veneer::tools {
 
@@ -47,38 +48,45 @@ bool IsShaperClass(const std::string& ClassName) {
   return SameText(ClassName, "TDIBFormShaper");
 }
 
-TFoundShaper FindShaper(const std::string& Path, const TFormFile& Form, const std::string& Name) {
-  TFoundShaper found;
-  bool ok = false;
-  try {
-    TMemoryStream walk(Form.Binary);
-    TReader reader(walk);
-    Integer index = -1;  // the first component of that name
-    WalkComponents(
-        reader,
-        [&](const TStreamComponent& C, const std::string& Prop) {
-          if ((ok && C.Index != index) || !SameText(C.Name, Name) || !SameText(Prop, "FormShape") ||
-              reader.NextValue() != vaBinary)
-            return false;
-          found.ValueStart = reader.Position();
-          found.Value = reader.ReadBinary();
-          found.ValueEnd = reader.Position();
-          return true;
-        },
-        [&](const TStreamComponent& C) {
-          if (ok || !SameText(C.Name, Name)) return;
-          ok = true;
-          index = C.Index;
-          found.ClassName = C.ClassName;
-          found.PropertiesEnd = reader.Position();
-        });
-  } catch (const EStreamError& e) {
-    throw EInvalidArgument(Path + ": " + e.Message());
+// Finds the first component of the name and its "FormShape" value.
+class TShaperFinder : public TFormVisitor {
+public:
+  explicit TShaperFinder(std::string Name) : FName(std::move(Name)) {}
+
+  void BeginObject(const TWalkedObject& Object) override {
+    FInside = !FFound && SameText(Object.Name, FName);
   }
-  if (!ok) throw EInvalidArgument(Path + ": no component named " + Name);
-  if (!IsShaperClass(found.ClassName))
-    throw EInvalidArgument(Path + ": " + Name + " is a " + found.ClassName + ", not a form shaper");
-  return found;
+  bool Property(const TWalkedObject&, const std::string& Name, TReader& Reader) override {
+    if (!FInside || !SameText(Name, "FormShape") || Reader.NextValue() != vaBinary) return false;
+    Found.ValueStart = Reader.Position();
+    Found.Value = Reader.ReadBinary();
+    Found.ValueEnd = Reader.Position();
+    return true;
+  }
+  void EndProperties(const TWalkedObject& Object, TReader& Reader) override {
+    if (!FInside) return;
+    FInside = false;
+    FFound = true;
+    Found.ClassName = Object.ClassName;
+    Found.PropertiesEnd = Reader.Position();
+  }
+  [[nodiscard]] bool Ok() const { return FFound; }
+
+  TFoundShaper Found;
+
+private:
+  std::string FName;
+  bool FInside = false;
+  bool FFound = false;
+};
+
+TFoundShaper FindShaper(const std::string& Path, const std::string& Name, TStoredForm& Form) {
+  TShaperFinder finder(Name);
+  Form = LoadStoredForm(Path, finder);
+  if (!finder.Ok()) throw EInvalidArgument(Path + ": no component named " + Name);
+  if (!IsShaperClass(finder.Found.ClassName))
+    throw EInvalidArgument(Path + ": " + Name + " is a " + finder.Found.ClassName + ", not a form shaper");
+  return finder.Found;
 }
 
 std::string Bounds(const TRect& R) {
@@ -89,8 +97,8 @@ std::string Bounds(const TRect& R) {
 int Import(const std::string& Path, const std::string& Name, const std::string& MaskPath,
            const std::string& OutPath, std::ostream& out) {
   RegisterFormShaperClasses();
-  const TFormFile form = ReadFormFile(Path);
-  const TFoundShaper shaper = FindShaper(Path, form, Name);
+  TStoredForm form;
+  const TFoundShaper shaper = FindShaper(Path, Name, form);
 
   TMemoryDIB mask;
   DecodePng(MaskPath, mask);
@@ -112,7 +120,7 @@ int Import(const std::string& Path, const std::string& Name, const std::string& 
   std::vector<Byte> result(form.Binary.begin(), form.Binary.begin() + from);
   result.insert(result.end(), encoded.Bytes().begin(), encoded.Bytes().end());
   result.insert(result.end(), form.Binary.begin() + to, form.Binary.end());
-  WriteFormFile(OutPath, form.Format, result);
+  SaveStoredForm(result, form.Format, OutPath);
 
   TRect bound = rects.front();
   for (const TRect& r : rects)
@@ -125,8 +133,8 @@ int Import(const std::string& Path, const std::string& Name, const std::string& 
 
 int Export(const std::string& Path, const std::string& Name, const std::string& OutPath, std::ostream& out) {
   RegisterFormShaperClasses();
-  const TFormFile form = ReadFormFile(Path);
-  const TFoundShaper shaper = FindShaper(Path, form, Name);
+  TStoredForm form;
+  const TFoundShaper shaper = FindShaper(Path, Name, form);
   if (shaper.Value.empty()) throw EInvalidArgument(Path + ": " + Name + " has no shape");
 
   // The value read as the shaper reads it, the region made as the shaper makes it.

@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "demo/art/Artwork.h"
+#include "platform/core/Stream.h"
 #include "tools/Commands.h"
-#include "tools/FormFiles.h"
+#include "tools/Png.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/display/Headless.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/WinUser.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 namespace {

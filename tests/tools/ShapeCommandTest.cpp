@@ -14,7 +14,7 @@
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
 #include "tools/Commands.h"
-#include "tools/FormFiles.h"
+#include "tools/Png.h"
 
 namespace veneer::tools {
 namespace {

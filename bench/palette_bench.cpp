@@ -1,0 +1,132 @@
+// The palette lookup table and 8-bit output. BuildTable (the envelope construction) is measured
+// beside the plain per-cell scan it must equal; Render8Bit of a 608 x 486 area beside the
+// device layer's own 32-to-8-bit BitBlt of the same pixels, which matches every colour against
+// the realised palette. Counters are cells or pixels per second.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "dib/DIBPalette.h"
+#include "dib/MemoryDIB.h"
+#include "dib/WinDIB.h"
+#include "platform/display/Headless.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/ui/Forms.h"
+
+namespace veneer {
+namespace {
+
+std::vector<PALETTEENTRY> GreyRamp() {
+  std::vector<PALETTEENTRY> e(235);
+  for (int i = 0; i < 235; ++i) e[size_t(i)] = {Byte(255 - i), Byte(255 - i), Byte(255 - i), 0};
+  return e;
+}
+
+std::vector<PALETTEENTRY> RandomColours() {
+  std::mt19937 rng(14);
+  std::vector<PALETTEENTRY> e(235);
+  for (auto& p : e) p = {Byte(rng()), Byte(rng()), Byte(rng()), 0};
+  return e;
+}
+
+const std::vector<PALETTEENTRY>& Entries(int kind) {
+  static const std::vector<PALETTEENTRY> grey = GreyRamp(), random = RandomColours();
+  return kind == 0 ? grey : random;
+}
+
+void BM_BuildTable(benchmark::State& state) {
+  const auto& e = Entries(int(state.range(0)));
+  std::vector<Byte> table(kPaletteTableSize);
+  for (auto _ : state) {
+    BuildPaletteTable(e.data(), Integer(e.size()), table.data());
+    benchmark::DoNotOptimize(table.data());
+  }
+  state.counters["cells/s"] = benchmark::Counter(double(kPaletteTableSize), benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(state.range(0) == 0 ? "grey ramp" : "random colours");
+}
+BENCHMARK(BM_BuildTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BuildTablePlainScan(benchmark::State& state) {
+  const auto& e = Entries(int(state.range(0)));
+  std::vector<Byte> table(kPaletteTableSize);
+  for (auto _ : state) {
+    BuildPaletteTablePlain(e.data(), Integer(e.size()), table.data());
+    benchmark::DoNotOptimize(table.data());
+  }
+  state.counters["cells/s"] = benchmark::Counter(double(kPaletteTableSize), benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(state.range(0) == 0 ? "grey ramp" : "random colours");
+}
+BENCHMARK(BM_BuildTablePlainScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+/// An 8-bit headless screen with a form whose palette (grey ramp, table built) is selected and
+/// realised on the screen DC, and a 608 x 486 surface of smooth colour gradients with noise.
+struct TEightBitScene {
+  std::unique_ptr<TForm> Form;
+  std::unique_ptr<TDIBPalette> Palette;
+  std::unique_ptr<TWinDIB> Surface;
+  HDC Screen{};
+
+  TEightBitScene() {
+    THeadlessOptions o;
+    o.BitsPerPixel = 8;
+    UseHeadlessDisplay(o);
+    Application->Initialize();
+    Form = std::make_unique<TForm>(nullptr);
+    Palette = std::make_unique<TDIBPalette>(Form.get());
+    Palette->SetUseTable(true);
+    Screen = GetDC(HWND{});
+    SelectPalette(Screen, Palette->Handle(), FALSE);
+    RealizePalette(Screen);
+    Surface = std::make_unique<TWinDIB>(608, 486);
+    std::mt19937 rng(5);
+    for (Integer y = 0; y < 486; ++y)
+      for (Integer x = 0; x < 608; ++x) {
+        const Cardinal r = Cardinal(x * 255 / 607), g = Cardinal(y * 255 / 485), b = Cardinal((x + y) * 255 / 1092);
+        const Cardinal n = rng() & 7;
+        Surface->SetPixel(x, y, 0xFF000000u | (std::min(r + n, 255u) << 16) | (g << 8) | b);
+      }
+  }
+};
+
+TEightBitScene& Scene() {
+  static TEightBitScene scene;
+  return scene;
+}
+
+void BM_Render8Bit(benchmark::State& state) {
+  TEightBitScene& s = Scene();
+  for (auto _ : state) s.Surface->Render8Bit(s.Screen, 0, 0, 608, 486, 0, 0, SRCCOPY, *s.Palette);
+  state.counters["pix/s"] = benchmark::Counter(608.0 * 486.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Render8Bit)->Unit(benchmark::kMicrosecond);
+
+// The lookup loop alone at each kernel level, without the index buffer and the transfer.
+void BM_IndexPixelRows(benchmark::State& state, const char* level) {
+  const TIndexRowKernel kernel = IndexRowKernelForLevel(level);
+  if (!kernel) {
+    state.SkipWithError("level not available");
+    return;
+  }
+  TEightBitScene& s = Scene();
+  std::vector<Byte> out(608 * 486);
+  for (auto _ : state) {
+    for (Integer y = 0; y < 486; ++y) kernel(s.Surface->ScanLine(y), out.data() + y * 608, 608, s.Palette->Table());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["pix/s"] = benchmark::Counter(608.0 * 486.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(BM_IndexPixelRows, scalar, "scalar")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IndexPixelRows, avx2, "avx2")->Unit(benchmark::kMicrosecond);
+
+void BM_BitBlt32To8NearestColour(benchmark::State& state) {
+  TEightBitScene& s = Scene();
+  for (auto _ : state) BitBlt(s.Screen, 0, 0, 608, 486, s.Surface->Handle(), 0, 0, SRCCOPY);
+  state.counters["pix/s"] = benchmark::Counter(608.0 * 486.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_BitBlt32To8NearestColour)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace veneer

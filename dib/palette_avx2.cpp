@@ -1,0 +1,49 @@
+// The palette lookup row with AVX2: eight cells formed per step and fetched with one gather.
+// Compiled with -mavx2; reached only after the processor check in PaletteTable.cpp.
+
+#include "dib/PaletteTable.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+namespace veneer::detail {
+
+#if defined(__AVX2__)
+
+namespace {
+
+/// The table cells of eight pixels.
+inline __m256i Cells(__m256i P) {
+  const __m256i red = _mm256_and_si256(_mm256_srli_epi32(P, 6), _mm256_set1_epi32(0x3F000));
+  const __m256i green = _mm256_and_si256(_mm256_srli_epi32(P, 4), _mm256_set1_epi32(0xFC0));
+  const __m256i blue = _mm256_and_si256(_mm256_srli_epi32(P, 2), _mm256_set1_epi32(0x3F));
+  return _mm256_or_si256(_mm256_or_si256(red, green), blue);
+}
+
+}  // namespace
+
+void IndexPixelRowAvx2(const Byte* Src, Byte* Dst, Integer Count, const Byte* Table) noexcept {
+  // Each gather reads four bytes at a cell and keeps the first, so the table needs three
+  // readable bytes after its last cell (PaletteTable.h).
+  const auto* base = reinterpret_cast<const int*>(Table);
+  const __m256i low = _mm256_set1_epi32(0xFF);
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  Integer i = 0;
+  for (; i + 16 <= Count; i += 16) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + std::ptrdiff_t(i) * 4));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + std::ptrdiff_t(i) * 4 + 32));
+    const __m256i ta = _mm256_and_si256(_mm256_i32gather_epi32(base, Cells(a), 1), low);
+    const __m256i tb = _mm256_and_si256(_mm256_i32gather_epi32(base, Cells(b), 1), low);
+    // Words a0-3 b0-3 | a4-7 b4-7, then bytes of those twice per lane; the dwords in order
+    // a0-3, a4-7, b0-3, b4-7 are 0, 4, 1, 5.
+    const __m256i words = _mm256_packus_epi32(ta, tb);
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), order);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + i), _mm256_castsi256_si128(bytes));
+  }
+  IndexPixelRowScalar(Src + std::ptrdiff_t(i) * 4, Dst + i, Count - i, Table);
+}
+
+#endif
+
+}  // namespace veneer::detail

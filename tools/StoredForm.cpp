@@ -1,0 +1,73 @@
+#include "tools/StoredForm.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Filer.h"
+#include "platform/core/Stream.h"
+#include "tools/Commands.h"
+
+namespace veneer::tools {
+
+namespace {
+
+void WalkObject(TReader& Reader, TFormVisitor& Visitor, int Depth) {
+  if (Depth > 64) throw EReadError("Components nested too deeply");
+  TFilerFlags flags = 0;
+  Integer childPos = 0;
+  Reader.ReadPrefix(flags, childPos);
+  TWalkedObject object;
+  object.ClassName = Reader.ReadStr();
+  object.Name = Reader.ReadStr();
+  object.Depth = Depth;
+  Visitor.BeginObject(object);
+  while (!Reader.EndOfList()) {
+    const std::string prop = Reader.ReadStr();
+    if (!Visitor.Property(object, prop, Reader)) Reader.SkipValue();
+  }
+  Visitor.EndProperties(object, Reader);
+  Reader.ReadValue();  // end of the properties
+  while (!Reader.EndOfList()) WalkObject(Reader, Visitor, Depth + 1);
+  Reader.ReadValue();  // end of the children
+}
+
+}  // namespace
+
+void WalkForm(TReader& Reader, TFormVisitor& Visitor) {
+  Reader.ReadSignature();
+  WalkObject(Reader, Visitor, 0);
+}
+
+TStoredForm LoadStoredForm(const std::string& Path, TFormVisitor& Visitor) {
+  TMemoryStream input;
+  input.LoadFromFile(Path);
+  TStoredForm form;
+  form.Format = input.Size() ? DetectFormFormat(input) : fsUnknown;
+  if (form.Format == fsUnknown)
+    throw EInvalidArgument(Path + ": not a stored form (expected a component stream, a "
+                                  "resource-wrapped one, or the text form)");
+  try {
+    TMemoryStream binary;
+    FormToBinary(input, binary);
+    form.Binary.assign(binary.Bytes().begin(), binary.Bytes().end());
+    TMemoryStream walk(form.Binary);
+    TReader reader(walk);
+    WalkForm(reader, Visitor);
+  } catch (const EStreamError& e) {
+    throw EInvalidArgument(Path + ": " + e.Message());
+  } catch (const EParserError& e) {
+    throw EInvalidArgument(Path + ": " + e.Message());
+  } catch (const EPropertyError& e) {
+    throw EInvalidArgument(Path + ": " + e.Message());
+  }
+  return form;
+}
+
+void SaveStoredForm(const std::vector<Byte>& Binary, TFormStreamFormat Format, const std::string& Path) {
+  TMemoryStream binary(Binary), shaped;
+  if (Format == fsText || Format == fsUTF8Text)
+    FormToText(binary, shaped);
+  else
+    FormToBinary(binary, shaped, Format == fsResource);
+  WriteFileAtomically(Path, [&](TStream& s) { shaped.SaveToStream(s); });
+}
+
+}  // namespace veneer::tools

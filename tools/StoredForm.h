@@ -1,0 +1,57 @@
+#pragma once
+// Stored forms as the tools handle them: read in any of their shapes as a bare binary component
+// stream, walked object by object without needing their classes (a visitor reads the
+// properties it wants, the rest are skipped), and written back in the shape they came in. So
+// the tools read and rewrite parts of forms whose other classes they do not know, leaving every
+// other byte as it was.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/ObjectText.h"
+#include "platform/core/Types.h"
+
+namespace veneer {
+class TReader;
+}
+
+namespace veneer::tools {
+
+/// The object a walk is in.
+struct TWalkedObject {
+  std::string ClassName;
+  std::string Name;
+  int Depth = 0;
+};
+
+class TFormVisitor {
+public:
+  virtual ~TFormVisitor() = default;
+  virtual void BeginObject(const TWalkedObject& Object) { (void)Object; }
+  /// Reader stands at the value of property Name. Return false to have the value skipped;
+  /// return true after reading the whole value.
+  virtual bool Property(const TWalkedObject& Object, const std::string& Name, TReader& Reader) {
+    (void)Object, (void)Name, (void)Reader;
+    return false;
+  }
+  /// Reader stands at the end of the object's property list (where new properties would go).
+  virtual void EndProperties(const TWalkedObject& Object, TReader& Reader) { (void)Object, (void)Reader; }
+};
+
+/// Reads the signature, then every object depth first (nesting is limited to 64 levels).
+void WalkForm(TReader& Reader, TFormVisitor& Visitor);
+
+/// A form file as a bare binary component stream, and the shape it was stored in.
+struct TStoredForm {
+  TFormStreamFormat Format = fsUnknown;
+  std::vector<Byte> Binary;
+};
+
+/// Reads the form at Path and walks it with Visitor. A file that holds no form, or a damaged
+/// one, raises EInvalidArgument naming the file.
+TStoredForm LoadStoredForm(const std::string& Path, TFormVisitor& Visitor);
+/// Writes a bare binary stream to Path in the shape Format (text, resource-wrapped or bare),
+/// through a temporary file renamed on success.
+void SaveStoredForm(const std::vector<Byte>& Binary, TFormStreamFormat Format, const std::string& Path);
+
+}  // namespace veneer::tools
