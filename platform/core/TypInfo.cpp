@@ -137,6 +137,19 @@ TPropInfo& TClassTables::AddProp(std::unique_ptr<TPropInfo> Info) {
   return ref;
 }
 
+TPropInfo& TClassTables::AddDefined(std::unique_ptr<TPropInfo> Info) {
+  TPropInfo& ref = *Info;
+  AddOrReplace(OwnProps, Defined, std::move(Info));
+  return ref;
+}
+
+TPropInfo& TClassTables::Publish(std::string_view Name) {
+  const TPropInfo* found = FindByName(Defined, Name);
+  if (found == nullptr) found = FindByName(Props, Name);
+  if (found == nullptr) throw EPropertyError("Property " + std::string(Name) + " is not defined");
+  return AddProp(std::make_unique<TPropInfo>(*found));
+}
+
 void TClassTables::AddField(std::unique_ptr<TFieldInfo> Info) {
   AddOrReplace(OwnFields, Fields, std::move(Info));
 }
@@ -158,6 +171,7 @@ const TClassTables& Tables(TClass AClass) {
   if (AClass->Parent != nullptr) {
     const TClassTables& parent = Tables(AClass->Parent);
     tables->Props = parent.Props;
+    tables->Defined = parent.Defined;
     tables->Fields = parent.Fields;
     tables->Methods = parent.Methods;
   }

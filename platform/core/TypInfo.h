@@ -13,6 +13,20 @@
 //     .Property("OnChange", &TFoo::OnChange, &TFoo::SetOnChange)
 //   VENEER_END_PROPERTIES
 //
+// A property that several descendants publish is defined once, in the class that declares it,
+// with its default and stored rule; each descendant publishes it by name, in its own order, and
+// may give it a default or stored rule of its own:
+//
+//   VENEER_BEGIN_PROPERTIES(TControl)
+//     .Define("Visible", &TControl::Visible, &TControl::SetVisible).Default(true)
+//   VENEER_END_PROPERTIES
+//   VENEER_BEGIN_PROPERTIES(TPanel)
+//     .Publish("Align", "Caption", "Visible")
+//   VENEER_END_PROPERTIES
+//   VENEER_BEGIN_PROPERTIES(TForm)
+//     .Publish("Caption", "Visible").Default(false)   // for forms and their descendants
+//   VENEER_END_PROPERTIES
+//
 // A form class lists its published fields (component pointers, set by component name) and its
 // published methods (bound by name to events) in the same table:
 //
@@ -262,12 +276,19 @@ struct TClassTables {
   TClass Class = nullptr;
   std::vector<std::unique_ptr<TPropInfo>> OwnProps;
   std::vector<const TPropInfo*> Props;
+  /// Properties defined for descendants to publish by name (see TPropertyBuilder::Define);
+  /// the ancestors' come first.
+  std::vector<const TPropInfo*> Defined;
   std::vector<std::unique_ptr<TFieldInfo>> OwnFields;
   std::vector<const TFieldInfo*> Fields;
   std::vector<std::unique_ptr<TMethodInfo>> OwnMethods;
   std::vector<const TMethodInfo*> Methods;
 
   TPropInfo& AddProp(std::unique_ptr<TPropInfo> Info);
+  TPropInfo& AddDefined(std::unique_ptr<TPropInfo> Info);
+  /// A copy of the property of that name, defined or published by this class or an ancestor,
+  /// added to this class's published properties; raises EPropertyError when there is none.
+  TPropInfo& Publish(std::string_view Name);
   void AddField(std::unique_ptr<TFieldInfo> Info);
   void AddMethod(std::unique_ptr<TMethodInfo> Info);
 };
@@ -360,6 +381,26 @@ public:
   template <class G, class S>
   TPropertyBuilder& Property(std::string Name, G Getter, S Setter) {
     return Add(std::move(Name), std::move(Getter), std::move(Setter));
+  }
+
+  /// A property that this class does not publish itself but descendants publish by name with
+  /// Publish, with its getter, setter, default, stored rule and type name given here once.
+  template <class G>
+  TPropertyBuilder& Define(std::string Name, G Getter) {
+    return Add(std::move(Name), std::move(Getter), nullptr, false);
+  }
+  template <class G, class S>
+  TPropertyBuilder& Define(std::string Name, G Getter, S Setter) {
+    return Add(std::move(Name), std::move(Getter), std::move(Setter), false);
+  }
+  /// Publishes properties an ancestor defined (or published), in the order given, each as the
+  /// ancestor gave it. Default, NoDefault, Stored and TypeName after it change the last one
+  /// for this class and its descendants only.
+  template <class... Names>
+    requires(sizeof...(Names) > 0 && (std::is_convertible_v<Names, std::string_view> && ...))
+  TPropertyBuilder& Publish(Names... Name) {
+    ((FCurrent = &FTables.Publish(Name)), ...);
+    return *this;
   }
 
   /// The default of the last property (ordinal, boolean, enumeration, set and char only).
@@ -458,7 +499,7 @@ private:
   }
 
   template <class G, class S>
-  TPropertyBuilder& Add(std::string Name, G Getter, S Setter) {
+  TPropertyBuilder& Add(std::string Name, G Getter, S Setter, bool Published = true) {
     using V = std::remove_cvref_t<std::invoke_result_t<const G&, T*>>;
     constexpr TTypeKind kind = detail::KindOf<V>();
     constexpr bool hasSetter = !std::is_same_v<S, std::nullptr_t>;
@@ -576,7 +617,7 @@ private:
           detail::ApplySetter(Setter, self, V(*f, m.Name, m.Data));
         };
     }
-    FCurrent = &FTables.AddProp(std::move(p));
+    FCurrent = Published ? &FTables.AddProp(std::move(p)) : &FTables.AddDefined(std::move(p));
     return *this;
   }
 

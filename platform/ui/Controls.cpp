@@ -14,8 +14,9 @@
 namespace veneer {
 
 // --- published properties ------------------------------------------------------------------
-// TControl publishes only what every control shows (bounds, cursor, hint); descendants publish
-// the rest of the public properties in their own tables, as the toolkit's classes do.
+// TControl publishes only what every control shows (bounds, cursor, hint). It defines the rest
+// of its properties once, with their defaults and stored rules, for descendants to publish by
+// name in their own tables, as the toolkit's classes do.
 
 VENEER_BEGIN_PROPERTIES(TSizeConstraints)
   .Property("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0)
@@ -35,6 +36,39 @@ VENEER_BEGIN_PROPERTIES(TControl)
   .Property("HelpKeyword", &TControl::HelpKeyword, &TControl::SetHelpKeyword)
       .Stored(&TControl::IsHelpKeywordStored)
   .Property("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext).Default(0)
+  .Define("Align", &TControl::Align, &TControl::SetAlign).Default(alNone)
+  .Define("Anchors", &TControl::Anchors, &TControl::SetAnchors).Stored(&TControl::IsAnchorsStored).Default(TAnchors{akLeft, akTop})
+  .Define("BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode).Stored(&TControl::IsBiDiModeStored)
+  .Define("Caption", &TControl::Caption, &TControl::SetCaption)
+  .Define("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight)
+  .Define("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth)
+  .Define("Color", &TControl::Color, &TControl::SetColor).TypeName("TColor").Stored(&TControl::IsColorStored)
+  .Define("Constraints", &TControl::Constraints, &TControl::SetConstraints)
+  .Define("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).TypeName("TCursor").Default(crDrag)
+  .Define("DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag)
+  .Define("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual)
+  .Define("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true)
+  .Define("Font", &TControl::Font, &TControl::SetFont).Stored(&TControl::IsFontStored)
+  .Define("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).Default(true)
+  .Define("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false)
+  .Define("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true)
+  .Define("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true)
+  .Define("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu)
+  .Define("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Stored(&TControl::IsShowHintStored)
+  .Define("Visible", &TControl::Visible, &TControl::SetVisible).Default(true)
+  .Define("OnClick", &TControl::OnClick, &TControl::OnClick)
+  .Define("OnContextPopup", &TControl::OnContextPopup, &TControl::OnContextPopup)
+  .Define("OnDblClick", &TControl::OnDblClick, &TControl::OnDblClick)
+  .Define("OnDragDrop", &TControl::OnDragDrop, &TControl::OnDragDrop)
+  .Define("OnDragOver", &TControl::OnDragOver, &TControl::OnDragOver)
+  .Define("OnEndDock", &TControl::OnEndDock, &TControl::OnEndDock)
+  .Define("OnEndDrag", &TControl::OnEndDrag, &TControl::OnEndDrag)
+  .Define("OnMouseDown", &TControl::OnMouseDown, &TControl::OnMouseDown)
+  .Define("OnMouseMove", &TControl::OnMouseMove, &TControl::OnMouseMove)
+  .Define("OnMouseUp", &TControl::OnMouseUp, &TControl::OnMouseUp)
+  .Define("OnResize", &TControl::OnResize, &TControl::OnResize)
+  .Define("OnStartDock", &TControl::OnStartDock, &TControl::OnStartDock)
+  .Define("OnStartDrag", &TControl::OnStartDrag, &TControl::OnStartDrag)
 VENEER_END_PROPERTIES
 
 namespace {

@@ -7,56 +7,29 @@
 
 namespace veneer {
 
+VENEER_BEGIN_PROPERTIES(TCustomPanel)
+  .Define("Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment).Default(taCenter)
+  .Define("AutoSize", &TCustomPanel::AutoSize, &TCustomPanel::SetAutoSize).Default(false)
+  .Define("BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner).Default(bvNone)
+  .Define("BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter).Default(bvRaised)
+  .Define("BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth).Default(1)
+  .Define("BorderStyle", &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle).Default(bsNone)
+  .Define("BorderWidth", &TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth).Default(0)
+  .Define("FullRepaint", &TCustomPanel::FullRepaint, &TCustomPanel::SetFullRepaint).Default(true)
+  .Define("Locked", &TCustomPanel::Locked, &TCustomPanel::SetLocked).Default(false)
+  .Define("ParentBackground", &TCustomPanel::ParentBackground, &TCustomPanel::SetParentBackground).Default(false)
+VENEER_END_PROPERTIES
+
 VENEER_BEGIN_PROPERTIES(TPanel)
-  .Property("Align", &TPanel::Align, &TPanel::SetAlign).Default(alNone)
-  .Property("Alignment", &TPanel::Alignment, &TPanel::SetAlignment).Default(taCenter)
-  .Property("Anchors", &TPanel::Anchors, &TPanel::SetAnchors).Stored(&TControl::IsAnchorsStored).Default(TAnchors{akLeft, akTop})
-  .Property("AutoSize", &TPanel::AutoSize, &TPanel::SetAutoSize).Default(false)
-  .Property("BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner).Default(bvNone)
-  .Property("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter).Default(bvRaised)
-  .Property("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth).Default(1)
-  .Property("BiDiMode", &TPanel::BiDiMode, &TPanel::SetBiDiMode).Stored(&TPanel::IsBiDiModeStored)
-  .Property("BorderWidth", &TPanel::BorderWidth, &TPanel::SetBorderWidth).Default(0)
-  .Property("BorderStyle", &TPanel::BorderStyle, &TPanel::SetBorderStyle).Default(bsNone)
-  .Property("Caption", &TPanel::Caption, &TPanel::SetCaption)
-  .Property("Color", &TPanel::Color, &TPanel::SetColor).TypeName("TColor").Stored(&TPanel::IsColorStored)
-  .Property("Constraints", &TPanel::Constraints, &TPanel::SetConstraints)
-  .Property("Ctl3D", &TPanel::Ctl3D, &TPanel::SetCtl3D).Default(true)
-  .Property("UseDockManager", &TPanel::UseDockManager, &TPanel::SetUseDockManager).Default(true)
-  .Property("DockSite", &TPanel::DockSite, &TPanel::SetDockSite).Default(false)
-  .Property("DragCursor", &TPanel::DragCursor, &TPanel::SetDragCursor).TypeName("TCursor").Default(crDrag)
-  .Property("DragKind", &TPanel::DragKind, &TPanel::SetDragKind).Default(dkDrag)
-  .Property("DragMode", &TPanel::DragMode, &TPanel::SetDragMode).Default(dmManual)
-  .Property("Enabled", &TPanel::Enabled, &TPanel::SetEnabled).Default(true)
-  .Property("FullRepaint", &TPanel::FullRepaint, &TPanel::SetFullRepaint).Default(true)
-  .Property("Font", &TPanel::Font, &TPanel::SetFont).Stored(&TPanel::IsFontStored)
-  .Property("Locked", &TPanel::Locked, &TPanel::SetLocked).Default(false)
-  .Property("ParentBiDiMode", &TPanel::ParentBiDiMode, &TPanel::SetParentBiDiMode).Default(true)
-  .Property("ParentBackground", &TPanel::ParentBackground, &TPanel::SetParentBackground).Default(false)
-  .Property("ParentColor", &TPanel::ParentColor, &TPanel::SetParentColor).Default(false)
-  .Property("ParentCtl3D", &TPanel::ParentCtl3D, &TPanel::SetParentCtl3D).Default(true)
-  .Property("ParentFont", &TPanel::ParentFont, &TPanel::SetParentFont).Default(true)
-  .Property("ParentShowHint", &TPanel::ParentShowHint, &TPanel::SetParentShowHint).Default(true)
-  .Property("PopupMenu", &TPanel::PopupMenu, &TPanel::SetPopupMenu)
-  .Property("ShowHint", &TPanel::ShowHint, &TPanel::SetShowHint).Stored(&TPanel::IsShowHintStored)
-  .Property("TabOrder", &TPanel::TabOrder, &TPanel::SetTabOrder).Default(-1)
-  .Property("TabStop", &TPanel::TabStop, &TPanel::SetTabStop).Default(false)
-  .Property("Visible", &TPanel::Visible, &TPanel::SetVisible).Default(true)
-  .Property("OnClick", &TPanel::OnClick, &TPanel::OnClick)
-  .Property("OnContextPopup", &TPanel::OnContextPopup, &TPanel::OnContextPopup)
-  .Property("OnDblClick", &TPanel::OnDblClick, &TPanel::OnDblClick)
-  .Property("OnDragDrop", &TPanel::OnDragDrop, &TPanel::OnDragDrop)
-  .Property("OnDragOver", &TPanel::OnDragOver, &TPanel::OnDragOver)
-  .Property("OnEndDock", &TPanel::OnEndDock, &TPanel::OnEndDock)
-  .Property("OnEndDrag", &TPanel::OnEndDrag, &TPanel::OnEndDrag)
-  .Property("OnEnter", &TPanel::OnEnter, &TPanel::OnEnter)
-  .Property("OnExit", &TPanel::OnExit, &TPanel::OnExit)
-  .Property("OnMouseDown", &TPanel::OnMouseDown, &TPanel::OnMouseDown)
-  .Property("OnMouseMove", &TPanel::OnMouseMove, &TPanel::OnMouseMove)
-  .Property("OnMouseUp", &TPanel::OnMouseUp, &TPanel::OnMouseUp)
-  .Property("OnResize", &TPanel::OnResize, &TPanel::OnResize)
-  .Property("OnStartDock", &TPanel::OnStartDock, &TPanel::OnStartDock)
-  .Property("OnStartDrag", &TPanel::OnStartDrag, &TPanel::OnStartDrag)
+  .Publish("Align", "Alignment", "Anchors", "AutoSize", "BevelInner", "BevelOuter", "BevelWidth",
+           "BiDiMode", "BorderWidth", "BorderStyle", "Caption", "Color", "Constraints", "Ctl3D",
+           "UseDockManager", "DockSite", "DragCursor", "DragKind", "DragMode", "Enabled",
+           "FullRepaint", "Font", "Locked", "ParentBiDiMode", "ParentBackground", "ParentColor",
+           "ParentCtl3D", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder",
+           "TabStop", "Visible")
+  .Publish("OnClick", "OnContextPopup", "OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDock",
+           "OnEndDrag", "OnEnter", "OnExit", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnResize",
+           "OnStartDock", "OnStartDrag")
 VENEER_END_PROPERTIES
 
 void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, Integer Width) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/core/SysUtils.h"
+#include "platform/core/TypInfo.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/ControlsPrivate.h"
 #include "platform/ui/Forms.h"
@@ -11,6 +12,20 @@
 #include "platform/wm/WinUser.h"
 
 namespace veneer {
+
+VENEER_BEGIN_PROPERTIES(TWinControl)
+  .Define("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).Default(true)
+  .Define("DockSite", &TWinControl::DockSite, &TWinControl::SetDockSite).Default(false)
+  .Define("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D).Default(true)
+  .Define("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1)
+  .Define("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false)
+  .Define("UseDockManager", &TWinControl::UseDockManager, &TWinControl::SetUseDockManager).Default(true)
+  .Define("OnEnter", &TWinControl::OnEnter, &TWinControl::OnEnter)
+  .Define("OnExit", &TWinControl::OnExit, &TWinControl::OnExit)
+  .Define("OnKeyDown", &TWinControl::OnKeyDown, &TWinControl::OnKeyDown)
+  .Define("OnKeyPress", &TWinControl::OnKeyPress, &TWinControl::OnKeyPress)
+  .Define("OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::OnKeyUp)
+VENEER_END_PROPERTIES
 
 namespace {
 

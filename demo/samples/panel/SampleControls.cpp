@@ -5,17 +5,14 @@
 
 namespace veneer::sample {
 
+// The swatch stores its colour even where it follows its parent's.
 VENEER_BEGIN_PROPERTIES(TSwatch)
-  .Property("Caption", &TSwatch::Caption, &TSwatch::SetCaption)
-  .Property("Color", &TSwatch::Color, &TSwatch::SetColor).TypeName("TColor")
-  .Property("OnClick", &TSwatch::OnClick, &TSwatch::OnClick)
+  .Publish("Caption", "Color").Stored(true)
+  .Publish("OnClick")
 VENEER_END_PROPERTIES
 
 VENEER_BEGIN_PROPERTIES(TSampleLabel)
-  .Property("Align", &TSampleLabel::Align, &TSampleLabel::SetAlign).Default(alNone)
-  .Property("Caption", &TSampleLabel::Caption, &TSampleLabel::SetCaption)
-  .Property("Font", &TSampleLabel::Font, &TSampleLabel::SetFont).Stored(&TSampleLabel::IsFontStored)
-  .Property("ParentFont", &TSampleLabel::ParentFont, &TSampleLabel::SetParentFont).Default(true)
+  .Publish("Align", "Caption", "Font", "ParentFont")
 VENEER_END_PROPERTIES
 
 TSwatch::TSwatch(TComponent* AOwner) : TGraphicControl(AOwner) {

@@ -126,6 +126,60 @@ VENEER_BEGIN_PROPERTIES(TPanelForm)
   .Method("Measure", &TPanelForm::Measure)
 VENEER_END_PROPERTIES
 
+// A base that defines properties for its descendants without publishing them, and three
+// descendants: two publish them in their own orders (one with its own default), one names a
+// property nobody defined.
+class TDial : public TComponent {
+  VENEER_CLASS(TDial, TComponent)
+public:
+  using TComponent::TComponent;
+  Integer Position() const { return FPosition; }
+  void SetPosition(Integer v) { FPosition = v; }
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool v) { FFlat = v; }
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& v) { FHint = v; }
+  bool IsHintStored() const { return FHint != "auto"; }
+private:
+  Integer FPosition = 0;
+  bool FFlat = true;
+  std::string FHint;
+};
+class TKnobDial : public TDial {
+  VENEER_CLASS(TKnobDial, TDial)
+public:
+  using TDial::TDial;
+};
+class TSliderDial : public TDial {
+  VENEER_CLASS(TSliderDial, TDial)
+public:
+  using TDial::TDial;
+};
+class TBrokenDial : public TDial {
+  VENEER_CLASS(TBrokenDial, TDial)
+public:
+  using TDial::TDial;
+};
+
+VENEER_BEGIN_PROPERTIES(TDial)
+  .Define("Position", &TDial::Position, &TDial::SetPosition).Default(0)
+  .Define("Flat", &TDial::Flat, &TDial::SetFlat).Default(true)
+  .Define("Hint", &TDial::Hint, &TDial::SetHint).Stored(&TDial::IsHintStored)
+VENEER_END_PROPERTIES
+
+VENEER_BEGIN_PROPERTIES(TKnobDial)
+  .Publish("Hint", "Position", "Flat")
+VENEER_END_PROPERTIES
+
+VENEER_BEGIN_PROPERTIES(TSliderDial)
+  .Publish("Flat").Default(false)
+  .Publish("Position")
+VENEER_END_PROPERTIES
+
+VENEER_BEGIN_PROPERTIES(TBrokenDial)
+  .Publish("Position", "Angle")
+VENEER_END_PROPERTIES
+
 std::vector<std::string> Names(TClass c) {
   std::vector<std::string> names;
   for (const TPropInfo* p : GetPropList(c)) names.push_back(p->Name);
@@ -384,6 +438,38 @@ TEST(SetNames, ConvertBothWaysInEnumerationOrder) {
   EXPECT_EQ(NamesToSet(info, names), 0b101u);
   const std::vector<std::string> bad{"opA", "opZ"};
   EXPECT_THROW(NamesToSet(info, bad), EPropertyConvertError);
+}
+
+TEST(PropertyTable, DescendantsPublishDefinedPropertiesByNameInTheirOwnOrder) {
+  const std::vector<std::string> base = Names(TComponent::StaticClass());
+  auto with = [&](std::vector<std::string> own) {
+    std::vector<std::string> all = base;
+    all.insert(all.end(), own.begin(), own.end());
+    return all;
+  };
+  EXPECT_EQ(Names(TDial::StaticClass()), base);
+  EXPECT_EQ(Names(TKnobDial::StaticClass()), with({"Hint", "Position", "Flat"}));
+  EXPECT_EQ(Names(TSliderDial::StaticClass()), with({"Flat", "Position"}));
+
+  // The definition's accessors, default and stored rule come along; a default given on
+  // publishing stays with that class.
+  TKnobDial knob(nullptr);
+  TSliderDial slider(nullptr);
+  const TPropInfo* knobFlat = FindPropInfo(&knob, "Flat");
+  const TPropInfo* sliderFlat = FindPropInfo(&slider, "Flat");
+  ASSERT_NE(knobFlat, nullptr);
+  ASSERT_NE(sliderFlat, nullptr);
+  EXPECT_TRUE(knobFlat->HasDefault && knobFlat->Default == 1);
+  EXPECT_TRUE(sliderFlat->HasDefault && sliderFlat->Default == 0);
+  SetOrdProp(&slider, "Position", 42);
+  EXPECT_EQ(slider.Position(), 42);
+  knob.SetHint("auto");
+  EXPECT_FALSE(IsStoredProp(&knob, FindPropInfo(&knob, "Hint")));
+  knob.SetHint("help");
+  EXPECT_TRUE(IsStoredProp(&knob, FindPropInfo(&knob, "Hint")));
+
+  // Only what was defined can be published.
+  EXPECT_THROW(GetPropList(TBrokenDial::StaticClass()), EPropertyError);
 }
 
 }  // namespace
