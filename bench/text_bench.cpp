@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PixmanText.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/Gdi.h"
 
@@ -77,41 +78,12 @@ void PixmanGlyphs(benchmark::State& state, bool antialiased) {
   pixman_image_t* dest = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * 4);
   pixman_color_t black{0, 0, 0, 0xFFFF};
   pixman_image_t* source = pixman_image_create_solid_fill(&black);
-  pixman_glyph_cache_t* cache = pixman_glyph_cache_create();
-  std::vector<pixman_image_t*> masks;
-  std::vector<pixman_glyph_t> glyphs;
-  Integer x = 20;
-  const Integer baseline = 40 + font->Metrics().Ascent;
-  pixman_glyph_cache_freeze(cache);
-  for (const char* p = kLine; *p; ++p) {
-    const Byte ch = static_cast<Byte>(*p);
-    const TGlyph& g = font->Glyph(ch);
-    if (g.Width > 0 && g.Height > 0) {
-      void* key = reinterpret_cast<void*>(std::uintptr_t(ch) + 1);
-      const void* cached = pixman_glyph_cache_lookup(cache, nullptr, key);
-      if (!cached) {
-        pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, g.Width, g.Height, nullptr, 0);
-        const int stride = pixman_image_get_stride(mask);
-        auto* bits = reinterpret_cast<Byte*>(pixman_image_get_data(mask));
-        for (Integer row = 0; row < g.Height; ++row)
-          std::memcpy(bits + row * stride, g.Coverage.data() + std::size_t(row) * g.Width, std::size_t(g.Width));
-        cached = pixman_glyph_cache_insert(cache, nullptr, key, -g.Left, g.Top, mask);
-        masks.push_back(mask);
-      }
-      glyphs.push_back({int(x), int(baseline), cached});
-    }
-    x += g.Advance;
-  }
-  pixman_glyph_cache_thaw(cache);
-  const Integer pixels13 = (x - 20) * font->Metrics().Height;
+  bench::TPixmanText line(*font, kLine, 20, 40);
   for (auto _ : state) {
-    pixman_composite_glyphs_no_mask(PIXMAN_OP_OVER, source, dest, 0, 0, 0, 0, cache, int(glyphs.size()),
-                                    glyphs.data());
+    line.Composite(source, dest);
     benchmark::ClobberMemory();
   }
-  Report(state, pixels13);
-  pixman_glyph_cache_destroy(cache);
-  for (pixman_image_t* m : masks) pixman_image_unref(m);
+  Report(state, line.Width() * line.Height());
   pixman_image_unref(source);
   pixman_image_unref(dest);
 }

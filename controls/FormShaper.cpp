@@ -231,8 +231,6 @@ std::vector<TRect> RectsOfMask(Integer Width, Integer Height, const std::functio
   return out;
 }
 
-void RegisterFormShaperClasses() { RegisterClass(TDIBFormShaper::StaticClass()); }
-
 VENEER_BEGIN_PROPERTIES(TDIBFormShaper)
   .Property("ClientAreaOnly", &TDIBFormShaper::ClientAreaOnly, &TDIBFormShaper::SetClientAreaOnly)
   .Property("ControlToShape", &TDIBFormShaper::ControlToShape, &TDIBFormShaper::SetControlToShape)

@@ -96,7 +96,4 @@ private:
 [[nodiscard]] std::vector<TRect> RectsOfMask(Integer Width, Integer Height,
                                              const std::function<bool(Integer, Integer)>& Inside);
 
-/// Registers the stored classes of this unit.
-void RegisterFormShaperClasses();
-
 }  // namespace veneer

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "controls/ControlsClasses.h"
 #include "controls/FormShaper.h"
 #include "platform/core/Filer.h"
 #include "platform/core/TypInfo.h"
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   using namespace veneer;
   static const bool ready = [] {
     UseHeadlessDisplay();
-    RegisterFormShaperClasses();
+    RegisterControlsClasses();
     RegisterClass(TFuzzShapeForm::StaticClass());
     Application->Initialize();
     return true;

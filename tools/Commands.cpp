@@ -40,6 +40,9 @@ const std::vector<Command> kCommands = {
      "                                          make the window shape of a form shaper from a PNG\n"
      "                                          silhouette (alpha >= 128 inside)\n"
      "veneer shape export FORM SHAPER OUT.png   draw a form shaper's window shape as a PNG\n"},
+    {"render", RenderCommand,
+     "veneer render FORM OUT.png [--bpp 8|32] [--client] [--events SCRIPT]\n"
+     "                                          show a stored form and write a picture of it\n"},
     {"compress", CompressCommand,
      "veneer compress [--method good|fast|auto] [--threshold N] IN OUT\n"
      "                                          compress a file into a container\n"},

@@ -45,5 +45,7 @@ int ImagesCommand(Args args, std::ostream& out, std::ostream& err);
 
 // ShapeCommand.cpp: the window shape of a form's shaper, from and to PNG silhouettes.
 int ShapeCommand(Args args, std::ostream& out, std::ostream& err);
+// RenderCommand.cpp: a stored form shown on the headless display, as a PNG.
+int RenderCommand(Args args, std::ostream& out, std::ostream& err);
 
 }  // namespace veneer::tools

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/ControlsClasses.h"
 #include "controls/FormShaper.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Filer.h"
@@ -96,7 +97,7 @@ std::string Bounds(const TRect& R) {
 
 int Import(const std::string& Path, const std::string& Name, const std::string& MaskPath,
            const std::string& OutPath, std::ostream& out) {
-  RegisterFormShaperClasses();
+  RegisterControlsClasses();
   TStoredForm form;
   const TFoundShaper shaper = FindShaper(Path, Name, form);
 
@@ -132,7 +133,7 @@ int Import(const std::string& Path, const std::string& Name, const std::string& 
 }
 
 int Export(const std::string& Path, const std::string& Name, const std::string& OutPath, std::ostream& out) {
-  RegisterFormShaperClasses();
+  RegisterControlsClasses();
   TStoredForm form;
   const TFoundShaper shaper = FindShaper(Path, Name, form);
   if (shaper.Value.empty()) throw EInvalidArgument(Path + ": " + Name + " has no shape");

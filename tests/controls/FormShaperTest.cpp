@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/ControlsClasses.h"
 #include "controls/FormShaper.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
@@ -63,7 +64,7 @@ class FormShaper : public ::testing::Test {
 protected:
   void SetUp() override {
     UseHeadlessDisplay();
-    RegisterFormShaperClasses();
+    RegisterControlsClasses();
     RegisterClasses({TShapedForm::StaticClass(), TPanel::StaticClass()});
     Application->Initialize();
     Form = std::make_unique<TShapedForm>(nullptr);

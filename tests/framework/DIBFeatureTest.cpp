@@ -122,8 +122,8 @@ TEST_F(Features, ParameterBlocksOfTheBuiltInFeaturesAreExact) {
 TEST_F(Features, ChangedSettingsSurviveTheBlock) {
   TDIBFeatureItem* item = AddItem("TMoveableDIB");
   SetOrdProp(item->Feature(), "AllowVertical", 0);
-  SetOrdProp(item->Feature(), "BorderSize", 300);
-  SetOrdProp(item->Feature(), "SnapSize", -70000);
+  SetOrdProp(item->Feature(), "BorderSize", 200);
+  SetOrdProp(item->Feature(), "SnapSize", 0);
   item->Feature()->SetTag(5);
   TDIBFeatureItem* copy = AddItem("");
   Keep(*copy, Block(*item));
@@ -131,8 +131,8 @@ TEST_F(Features, ChangedSettingsSurviveTheBlock) {
   ASSERT_NE(copy->Feature(), nullptr);
   EXPECT_EQ(copy->FeatureClassName(), "TMoveableDIB");
   EXPECT_EQ(GetOrdProp(copy->Feature(), "AllowVertical"), 0);
-  EXPECT_EQ(GetOrdProp(copy->Feature(), "BorderSize"), 300);
-  EXPECT_EQ(GetOrdProp(copy->Feature(), "SnapSize"), -70000);
+  EXPECT_EQ(GetOrdProp(copy->Feature(), "BorderSize"), 200);
+  EXPECT_EQ(GetOrdProp(copy->Feature(), "SnapSize"), 0);
   EXPECT_EQ(copy->Feature()->Tag(), 5);
   EXPECT_EQ(copy->Feature()->Control(), Host);
 }

@@ -7,8 +7,6 @@
 
 namespace veneer::test {
 
-TMoveableDIB::TMoveableDIB(TComponent* AOwner) : TDIBFeature(AOwner) {}
-THighlightDIB::THighlightDIB(TComponent* AOwner) : TDIBFeature(AOwner) {}
 TRecorderFeature::TRecorderFeature(TComponent* AOwner) : TDIBFeature(AOwner) {}
 TPlainFeature::TPlainFeature(TComponent* AOwner) : TDIBFeature(AOwner) {}
 
@@ -51,8 +49,6 @@ void TFeatureRoot::GetChildren(const TGetChildProc& Proc, TComponent*) {
 void RegisterTestFeatures() {
   static const bool done = [] {
     RegisterFrameworkClasses();
-    if (!FindDIBFeatureClass("TMoveableDIB")) RegisterDIBFeature(TMoveableDIB::StaticClass());
-    if (!FindDIBFeatureClass("THighlightDIB")) RegisterDIBFeature(THighlightDIB::StaticClass());
     RegisterDIBFeature(TRecorderFeature::StaticClass());
     RegisterDIBFeature(TPlainFeature::StaticClass());
     RegisterClasses({TFeatureHost::StaticClass(), TFeatureRoot::StaticClass()});
@@ -60,17 +56,6 @@ void RegisterTestFeatures() {
   }();
   (void)done;
 }
-
-VENEER_BEGIN_PROPERTIES(TMoveableDIB)
-  .Property("AllowHorizontal", &TMoveableDIB::AllowHorizontal, &TMoveableDIB::AllowHorizontal)
-  .Property("AllowVertical", &TMoveableDIB::AllowVertical, &TMoveableDIB::AllowVertical)
-  .Property("BorderSize", &TMoveableDIB::BorderSize, &TMoveableDIB::BorderSize)
-  .Property("SnapSize", &TMoveableDIB::SnapSize, &TMoveableDIB::SnapSize)
-VENEER_END_PROPERTIES
-
-VENEER_BEGIN_PROPERTIES(THighlightDIB)
-  .Property("HighlightOpacity", &THighlightDIB::HighlightOpacity, &THighlightDIB::HighlightOpacity)
-VENEER_END_PROPERTIES
 
 VENEER_BEGIN_PROPERTIES(TFeatureHost)
   .Property("DIBFeatures", &TFeatureHost::DIBFeatures)

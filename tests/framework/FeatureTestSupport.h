@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for the built-in features (same class names and published properties, registered
-// only when the real ones are not), a feature that records the messages it sees, and a control
-// that carries features and children as the image controls do.
+// A feature that records the messages it sees, a feature that overrides nothing, and a control
+// that carries features and children as the image controls do. The built-in features are the
+// framework's own.
 
 #include <memory>
 #include <string>
@@ -10,24 +10,6 @@
 #include "framework/DIBFeature.h"
 
 namespace veneer::test {
-
-class TMoveableDIB : public TDIBFeature {
-  VENEER_CLASS(TMoveableDIB, TDIBFeature)
-public:
-  explicit TMoveableDIB(TComponent* AOwner);
-  bool AllowHorizontal = true;
-  bool AllowVertical = true;
-  Integer BorderSize = 0;
-  Integer SnapSize = 1;
-  [[nodiscard]] std::string FeatureDisplayName() const override { return "Moveable"; }
-};
-
-class THighlightDIB : public TDIBFeature {
-  VENEER_CLASS(THighlightDIB, TDIBFeature)
-public:
-  explicit THighlightDIB(TComponent* AOwner);
-  Byte HighlightOpacity = 255;
-};
 
 /// A feature that overrides nothing.
 class TPlainFeature : public TDIBFeature {
@@ -72,8 +54,8 @@ public:
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 };
 
-/// Registers the stand-ins (where no feature of their names exists), the recorder, the host
-/// and the root. Idempotent.
+/// Registers the framework's classes and features, the recorder, the host and the root.
+/// Idempotent.
 void RegisterTestFeatures();
 
 }  // namespace veneer::test

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "framework/FrameworkClasses.h"
+#include "controls/ControlsClasses.h"
 #include "platform/core/Component.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
@@ -46,6 +46,29 @@ constexpr const char* kEveryClass = R"(object Form1: TForm
   end
   object Timer1: TDIBTimer
   end
+  object Shaper1: TDIBFormShaper
+  end
+  object Palette1: TDIBPalette
+  end
+  object Container1: TDIBImageContainer
+    Left = 0
+    Top = 60
+    Width = 200
+    Height = 100
+    object Button1: TDIBButton
+      DIBFeatures = <
+        item
+          FeatureClassName = 'TMoveableDIB'
+        end
+        item
+          FeatureClassName = 'THighlightDIB'
+        end>
+    end
+    object CheckBox1: TDIBCheckBox
+    end
+    object Label1: TDIBFadeLabel
+    end
+  end
 end
 )";
 
@@ -55,8 +78,8 @@ void Collect(TComponent* C, std::set<TClass>& Classes) {
 }
 
 TEST(Registration, AFormNamingEveryRegisteredClassReadsThroughTheEntryPointsAlone) {
-  RegisterFrameworkClasses();
-  RegisterFrameworkClasses();  // a second call changes nothing
+  RegisterControlsClasses();
+  RegisterControlsClasses();  // a second call changes nothing
 
   const std::string_view form(kEveryClass);
   TMemoryStream text(std::span<const Byte>(reinterpret_cast<const Byte*>(form.data()), form.size()));
@@ -67,7 +90,7 @@ TEST(Registration, AFormNamingEveryRegisteredClassReadsThroughTheEntryPointsAlon
   std::unique_ptr<TComponent> root(reader.ReadRootComponent(nullptr));
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->ClassType()->Name, "TForm");
-  EXPECT_EQ(root->ComponentCount(), 9);  // the menu item too
+  EXPECT_EQ(root->ComponentCount(), 15);  // the menu item and the container's controls too
 
   // Every registered class is in the form or is an ancestor of a class in it, so the form
   // must grow with each class a library registers.

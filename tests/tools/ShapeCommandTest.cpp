@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/ControlsClasses.h"
 #include "controls/FormShaper.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
@@ -46,7 +47,7 @@ const std::vector<TRect> kMaskRects = {{2, 0, 7, 1}, {1, 1, 8, 2}, {0, 2, 9, 3},
 class ShapeCommand : public ::testing::Test {
 protected:
   void SetUp() override {
-    RegisterFormShaperClasses();
+    RegisterControlsClasses();
     Dir = fs::temp_directory_path() /
           ("veneer-shape-" + std::to_string(::getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -1,0 +1,51 @@
+#include "controls/DIBCheckBox.h"
+
+#include "controls/ToolkitProperties.h"
+#include "platform/core/TypInfo.h"
+
+namespace veneer {
+
+TDIBCheckBox::TDIBCheckBox(TComponent* AOwner) : TCustomDIBButton(AOwner) { SetToggleDown(true); }
+
+void TDIBCheckBox::UpdateClickDirection() {
+  TDIBButtonState* transition = AnimMouseClick();
+  transition->SetAnimMethod(Checked() ? amBackward : amForward);
+  if (transition->HasFrames()) transition->Restart();
+}
+
+void TDIBCheckBox::SetDown(bool Value) {
+  const std::shared_ptr<const bool> alive = AliveToken();
+  inherited::SetDown(Value);
+  if (*alive) UpdateClickDirection();
+}
+
+void TDIBCheckBox::Click() {
+  // A click that the button drops (disabled, or during the transition) leaves the running
+  // transition where it is.
+  if (Enabled() && Animation() != baMouseClick) UpdateClickDirection();
+  inherited::Click();
+}
+
+}  // namespace veneer
+
+namespace veneer {
+
+// The button's down and enabled states and Down under the check box's names; the mouse
+// states, ToggleDown and Action are not published.
+VENEER_BEGIN_PROPERTIES(TDIBCheckBox)
+  .Property("AnimChecked", &TDIBCheckBox::AnimChecked, &TDIBCheckBox::SetAnimChecked)
+  .Property("AnimUnchecked", &TDIBCheckBox::AnimUnchecked, &TDIBCheckBox::SetAnimUnchecked)
+  .Property("Checked", &TDIBCheckBox::Checked, &TDIBCheckBox::SetChecked)
+  .Property("AnimMouseClick", &TDIBCheckBox::AnimMouseClick, &TDIBCheckBox::SetAnimMouseClick)
+  .Property("AnimDisabled", &TDIBCheckBox::AnimDisabled, &TDIBCheckBox::SetAnimDisabled)
+  .Property("Group", &TDIBCheckBox::Group, &TDIBCheckBox::SetGroup)
+  .Property("Accelerator", &TDIBCheckBox::Accelerator, &TDIBCheckBox::SetAccelerator)
+  .Property("Children", &TDIBCheckBox::Children, &TDIBCheckBox::SetChildren)
+  .Property("DIBFeatures", &TDIBCheckBox::DIBFeatures, &TDIBCheckBox::SetDIBFeatures)
+  .Property("Opacity", &TDIBCheckBox::Opacity, &TDIBCheckBox::SetOpacity)
+  .Property("TabOrder", &TDIBCheckBox::TabOrder, &TDIBCheckBox::SetTabOrder);
+  PublishToolkitProperties(veneerBuilder);
+  PublishControlEvents(veneerBuilder, false)
+VENEER_END_PROPERTIES
+
+}  // namespace veneer

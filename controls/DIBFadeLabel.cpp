@@ -1,0 +1,247 @@
+#include "controls/DIBFadeLabel.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "controls/FadeRamp.h"
+#include "framework/DIBContainer.h"
+#include "controls/ToolkitProperties.h"
+#include "platform/core/TypInfo.h"
+#include "platform/gdi/Gdi.h"
+
+namespace veneer {
+namespace {
+// The fill of a transparent label: a colour no text is drawn in, keyed out when composed
+// (red 0x76, green 0x45, blue 0x23, alpha 1).
+constexpr TColor kTransparentFill = 0x01234576;
+
+UINT AlignmentFlag(TAlignment Alignment) {
+  switch (Alignment) {
+    case taRightJustify: return DT_RIGHT;
+    case taCenter: return DT_CENTER;
+    case taLeftJustify: break;
+  }
+  return DT_LEFT;
+}
+}  // namespace
+
+TCustomDIBFadeLabel::TCustomDIBFadeLabel(TComponent* AOwner) : TCustomDIBControl(AOwner) {
+  FFadeTimer = std::make_unique<TDIBTimer>(nullptr);
+  FFadeTimer->SetEnabled(false);
+  FFadeTimer->SetOnTimer(TNotifyEvent::Bind(this, &TCustomDIBFadeLabel::FadeTick));
+  FControlStyle.Include(csSetCaption);
+  FCurrentColor = 0;
+  BuildFadeColors();
+}
+
+TCustomDIBFadeLabel::~TCustomDIBFadeLabel() { FFadeTimer.reset(); }
+
+void TCustomDIBFadeLabel::SetColorHighlighted(TColor Value) {
+  if (Value == FColorHighlighted) return;
+  FColorHighlighted = Value;
+  BuildFadeColors();
+}
+
+void TCustomDIBFadeLabel::SetFrameCount(Byte Value) {
+  if (Value == FFrameCount) return;
+  FFrameCount = Value;
+  BuildFadeColors();
+}
+
+void TCustomDIBFadeLabel::SetAlignment(TAlignment Value) { SetAndInvalidate(FAlignment, Value); }
+void TCustomDIBFadeLabel::SetLayout(TTextLayout Value) { SetAndInvalidate(FLayout, Value); }
+void TCustomDIBFadeLabel::SetWordWrap(bool Value) { SetAndInvalidate(FWordWrap, Value); }
+void TCustomDIBFadeLabel::SetTransparent(bool Value) { SetAndInvalidate(FTransparent, Value); }
+void TCustomDIBFadeLabel::SetAngle(TAngle Value) { SetAndInvalidate(FAngle, TAngle(Value % 360)); }
+void TCustomDIBFadeLabel::SetScale(double Value) { SetAndInvalidate(FScale, Value); }
+
+void TCustomDIBFadeLabel::SetShowAccelChar(bool Value) {
+  if (Value == FShowAccelChar) return;
+  FShowAccelChar = Value;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomDIBFadeLabel::SetAutoSize(bool Value) {
+  if (Value == FAutoSize) return;
+  FAutoSize = Value;
+  if (Value) AdjustBounds();
+  Invalidate();
+}
+
+void TCustomDIBFadeLabel::BuildFadeColors() {
+  FFadeColors = FadeRamp(Font()->Color(), FColorHighlighted, FFrameCount);
+}
+
+void TCustomDIBFadeLabel::Highlight() {
+  FFadeTimer->SetEnabled(false);
+  FCurrentColor = FColorHighlighted;
+  Invalidate();
+}
+
+void TCustomDIBFadeLabel::Unhighlight() {
+  if (FFrameCount > 1 && FFrameDelay != 0) {
+    FFadeTimer->SetInterval(FFrameDelay);
+    FFadeStep = FFrameCount - 1;
+    FFadeTimer->SetEnabled(true);
+    return;
+  }
+  FCurrentColor = Font()->Color();
+  Invalidate();
+}
+
+void TCustomDIBFadeLabel::FadeTick(TObject*) {
+  // A ramp that shrank while the fade ran (FrameCount lowered) has no entry for the step: the
+  // fade then ends at once on the font colour.
+  if (FFadeStep > 0 && FFadeStep < Integer(FFadeColors.size())) {
+    FCurrentColor = FFadeColors[std::size_t(FFadeStep)];
+    --FFadeStep;
+  } else {
+    FFadeStep = 0;
+    FFadeTimer->SetEnabled(false);
+    FCurrentColor = Font()->Color();
+  }
+  Invalidate();
+}
+
+void TCustomDIBFadeLabel::DoDrawText(TRect& Rect, Integer Flags) {
+  std::string text = Caption();
+  if ((Flags & DT_CALCRECT) != 0 && (text.empty() || (FShowAccelChar && text == "&"))) text += ' ';
+  if (!FShowAccelChar) Flags |= DT_NOPREFIX;
+  Flags = DrawTextBiDiModeFlags(Flags);
+  TCanvas* canvas = Canvas();
+  canvas->SetFont(Font());
+  canvas->Font()->SetColor(FCurrentColor);
+  const int length = int(std::min<std::size_t>(text.size(), std::size_t(INT32_MAX)));
+  if (Enabled()) {
+    DrawTextA(canvas->Handle(), text.data(), length, &Rect, UINT(Flags));
+    return;
+  }
+  OffsetRect(&Rect, 1, 1);
+  canvas->Font()->SetColor(FColorHighlighted);
+  DrawTextA(canvas->Handle(), text.data(), length, &Rect, UINT(Flags));
+  OffsetRect(&Rect, -1, -1);
+  canvas->Font()->SetColor(Font()->Color());
+  DrawTextA(canvas->Handle(), text.data(), length, &Rect, UINT(Flags));
+}
+
+void TCustomDIBFadeLabel::Paint() {
+  TAbstractSuperDIB& dib = *PaintDIB();
+  dib.Fill(FTransparent ? kTransparentFill : Color());
+  Canvas()->Brush()->SetStyle(bsClear);
+  TRect r = ClientRect();
+  Integer flags = DT_EXPANDTABS | AlignmentFlag(FAlignment);
+  if (FWordWrap) flags |= DT_WORDBREAK;
+  if (FLayout != tlTop) {
+    TRect measured = r;
+    DoDrawText(measured, flags | DT_CALCRECT);
+    Integer shift = Height() - measured.Bottom;
+    if (FLayout == tlCenter) shift /= 2;
+    OffsetRect(&r, 0, shift);
+  }
+  DoDrawText(r, flags);
+  dib.SetTransparent(FTransparent);
+  dib.SetAngle(FAngle);
+  dib.SetScale(FScale);
+}
+
+void TCustomDIBFadeLabel::AdjustBounds() {
+  if (ComponentState().Contains(csReading) || ComponentState().Contains(csLoading) || !FAutoSize)
+    return;
+  TRect r = ClientRect();
+  TCanvas* canvas = Canvas();
+  const HDC dc = GetDC(HWND{});
+  canvas->SetHandle(dc);
+  Integer flags = DT_EXPANDTABS | DT_CALCRECT;
+  if (FWordWrap) flags |= DT_WORDBREAK;
+  try {
+    DoDrawText(r, flags);
+  } catch (...) {
+    canvas->SetHandle(HDC{});
+    ReleaseDC(HWND{}, dc);
+    throw;
+  }
+  canvas->SetHandle(HDC{});
+  ReleaseDC(HWND{}, dc);
+  Integer x = Left();
+  if (GetControlsAlignment(FAlignment) == taRightJustify) x += Width() - r.Right;
+  SetBounds(x, Top(), r.Right, r.Bottom);
+}
+
+void TCustomDIBFadeLabel::Loaded() {
+  inherited::Loaded();
+  if (FAutoSize) AdjustBounds();
+}
+
+void TCustomDIBFadeLabel::KeyPress(char& Key) {
+  inherited::KeyPress(Key);
+  if (Key == ' ') Click();
+}
+
+void TCustomDIBFadeLabel::CMDialogChar(TMessage& Message) {
+  if (Enabled() && IsAccel(Word(Message.WParam), Caption()) && FShowAccelChar && Container() != nullptr &&
+      Container()->CanFocus()) {
+    Click();
+    Message.Result = 1;
+  }
+}
+
+void TCustomDIBFadeLabel::CMFontChanged(TMessage&) {
+  if (!Hovered()) FCurrentColor = Font()->Color();
+  AdjustBounds();
+  BuildFadeColors();
+  Invalidate();
+}
+
+void TCustomDIBFadeLabel::CMTextChanged(TMessage&) {
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomDIBFadeLabel::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_DIALOGCHAR: CMDialogChar(Message); return;
+    case CM_FONTCHANGED: CMFontChanged(Message); return;
+    case CM_TEXTCHANGED: CMTextChanged(Message); return;
+    default: inherited::Dispatch(Message); return;
+  }
+}
+
+TDIBFadeLabel::TDIBFadeLabel(TComponent* AOwner) : TCustomDIBFadeLabel(AOwner) {}
+
+}  // namespace veneer
+
+namespace veneer {
+
+// The label's own properties, always stored, then the toolkit's, the control base's and the
+// events.
+VENEER_BEGIN_PROPERTIES(TDIBFadeLabel)
+  .Property("ColorHighlighted", &TDIBFadeLabel::ColorHighlighted, &TDIBFadeLabel::SetColorHighlighted).TypeName("TColor")
+  .Property("FrameCount", &TDIBFadeLabel::FrameCount, &TDIBFadeLabel::SetFrameCount)
+  .Property("FrameDelay", &TDIBFadeLabel::FrameDelay, &TDIBFadeLabel::SetFrameDelay)
+  .Property("Alignment", &TDIBFadeLabel::Alignment, &TDIBFadeLabel::SetAlignment)
+  .Property("Layout", &TDIBFadeLabel::Layout, &TDIBFadeLabel::SetLayout)
+  .Property("WordWrap", &TDIBFadeLabel::WordWrap, &TDIBFadeLabel::SetWordWrap)
+  .Property("ShowAccelChar", &TDIBFadeLabel::ShowAccelChar, &TDIBFadeLabel::SetShowAccelChar)
+  .Property("AutoSize", &TDIBFadeLabel::AutoSize, &TDIBFadeLabel::SetAutoSize)
+  .Property("Transparent", &TDIBFadeLabel::Transparent, &TDIBFadeLabel::SetTransparent)
+  .Property("Angle", &TDIBFadeLabel::Angle, &TDIBFadeLabel::SetAngle)
+  .Property("Scale", &TDIBFadeLabel::Scale, &TDIBFadeLabel::SetScale)
+  .Property("Caption", &TDIBFadeLabel::Caption, &TDIBFadeLabel::SetCaption)
+  .Property("Font", &TDIBFadeLabel::Font, &TDIBFadeLabel::SetFont).Stored(&TDIBFadeLabel::IsFontStored)
+  .Property("Color", &TDIBFadeLabel::Color, &TDIBFadeLabel::SetColor).TypeName("TColor").Stored(&TDIBFadeLabel::IsColorStored)
+  .Property("ParentFont", &TDIBFadeLabel::ParentFont, &TDIBFadeLabel::SetParentFont).Default(true)
+  .Property("ParentColor", &TDIBFadeLabel::ParentColor, &TDIBFadeLabel::SetParentColor).Default(true)
+  .Property("BiDiMode", &TDIBFadeLabel::BiDiMode, &TDIBFadeLabel::SetBiDiMode).Stored(&TDIBFadeLabel::IsBiDiModeStored)
+  .Property("ParentBiDiMode", &TDIBFadeLabel::ParentBiDiMode, &TDIBFadeLabel::SetParentBiDiMode).Default(true)
+  .Property("Align", &TDIBFadeLabel::Align, &TDIBFadeLabel::SetAlign).Default(alNone)
+  .Property("Constraints", &TDIBFadeLabel::Constraints, &TDIBFadeLabel::SetConstraints)
+  .Property("Children", &TDIBFadeLabel::Children, &TDIBFadeLabel::SetChildren)
+  .Property("DIBFeatures", &TDIBFadeLabel::DIBFeatures, &TDIBFadeLabel::SetDIBFeatures)
+  .Property("Opacity", &TDIBFadeLabel::Opacity, &TDIBFadeLabel::SetOpacity)
+  .Property("TabOrder", &TDIBFadeLabel::TabOrder, &TDIBFadeLabel::SetTabOrder);
+  PublishToolkitProperties(veneerBuilder);
+  PublishControlEvents(veneerBuilder, true)
+VENEER_END_PROPERTIES
+
+}  // namespace veneer

@@ -1,0 +1,144 @@
+#pragma once
+// The composing container: a windowed panel that hosts windowless image controls. It owns one
+// off-screen 32-bit composition surface the size of the panel and one scratch surface that each
+// child paints into in turn; a WM_PAINT renews only the update rectangle (background, then every
+// child that meets it, back to front) and copies it to the window in one block transfer. It
+// also gives its windowless children a focus (the active control), a tab order, keyboard
+// routing, and the completion of mouse enter and leave when the left button is released.
+
+#include <memory>
+#include <vector>
+
+#include "dib/WinDIB.h"
+#include "framework/DIBControl.h"
+#include "platform/ui/ExtCtrls.h"
+
+namespace veneer {
+
+/// The container with all its behaviour; TDIBContainer is the published form.
+class TCustomDIBContainer : public TCustomPanel {
+  VENEER_CLASS(TCustomDIBContainer, TCustomPanel)
+
+public:
+  /// Accepts child controls; no tab stop, no border, no bevels or caption drawn.
+  explicit TCustomDIBContainer(TComponent* AOwner);
+  ~TCustomDIBContainer() override;
+
+  // --- new virtual methods ---------------------------------------------------------------
+  /// Orders the windowless children into the tab list by their stored tab positions (gaps
+  /// close up: 0, 1, 2, 5, 7 become 0 to 4). Called by Loaded.
+  virtual void RebuildTabList();
+  /// Moves the container's focus: WM_KILLFOCUS to the old active control (when it changes),
+  /// WM_SETFOCUS to the new one (also when it was already active), OnActiveControlChange.
+  /// Nested calls (from the children's focus handling) are ignored.
+  virtual void SetActiveControl(TControl* Control);
+
+  // --- focus and tab list ------------------------------------------------------------------
+  /// The child that holds the container's focus: a windowless control, a windowed child, or
+  /// null.
+  [[nodiscard]] TControl* ActiveControl() const { return FActiveControl; }
+  /// The windowless children that take part in Tab navigation, in tab order.
+  [[nodiscard]] const std::vector<TControl*>& TabList() const { return FTabList; }
+  /// Index in the tab list, -1 if absent.
+  [[nodiscard]] Integer TabPositionOf(const TControl* Control) const;
+  /// Moves Control to Position (negative removes it, at or past the end appends it); TabStop
+  /// follows whether the list is empty.
+  void SetControlTabPosition(TControl* Control, Integer Position);
+  /// One order over both kinds of children: a windowless control's tab position; for a
+  /// windowed child, its toolkit TabOrder + ControlCount (-1 when not a child of this one).
+  [[nodiscard]] Integer TabIndexOf(const TControl* Control) const;
+  /// The next enabled windowless control after Current in the tab list, cyclically; Current
+  /// itself is tested last. Null when the list is empty or none is enabled.
+  [[nodiscard]] TControl* FindNextDIBControl(TControl* Current, bool GoForward);
+  [[nodiscard]] TControl* FirstTabControl();
+  [[nodiscard]] TControl* LastTabControl();
+  [[nodiscard]] TControl* FindNextTabControl();
+  [[nodiscard]] TControl* FindPrevTabControl();
+  /// Tab and Shift+Tab inside the container; false when the focus should leave it.
+  bool SelectNextTabControl();
+  bool SelectPrevTabControl();
+  /// Whether the key message goes to the active control (sets the result to 1 when there is
+  /// one): not a menu key, not eaten by CM_CHILDKEY, and a special key only when asked for.
+  bool ActiveControlWantsKey(TMessage& Message);
+
+  // --- composition -------------------------------------------------------------------------
+  /// The composition surface: Width x Height of the panel once loaded.
+  [[nodiscard]] TWinDIB* BufferDIB() const { return FBufferDIB.get(); }
+  /// The scratch surface lent to each windowless child for its paint pass.
+  [[nodiscard]] TWinDIB* ControlDIB() const { return FControlDIB.get(); }
+  /// The rectangle the current composition renews (client coordinates, right and bottom
+  /// exclusive).
+  [[nodiscard]] const TRect& UpdateRect() const { return FUpdateRect; }
+  /// The background and the children on the buffer's DC, as the toolkit's paint handler does.
+  void PaintHandler(TMessage& Message);
+  /// The windowless children that meet UpdateRect, back to front, each in its paint pass.
+  void PaintDIBControls(HDC DC);
+
+  TNotifyEvent OnActiveControlChange;
+
+  // --- toolkit overrides -------------------------------------------------------------------
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+  /// Inherited; then, unless loading, the buffer takes the new size.
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+
+protected:
+  /// The background of UpdateRect: a fill with Color (the whole buffer when UpdateRect is the
+  /// whole panel).
+  void Paint() override;
+  void DoEnter() override;
+  void DoExit() override;
+
+  /// Copies UpdateRect of the buffer to the window DC in one block transfer. On an 8-bit
+  /// display (not designing) this calls PaintPalettized instead.
+  virtual void CopyToWindow(HDC DC, const TRect& Rect);
+  /// The 8-bit display output. Without a palette component linked the copy is the plain one,
+  /// which is what this base does; the palette component extends it with its palette copy
+  /// and lookup table modes.
+  virtual void PaintPalettized(HDC DC, const TRect& Rect);
+  /// Called from Notification for every insertion or removal of another component (not while
+  /// destroying), so the palette link can follow. The base does nothing.
+  virtual void PaletteNotification(TComponent* AComponent, TOperation Operation);
+
+  void WMPaint(TMessage& Message);
+  void WMGetDlgCode(TMessage& Message);
+  void CNKeyDown(TMessage& Message);
+  void CNKeyUp(TMessage& Message);
+  void CNChar(TMessage& Message);
+  void CMFocusChanged(TMessage& Message);
+
+private:
+  /// Composes UpdateRect into the buffer and copies it to DC.
+  void Compose(TMessage& Message, HDC DC);
+  /// CN_CHAR and CN_KEYUP: the key goes to the active control as Msg when it wants it.
+  void RouteKey(TMessage& Message, UINT Msg);
+  /// Completes enter and leave when the left button is released outside the capture control.
+  void CompleteMouseTracking();
+  /// Drops every reference to a control that is going (by address: its derived parts may be
+  /// gone already).
+  void ForgetControl(TControl* Control);
+  void ForgetComponent(const TComponent* Component);
+  /// Whether Control is one of the children now (by address).
+  [[nodiscard]] bool IsChild(const TControl* Control) const;
+  friend class TAbstractDIBControl;
+
+  bool FChangingActiveControl = false;
+  bool FMenuKeyHandled = false;  // the last ActiveControlWantsKey found a shortcut
+  TControl* FActiveControl = nullptr;
+  std::vector<TControl*> FTabList;
+  std::unique_ptr<TWinDIB> FControlDIB;
+  std::unique_ptr<TWinDIB> FBufferDIB;
+  TRect FUpdateRect{};
+};
+
+/// The published container.
+class TDIBContainer : public TCustomDIBContainer {
+  VENEER_CLASS(TDIBContainer, TCustomDIBContainer)
+
+public:
+  explicit TDIBContainer(TComponent* AOwner) : TCustomDIBContainer(AOwner) {}
+};
+
+}  // namespace veneer

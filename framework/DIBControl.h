@@ -1,0 +1,211 @@
+#pragma once
+// The windowless image control base. A control has no window: it lives in a TCustomDIBContainer,
+// which composes the container's background and every child into one surface. The control
+// paints into a scratch surface that already holds what lies under it, and the container blends
+// that back with the control's Opacity. The base also gives every control a windowless focus
+// and a hover state (one "highlighted" state with two hooks), key events, shortcut tests, an
+// Accelerator character, a tab position kept by the container, mouse auto-repeat, its features
+// (which see every message first) and its Children (controls that move with it).
+
+#include <memory>
+
+#include "dib/SuperDIB.h"
+#include "framework/DIBFeature.h"
+#include "framework/DIBTimer.h"
+#include "platform/core/Events.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
+#include "platform/wm/Messages.h"
+#include "resources/DIBImageList.h"
+
+namespace veneer {
+
+class TCustomDIBContainer;
+
+/// The special keys a control wants routed to it (its answer to WM_GETDLGCODE).
+enum TDIBWantedKey { wkTab, wkArrows, wkAll };
+VENEER_ENUM(TDIBWantedKey, wkTab, wkArrows, wkAll)
+using TDIBWantedKeys = TSet<TDIBWantedKey>;
+
+/// The base of every windowless image control. Its parent is always a TCustomDIBContainer (or
+/// none). It publishes nothing itself: descendants choose what they publish.
+class TAbstractDIBControl : public TControl {
+  VENEER_CLASS(TAbstractDIBControl, TControl)
+
+public:
+  /// AOwner must be a TCustomDIBContainer or own one: nil raises Exception "Owner cannot be
+  /// nil", an owner without a container "Parent must be a TDIBContainer". A new control is
+  /// 32 x 32 at (0, 0), Opacity 255, not in the tab order, wanting the arrow keys.
+  explicit TAbstractDIBControl(TComponent* AOwner);
+  /// Frees the repeat timer, Children, DIBFeatures, the image list link and the canvas.
+  ~TAbstractDIBControl() override;
+
+  // --- state and properties --------------------------------------------------------------
+  /// The parent container, or null.
+  [[nodiscard]] TCustomDIBContainer* Container() const;
+  /// Performs WM_SETFOCUS on the control itself.
+  void SetFocus();
+  /// The auto-repeat timer is running.
+  [[nodiscard]] bool IsAutoRepeating() const;
+
+  [[nodiscard]] Byte Opacity() const { return FOpacity; }
+  /// On a change: store and Invalidate.
+  void SetOpacity(Byte Value);
+  /// Alt + this character (compared exactly) clicks the control; 0 for none.
+  [[nodiscard]] char Accelerator() const { return FAccelerator; }
+  void SetAccelerator(char Value) { FAccelerator = Value; }
+  /// The index in the container's tab list, -1 when not in it (or without a parent). Writing
+  /// while loading only keeps the value for the container (applied after loading); otherwise
+  /// moves the control to that position (negative removes it, past the end appends it).
+  [[nodiscard]] TTabOrder TabOrder() const;
+  void SetTabOrder(TTabOrder Value);
+  /// The tab position read from the stream (-1 none); after loading, the position held.
+  [[nodiscard]] TTabOrder StoredTabOrder() const { return FStoredTabOrder; }
+  [[nodiscard]] TControlList* Children() const { return FChildren.get(); }
+  void SetChildren(TControlList* Value) { FChildren->Assign(Value); }
+  [[nodiscard]] TDIBFeatures* DIBFeatures() const { return FDIBFeatures.get(); }
+  void SetDIBFeatures(TDIBFeatures* Value) { FDIBFeatures->Assign(Value); }
+  /// The linked image list (read-only here; TCustomDIBControl makes it writable).
+  [[nodiscard]] TDIBImageList* DIBImageList() const;
+  [[nodiscard]] TDIBImageListLink* ImageListLink() const { return FImageListLink.get(); }
+
+  /// True from construction until Loaded has run.
+  [[nodiscard]] bool Initializing() const { return FInitializing; }
+  /// The control holds the container's windowless focus.
+  [[nodiscard]] bool Focused() const { return FFocused; }
+  /// Logical hover: set on mouse enter, cleared by a leave while the mouse is not captured.
+  [[nodiscard]] bool Hovered() const { return FHovered; }
+  /// The pointer is over the control.
+  [[nodiscard]] bool MouseInside() const { return FMouseInside; }
+  /// Focused or hovered.
+  [[nodiscard]] bool Highlighted() const { return FFocused || FHovered; }
+  /// False once the control is destroyed: descendants that fire an event whose handler may
+  /// free the control keep a copy and look at it before touching the control again.
+  [[nodiscard]] std::shared_ptr<const bool> AliveToken() const { return FAlive; }
+
+  /// The surface the control paints into; the container sets it before each paint pass. The
+  /// origin is the control's top-left corner and the size exactly Width x Height.
+  [[nodiscard]] TAbstractSuperDIB* PaintDIB() const { return FPaintDIB; }
+  void SetPaintDIB(TAbstractSuperDIB* Value) { FPaintDIB = Value; }
+  /// Bound to PaintDIB's device context only while Paint runs.
+  [[nodiscard]] TCanvas* Canvas() const { return FCanvas.get(); }
+
+  [[nodiscard]] bool AutoRepeat() const { return FAutoRepeat; }
+  void SetAutoRepeat(bool Value) { FAutoRepeat = Value; }
+  /// Milliseconds between repeats of a held left button (the first repeat too).
+  [[nodiscard]] Cardinal RepeatInterval() const { return FRepeatInterval; }
+  void SetRepeatInterval(Cardinal Value) { FRepeatInterval = Value; }
+  [[nodiscard]] TDIBWantedKeys WantedKeys() const { return FWantedKeys; }
+  void SetWantedKeys(TDIBWantedKeys Value) { FWantedKeys = Value; }
+
+  TNotifyEvent OnEnter, OnExit;
+  TNotifyEvent OnMouseEnter, OnMouseLeave;
+  TKeyEvent OnKeyDown, OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+
+  // --- hooks (in this order; a descendant's first new virtual follows StopAutoRepeat) -----
+  /// Before each composition, with the rectangle about to be recomposed (container client
+  /// coordinates). An override may only enlarge it. The base does nothing.
+  virtual void AdjustUpdateRect(TRect& Rect);
+  /// The control became highlighted (mouse entered or focus arrived while neither).
+  virtual void Highlight();
+  /// The control stopped being highlighted (neither focused nor hovered any more).
+  virtual void Unhighlight();
+  /// WM_SETFOCUS: Highlight if neither, Focused, the container's SetActiveControl and window
+  /// focus, OnEnter.
+  virtual void DoEnter();
+  /// WM_KILLFOCUS: clears Focused, OnExit, Unhighlight if neither.
+  virtual void DoExit();
+  /// WM_KEYDOWN: the form's key preview, then KeyDown unless csNoStdEvents. True = handled
+  /// (the key became 0).
+  virtual bool DoKeyDown(TWMKey& Message);
+  /// WM_CHAR: as DoKeyDown with KeyPress; the possibly changed character is written back.
+  virtual bool DoKeyPress(TWMKey& Message);
+  /// WM_KEYUP: as DoKeyDown with KeyUp.
+  virtual bool DoKeyUp(TWMKey& Message);
+  /// CM_MOUSEENTER: Highlight if neither, MouseInside and Hovered set, OnMouseEnter.
+  virtual void MouseEnter();
+  /// CM_MOUSELEAVE: clears MouseInside; unless the mouse is captured, clears Hovered, fires
+  /// OnMouseLeave and calls Unhighlight if neither.
+  virtual void MouseLeave();
+  /// The image list for image Index: DIBImageList whatever the index.
+  virtual TDIBImageList* ImageListAt(Integer Index);
+  /// The linked list reports image Index removed or changed (not while destroying). Nothing.
+  virtual void ImageChanged(TDIBImageIndex Index, TDIBOperation Operation);
+  /// Whether the key is a shortcut that must not reach the control: a popup menu of the
+  /// control or a parent (with a window), the form's shortcuts, or the application's key hook.
+  virtual bool IsMenuKey(TWMKey& Message);
+  /// Draws the control into PaintDIB (which already holds the background) or through Canvas.
+  /// The base draws nothing.
+  virtual void Paint();
+  /// Asks the auto-repeat to stop at its next tick.
+  virtual void StopAutoRepeat();
+
+  // --- toolkit overrides -------------------------------------------------------------------
+  /// Inherited OnClick; then SetFocus when TabOrder >= 0.
+  void Click() override;
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  /// A parent that is not a container is replaced by the first container it owns; none raises
+  /// "Parent must be a TDIBContainer". Null is accepted.
+  void SetParent(TWinControl* AParent) override;
+  /// Features first, then the repeat and hover bookkeeping, then the handlers.
+  void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+  /// Moves the Children by the same delta (re-entry guarded, which also stops cycles).
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+
+protected:
+  /// Fire OnKeyDown / OnKeyUp / OnKeyPress.
+  virtual void KeyDown(Word& Key, TShiftState Shift);
+  virtual void KeyUp(Word& Key, TShiftState Shift);
+  virtual void KeyPress(char& Key);
+
+  /// The paint pass of WM_PAINT (the container has set PaintDIB): fetch the background from
+  /// the container's buffer, Paint, blend back with Opacity.
+  void WMPaint(TMessage& Message);
+  void WMGetDlgCode(TMessage& Message);
+  void CMDialogChar(TMessage& Message);
+
+  /// The writer of DIBImageList, published by TCustomDIBControl.
+  void SetDIBImageList(TDIBImageList* Value);
+
+private:
+  void ImageListChanged(TObject* Sender, TDIBImageIndex ID, TDIBOperation Operation);
+  /// False once the destructor ran: code that fires an event whose handler may free the
+  /// control keeps a copy and checks it before touching the control again.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  void RepeatTick(TObject* Sender);
+
+  std::unique_ptr<TCanvas> FCanvas;
+  TAbstractSuperDIB* FPaintDIB = nullptr;
+  std::unique_ptr<TDIBImageListLink> FImageListLink;
+  char FAccelerator = 0;
+  bool FInitializing = true;
+  bool FFocused = false;
+  bool FStopRepeatPending = false;
+  bool FInSetBounds = false;
+  std::unique_ptr<TControlList> FChildren;
+  bool FAutoRepeat = false;
+  Cardinal FRepeatInterval = 250;
+  std::unique_ptr<TDIBTimer> FRepeatTimer;
+  TMessage FRepeatMessage{};
+  bool FMouseInside = false;
+  bool FHovered = false;
+  std::unique_ptr<TDIBFeatures> FDIBFeatures;
+  Byte FOpacity = 255;
+  TTabOrder FStoredTabOrder = -1;
+  TDIBWantedKeys FWantedKeys{wkArrows};
+  friend class TCustomDIBContainer;
+};
+
+/// The base of every shipped control: DIBImageList is writable.
+class TCustomDIBControl : public TAbstractDIBControl {
+  VENEER_CLASS(TCustomDIBControl, TAbstractDIBControl)
+
+public:
+  explicit TCustomDIBControl(TComponent* AOwner) : TAbstractDIBControl(AOwner) {}
+  using TAbstractDIBControl::SetDIBImageList;
+};
+
+}  // namespace veneer

@@ -1,0 +1,119 @@
+// The paint pass: the container composes its background and its windowless children, back to
+// front, into one surface and copies the update rectangle to the window; each child paints
+// over a copy of what lies under it and is blended back with its Opacity.
+
+#include "tests/framework/FrameworkTestSupport.h"
+
+#include "platform/gdi/Gdi.h"
+#include "platform/wm/WinUser.h"
+
+namespace veneer::test {
+namespace {
+
+// A 200 x 100 container of colour $00336699 holding two controls that overlap, the first
+// partly off the container's left edge.
+const char* const kTwoControls = R"(object FrameworkForm: TFrameworkForm
+  Left = 0
+  Top = 0
+  BorderStyle = bsSingle
+  Caption = 'Composition'
+  ClientHeight = 100
+  ClientWidth = 200
+  object Container: TDIBContainer
+    Left = 0
+    Top = 0
+    Width = 200
+    Height = 100
+    Align = alClient
+    Color = $00336699
+    object Back: TTestDIBControl
+      Left = -10
+      Top = 20
+      Width = 40
+      Height = 30
+      FillColor = $000000FF
+      Opacity = 255
+      TabOrder = -1
+    end
+    object Front: TTestDIBControl
+      Left = 20
+      Top = 30
+      Width = 40
+      Height = 30
+      FillColor = $0000FF00
+      Opacity = 100
+      TabOrder = -1
+    end
+  end
+end
+)";
+
+constexpr Cardinal kBackground = 0x00996633;  // $00336699 as 0x00RRGGBB
+
+class Composition : public FrameworkTest {
+protected:
+  Cardinal At(const TImage& Image, Integer X, Integer Y) { return Image.Pixel(X, Y) & 0xFFFFFF; }
+};
+
+TEST_F(Composition, ChildrenAreBlendedBackToFrontWithTheirOpacity) {
+  LoadForm(kTwoControls);
+  const TImage image = Client();
+  // Background only.
+  EXPECT_EQ(At(image, 100, 5), kBackground);
+  EXPECT_EQ(At(image, 199, 99), kBackground);
+  // Back, 10 pixels off the left edge: Opacity 255 copies its pixels.
+  EXPECT_EQ(At(image, 0, 20), 0xFF0000u);
+  EXPECT_EQ(At(image, 29, 25), 0xFF0000u);
+  EXPECT_EQ(At(image, 10, 49), 0xFF0000u);
+  EXPECT_EQ(At(image, 30, 25), kBackground);
+  // Front at Opacity 100 over the back control and over the background.
+  EXPECT_EQ(At(image, 25, 35), Blend(0x00FF00, 0xFF0000, 100) & 0xFFFFFF);
+  EXPECT_EQ(At(image, 50, 55), Blend(0x00FF00, kBackground, 100) & 0xFFFFFF);
+  EXPECT_EQ(At(image, 60, 55), kBackground);
+}
+
+TEST_F(Composition, OpacityZeroLeavesOnlyTheBlendRounding) {
+  LoadForm(kTwoControls);
+  Find<TTestDIBControl>("Front")->SetOpacity(0);
+  const TImage image = Client();
+  // Each colour byte d becomes (d * 255) >> 8.
+  EXPECT_EQ(At(image, 50, 55), Blend(0x00FF00, kBackground, 0) & 0xFFFFFF);
+  EXPECT_NE(At(image, 50, 55), kBackground);
+}
+
+TEST_F(Composition, OnlyTheUpdateRectangleIsComposedAndMissedChildrenAreSkipped) {
+  LoadForm(kTwoControls);
+  auto* back = Find<TTestDIBControl>("Back");
+  auto* front = Find<TTestDIBControl>("Front");
+  const Integer backPaints = back->Paints, frontPaints = front->Paints;
+  auto* container = Find<TDIBContainer>("Container");
+  // Mark the buffer outside the rectangle: a composition that renews more would overwrite it.
+  container->BufferDIB()->FillRect(clBlack, 150, 0, 50, 100);
+  const RECT r = Rect(50, 50, 60, 60);  // cuts Front only
+  InvalidateRect(container->Handle(), &r, FALSE);
+  Settle();
+  EXPECT_EQ(back->Paints, backPaints);
+  EXPECT_EQ(front->Paints, frontPaints + 1);
+  EXPECT_EQ(container->BufferDIB()->Pixel(170, 50) & 0xFFFFFF, 0u);
+  const TImage image = Client();
+  EXPECT_EQ(At(image, 170, 50), kBackground);  // the window still shows the earlier frame
+  EXPECT_EQ(At(image, 55, 55), Blend(0x00FF00, kBackground, 100) & 0xFFFFFF);
+}
+
+TEST_F(Composition, AChildThatWidensTheRectangleIsComposedWholeOnTheNextPaint) {
+  LoadForm(kTwoControls);
+  auto* back = Find<TTestDIBControl>("Back");
+  auto* front = Find<TTestDIBControl>("Front");
+  front->WidensUpdate = true;
+  auto* container = Find<TDIBContainer>("Container");
+  const Integer backPaints = back->Paints;
+  const RECT r = Rect(55, 55, 56, 56);
+  InvalidateRect(container->Handle(), &r, FALSE);
+  Settle();
+  // The widened rectangle (Front's bounds) reaches Back, which is painted too.
+  EXPECT_EQ(back->Paints, backPaints + 1);
+  EXPECT_EQ(container->UpdateRect(), TRect(20, 30, 60, 60));
+}
+
+}  // namespace
+}  // namespace veneer::test

@@ -1,0 +1,183 @@
+#include "tests/framework/FrameworkTestSupport.h"
+
+#include "framework/FrameworkClasses.h"
+#include "platform/ui/ToolkitClasses.h"
+#include "platform/core/SysUtils.h"
+#include "platform/core/TypInfo.h"
+#include "platform/display/Screenshot.h"
+#include "platform/ui/Menus.h"
+#include "platform/wm/WinUser.h"
+
+namespace veneer::test {
+
+VENEER_BEGIN_PROPERTIES(TTestDIBControl)
+  .Property("Accelerator", &TTestDIBControl::Accelerator, &TTestDIBControl::SetAccelerator)
+  .Property("Children", &TTestDIBControl::Children, &TTestDIBControl::SetChildren)
+  .Property("DIBFeatures", &TTestDIBControl::DIBFeatures, &TTestDIBControl::SetDIBFeatures)
+  .Property("DIBImageList", &TTestDIBControl::DIBImageList, &TTestDIBControl::SetDIBImageList)
+  .Property("Enabled", &TTestDIBControl::Enabled, &TTestDIBControl::SetEnabled).Default(true)
+  .Property("FillColor", &TTestDIBControl::FillColor, &TTestDIBControl::SetFillColor).TypeName("TColor")
+  .Property("IndexImage", &TTestDIBControl::IndexImage, &TTestDIBControl::SetIndexImage)
+  .Property("Opacity", &TTestDIBControl::Opacity, &TTestDIBControl::SetOpacity)
+  .Property("PopupMenu", &TTestDIBControl::PopupMenu, &TTestDIBControl::SetPopupMenu)
+  .Property("Repeats", &TTestDIBControl::Repeats, &TTestDIBControl::SetRepeats).Default(false)
+  .Property("ShowHint", &TTestDIBControl::ShowHint, &TTestDIBControl::SetShowHint).Stored(&TTestDIBControl::IsShowHintStored)
+  .Property("TabOrder", &TTestDIBControl::TabOrder, &TTestDIBControl::SetTabOrder)
+  .Property("Visible", &TTestDIBControl::Visible, &TTestDIBControl::SetVisible).Default(true)
+  .Property("OnClick", &TTestDIBControl::OnClick, &TTestDIBControl::OnClick)
+  .Property("OnEnter", &TTestDIBControl::OnEnter, &TTestDIBControl::OnEnter)
+  .Property("OnExit", &TTestDIBControl::OnExit, &TTestDIBControl::OnExit)
+  .Property("OnKeyDown", &TTestDIBControl::OnKeyDown, &TTestDIBControl::OnKeyDown)
+  .Property("OnKeyPress", &TTestDIBControl::OnKeyPress, &TTestDIBControl::OnKeyPress)
+  .Property("OnMouseEnter", &TTestDIBControl::OnMouseEnter, &TTestDIBControl::OnMouseEnter)
+  .Property("OnMouseLeave", &TTestDIBControl::OnMouseLeave, &TTestDIBControl::OnMouseLeave)
+VENEER_END_PROPERTIES
+
+TTestDIBControl::TTestDIBControl(TComponent* AOwner) : TCustomDIBControl(AOwner) {}
+
+void TTestDIBControl::AdjustUpdateRect(TRect& Rect) {
+  if (!WidensUpdate) return;
+  const RECT bounds = BoundsRect();
+  RECT common{};
+  if (IntersectRect(&common, &bounds, &Rect)) UnionRect(&Rect, &Rect, &bounds);
+}
+
+void TTestDIBControl::Paint() {
+  ++Paints;
+  TMemoryDIB* image = nullptr;
+  if (GetImage(ImageListLink()->DIBImageList(), FIndexImage, image)) {
+    image->Draw(0, 0, image->Width(), image->Height(), *PaintDIB(), 0, 0);
+  } else if (FFillColor != clNone) {
+    PaintDIB()->Fill(FFillColor);
+  }
+}
+
+std::vector<std::string> TTestDIBControl::Entries(const std::string& Entry) const {
+  std::vector<std::string> out;
+  for (const std::string& e : Log)
+    if (e == Entry) out.push_back(e);
+  return out;
+}
+
+void TTestDIBControl::Click() {
+  Log.push_back("click");
+  inherited::Click();
+}
+
+void TTestDIBControl::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_SETFOCUS: Log.push_back("enter"); break;
+    case WM_KILLFOCUS: Log.push_back("exit"); break;
+    case WM_KEYDOWN: Log.push_back(Format("keydown %d", Integer(Message.WParam))); break;
+    case WM_CHAR: Log.push_back(std::string("char ") + char(Message.WParam)); break;
+    case CM_MOUSEENTER: Log.push_back("mouseenter"); break;
+    case CM_MOUSELEAVE: Log.push_back("mouseleave"); break;
+    case WM_LBUTTONDOWN:
+      Log.push_back(Format("down %d,%d", GetXLParam(Message.LParam), GetYLParam(Message.LParam)));
+      break;
+    default: break;
+  }
+  inherited::WndProc(Message);
+}
+
+void RegisterFrameworkTestClasses() {
+  static const bool done = [] {
+    RegisterToolkitClasses();
+    RegisterFrameworkClasses();
+    RegisterClasses({TTestDIBControl::StaticClass(), TFrameworkForm::StaticClass(),
+                     TDIBImageList::StaticClass()});
+    return true;
+  }();
+  (void)done;
+}
+
+void FillDIB(TAbstractSuperDIB& DIB, Word W, Word H, Cardinal Pixel) {
+  DIB.Resize(W, H);
+  for (Integer y = 0; y < H; ++y)
+    for (Integer x = 0; x < W; ++x) DIB.SetPixel(x, y, Pixel);
+}
+
+Cardinal Blend(Cardinal S, Cardinal D, Cardinal W) {
+  auto byte = [&](int shift) {
+    return ((((S >> shift) & 0xFF) * W + ((D >> shift) & 0xFF) * (255 - W)) >> 8) << shift;
+  };
+  return (D & 0xFF000000u) | byte(16) | byte(8) | byte(0);
+}
+
+void FrameworkTest::SetUp() {
+  Display = &UseHeadlessDisplay();
+  RegisterFrameworkTestClasses();
+  Application->Initialize();
+}
+
+void FrameworkTest::TearDown() {
+  Form = nullptr;
+  DoneApplication();
+}
+
+TFrameworkForm* FrameworkTest::LoadForm(const std::string& Text) {
+  RegisterFormResource("TFrameworkForm", Text);
+  Form = As<TFrameworkForm>(Application->CreateForm(TFrameworkForm::StaticClass()));
+  Form->Show();
+  Settle();
+  return Form;
+}
+
+void FrameworkTest::Settle() {
+  Application->ProcessMessages();
+  Application->DoMouseIdle();
+  Application->ProcessMessages();
+}
+
+TPoint FrameworkTest::ScreenPoint(Integer X, Integer Y) const {
+  return Form->ClientToScreen(TPoint{X, Y});
+}
+
+void FrameworkTest::Move(Integer X, Integer Y) {
+  const TPoint p = ScreenPoint(X, Y);
+  Display->MoveMouse(p.X, p.Y);
+  Settle();
+}
+
+void FrameworkTest::Down(Integer X, Integer Y) {
+  Move(X, Y);
+  Display->Press();
+  Settle();
+}
+
+void FrameworkTest::Up(Integer X, Integer Y) {
+  Move(X, Y);
+  Display->Release();
+  Settle();
+}
+
+void FrameworkTest::Click(Integer X, Integer Y) {
+  Down(X, Y);
+  Up(X, Y);
+}
+
+void FrameworkTest::Key(Word VK, bool Shift) {
+  if (Shift) Display->KeyDown(VK_SHIFT);
+  Display->KeyPress(VK);
+  if (Shift) Display->KeyUp(VK_SHIFT);
+  Settle();
+}
+
+TImage FrameworkTest::Client() {
+  Settle();
+  const TImage window = CaptureWindow(Form->Handle());
+  RECT wr{};
+  GetWindowRect(Form->Handle(), &wr);
+  const TPoint origin = Form->ClientToScreen(TPoint{0, 0});
+  const Integer dx = origin.X - wr.Left, dy = origin.Y - wr.Top;
+  TImage client;
+  client.Width = Form->ClientWidth();
+  client.Height = Form->ClientHeight();
+  client.Pixels.resize(size_t(client.Width) * size_t(client.Height));
+  for (Integer y = 0; y < client.Height; ++y)
+    for (Integer x = 0; x < client.Width; ++x)
+      client.Pixels[size_t(y) * size_t(client.Width) + size_t(x)] = window.Pixel(x + dx, y + dy);
+  return client;
+}
+
+}  // namespace veneer::test

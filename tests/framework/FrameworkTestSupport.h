@@ -1,0 +1,97 @@
+#pragma once
+// Shared pieces of the container and control tests: a small image control that records its
+// hooks, a form class whose stored form a test registers, and a fixture on a fresh headless
+// display that loads text forms, drives input and reads the composed pixels.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/BuiltinFeatures.h"
+#include "framework/DIBContainer.h"
+#include "framework/DIBImageContainer.h"
+#include "platform/display/Headless.h"
+#include "platform/ui/Forms.h"
+
+namespace veneer::test {
+
+/// Draws image IndexImage of its list at (0, 0) with the image's own settings, or, without an
+/// image, fills itself with FillColor (its high byte is the alpha) unless that is clNone. Logs
+/// its hooks ("highlight", "unhighlight", "enter", "exit", "keydown 37", "char a", "click",
+/// "mouseenter", "mouseleave", "down 3,4") into Log.
+class TTestDIBControl : public TCustomDIBControl {
+  VENEER_CLASS(TTestDIBControl, TCustomDIBControl)
+public:
+  explicit TTestDIBControl(TComponent* AOwner);
+
+  [[nodiscard]] TDIBImageIndex IndexImage() const { return FIndexImage; }
+  void SetIndexImage(TDIBImageIndex Value) { FIndexImage = Value; Invalidate(); }
+  [[nodiscard]] TColor FillColor() const { return FFillColor; }
+  void SetFillColor(TColor Value) { FFillColor = Value; Invalidate(); }
+  [[nodiscard]] bool Repeats() const { return AutoRepeat(); }
+  void SetRepeats(bool Value) { SetAutoRepeat(Value); }
+
+  std::vector<std::string> Log;
+  /// The log entries equal to Entry.
+  [[nodiscard]] std::vector<std::string> Entries(const std::string& Entry) const;
+  Integer Paints = 0;
+  /// Set in AdjustUpdateRect: the rectangle grows to the control's bounds when they meet.
+  bool WidensUpdate = false;
+
+  void Highlight() override { Log.push_back("highlight"); }
+  void Unhighlight() override { Log.push_back("unhighlight"); }
+  void AdjustUpdateRect(TRect& Rect) override;
+  void Paint() override;
+  void Click() override;
+  void WndProc(TMessage& Message) override;
+
+private:
+  TDIBImageIndex FIndexImage = -1;
+  TColor FFillColor = clNone;
+};
+
+/// The form class the tests' stored forms are registered for.
+class TFrameworkForm : public TForm {
+  VENEER_CLASS(TFrameworkForm, TForm)
+public:
+  explicit TFrameworkForm(TComponent* AOwner) : TForm(AOwner) {}
+};
+
+/// Registers the framework's classes and the test classes. Idempotent.
+void RegisterFrameworkTestClasses();
+
+/// Sizes DIB to W x H and fills it with Pixel (0xAARRGGBB).
+void FillDIB(TAbstractSuperDIB& DIB, Word W, Word H, Cardinal Pixel);
+/// The blend of the colour bytes of S over D with weight W, alpha from D.
+Cardinal Blend(Cardinal S, Cardinal D, Cardinal W);
+
+class FrameworkTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  /// Reads a text form for TFrameworkForm, shows it and settles.
+  TFrameworkForm* LoadForm(const std::string& Text);
+  /// Dispatches everything, then the idle-time mouse tracking.
+  void Settle();
+  template <class T>
+  T* Find(const std::string& Name) {
+    return dynamic_cast<T*>(Form->FindComponent(Name));
+  }
+  /// Client point of the form to the screen.
+  [[nodiscard]] TPoint ScreenPoint(Integer X, Integer Y) const;
+  void Move(Integer X, Integer Y);
+  void Down(Integer X, Integer Y);
+  void Up(Integer X, Integer Y);
+  void Click(Integer X, Integer Y);
+  void Key(Word VK, bool Shift = false);
+  /// The composed client area of the form as it is in the window's framebuffer.
+  [[nodiscard]] TImage Client();
+
+  THeadlessDisplay* Display = nullptr;
+  TFrameworkForm* Form = nullptr;
+};
+
+}  // namespace veneer::test

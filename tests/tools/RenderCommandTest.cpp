@@ -1,0 +1,156 @@
+// veneer render: a stored form shown on the headless display and written as a PNG, with and
+// without its frame, after a script of input events; errors that name the file and line and
+// write nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/display/Screenshot.h"
+#include "tools/Commands.h"
+
+namespace veneer::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A teal container with one control of the framework's test-free kind: the container itself is
+// enough to see composition, focus moves and the frame.
+const char* const kForm = R"(object Form1: TForm1
+  Left = 100
+  Top = 80
+  BorderStyle = bsSingle
+  Caption = 'Render'
+  ClientHeight = 60
+  ClientWidth = 90
+  OnCreate = FormCreate
+  object Container: TDIBContainer
+    Left = 0
+    Top = 0
+    Width = 90
+    Height = 60
+    Align = alClient
+    Color = $00804020
+  end
+end
+)";
+
+class RenderCommand : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FDir = fs::temp_directory_path() /
+           ("veneer-render-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(FDir);
+    fs::create_directories(FDir);
+  }
+  void TearDown() override { fs::remove_all(FDir); }
+
+  std::string Path(const std::string& name) const { return (FDir / name).string(); }
+  void WriteFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  int Veneer(std::vector<std::string> args) {
+    FOut.str("");
+    FErr.str("");
+    return tools::Run(args, FOut, FErr);
+  }
+
+  fs::path FDir;
+  std::ostringstream FOut, FErr;
+};
+
+TEST_F(RenderCommand, WritesTheWindowWithItsFrameOrOnlyTheClientArea) {
+  WriteFile("form.txt", kForm);
+  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("window.png")}), 0) << FErr.str();
+  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("client.png"), "--client"}), 0) << FErr.str();
+  TImage window, client;
+  ASSERT_TRUE(LoadPng(Path("window.png"), window));
+  ASSERT_TRUE(LoadPng(Path("client.png"), client));
+  EXPECT_EQ(client.Width, 90);
+  EXPECT_EQ(client.Height, 60);
+  EXPECT_GT(window.Width, client.Width);
+  EXPECT_GT(window.Height, client.Height);
+  for (auto [x, y] : {std::pair{0, 0}, {89, 59}, {45, 30}})
+    EXPECT_EQ(client.Pixel(x, y), 0xFF204080u) << x << "," << y;
+  // The client area sits inside the frame, unchanged.
+  const Integer dx = (window.Width - client.Width) / 2;
+  const Integer dy = window.Height - client.Height - dx;
+  EXPECT_EQ(window.Pixel(dx + 10, dy + 10), client.Pixel(10, 10));
+}
+
+TEST_F(RenderCommand, PlaysAScriptAndReadsEveryStoredFormat) {
+  WriteFile("form.txt", kForm);
+  WriteFile("events.txt", "# every kind of event\nmove 5 5\ndown 10 10\nup 10 10\nclick 20 20\n"
+                          "drag 1 1 80 50\nkey Tab\nkey Shift+Tab\nkey Alt+A\nchar x\nchar  \n"
+                          "wait 250\n\n");
+  ASSERT_EQ(Veneer({"form", "binary", "--resource", Path("form.txt"), Path("form.res")}), 0);
+  for (const char* form : {"form.txt", "form.res"}) {
+    ASSERT_EQ(Veneer({"render", Path(form), Path("out.png"), "--events", Path("events.txt"),
+                      "--bpp", "8", "--client"}),
+              0)
+        << FErr.str();
+    TImage image;
+    ASSERT_TRUE(LoadPng(Path("out.png"), image));
+    EXPECT_EQ(image.Width, 90);
+  }
+}
+
+TEST_F(RenderCommand, BadInputNamesTheLineExitsOneAndWritesNothing) {
+  WriteFile("form.txt", kForm);
+  std::string unknownClass = kForm;
+  unknownClass.replace(unknownClass.find("TDIBContainer"), 13, "TNoSuchPanel");
+  WriteFile("class.txt", unknownClass);
+  std::string badProperty = kForm;
+  badProperty.replace(badProperty.find("Color ="), 5, "Colour");
+  WriteFile("property.txt", badProperty);
+  WriteFile("syntax.txt", "object Form1: TForm1\n  Left = \nend\n");  // "end" is taken as the value
+  WriteFile("empty.txt", "");
+  struct Case {
+    std::string Form, Script, ScriptText, Expected;
+  };
+  const std::vector<Case> cases = {
+      {"class.txt", "", "", "class.txt:9: Class TNoSuchPanel not found"},
+      {"property.txt", "", "", "property.txt:15: Property Colour does not exist"},
+      {"syntax.txt", "", "", "syntax.txt: Line 4"},
+      {"empty.txt", "", "", "empty.txt: the file is empty"},
+      {"missing.txt", "", "", "missing.txt"},
+      {"form.txt", "s1", "move 1 2\njump 3 4\n", "s1:2: unknown event 'jump'"},
+      {"form.txt", "s2", "click 1\n", "s2:1: 'click' takes 2 numbers"},
+      {"form.txt", "s3", "drag 1 2 3 x\n", "s3:1: 'x' is not a valid number"},
+      {"form.txt", "s4", "key Hyper+Q\n", "s4:1: unknown key 'Hyper+Q'"},
+      {"form.txt", "s5", "char ab\n", "s5:1: 'char' takes exactly one character"},
+      {"form.txt", "s6", "wait -5\n", "s6:1: '-5' is not a valid number"},
+      {"form.txt", "missing-script", "", "missing-script: cannot be read"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"render", Path(c.Form), Path("out.png")};
+    if (!c.Script.empty()) {
+      if (!c.ScriptText.empty()) WriteFile(c.Script, c.ScriptText);
+      args.insert(args.end(), {"--events", Path(c.Script)});
+    }
+    EXPECT_EQ(Veneer(args), 1) << c.Form << " " << c.Script;
+    EXPECT_NE(FErr.str().find(c.Expected), std::string::npos) << FErr.str();
+    EXPECT_FALSE(fs::exists(Path("out.png"))) << c.Expected;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator()), 11);
+}
+
+TEST_F(RenderCommand, BadUsageExitsTwo) {
+  WriteFile("form.txt", kForm);
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"render"}, {"render", Path("form.txt")},
+        {"render", Path("form.txt"), Path("o.png"), "--bpp", "16"},
+        {"render", Path("form.txt"), Path("o.png"), "--events"},
+        {"render", Path("form.txt"), Path("o.png"), "--fast"}})
+    EXPECT_EQ(Veneer(args), 2) << FErr.str();
+}
+
+}  // namespace
+}  // namespace veneer::tools

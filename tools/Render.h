@@ -1,0 +1,34 @@
+#pragma once
+// Rendering a stored form to a picture: the engine of `veneer render`, also used by tests
+// that compare what a scripted session shows.
+
+#include <string>
+
+#include "platform/core/Exceptions.h"
+#include "platform/display/Screenshot.h"
+
+namespace veneer::tools {
+
+/// A problem in the form or the script; the message names the file and, where there is one,
+/// the line.
+VENEER_EXCEPTION(ERenderError, Exception);
+
+struct TRenderOptions {
+  std::string FormPath;
+  /// Empty: no events.
+  std::string ScriptPath;
+  /// 32, or 8 for a palette screen.
+  Integer BitsPerPixel = 32;
+  /// Only the client area instead of the whole window.
+  bool ClientOnly = false;
+};
+
+/// Loads the form on a fresh headless display, shows it, plays the script and returns the
+/// window's pixels. Raises ERenderError (or the toolkit's errors) on bad input; the display
+/// and application are shut down in every case.
+TImage RenderForm(const TRenderOptions& Options);
+
+/// Registers every streamable class of the library for stored forms.
+void RegisterLibraryClasses();
+
+}  // namespace veneer::tools
