@@ -1,5 +1,6 @@
 // Renders the demo's artwork as PNG files: OUT/dilMain/<name>.png and OUT/dilButtons/<name>.png
-// in list order (their names are the display names), OUT/shape.png, and the lists of files in
+// in list order (their names are the display names), OUT/shape.png, OUT/palette.txt (the
+// palette's stored colours and lookup table as text-form properties), and the lists of files in
 // OUT/dilMain.list and OUT/dilButtons.list (one "masked|plain FILE" line per image, in order),
 // from which the build assembles the stored form.
 //
@@ -12,10 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "demo/art/Artwork.h"
+#include "dib/PaletteTable.h"
 #include "platform/core/Stream.h"
 #include "tools/Commands.h"
 #include "tools/Png.h"
@@ -66,6 +69,36 @@ void SavePreview(const std::string& File) {
   tools::WriteFileAtomically(File, [&](TStream& s) { s.WriteBuffer(png); });
 }
 
+// The palette for 8-bit screens: a 6 x 6 x 6 colour cube and 19 greys between its corners,
+// entries stored as blue, green, red, flags; and the lookup table built from it.
+void SavePalette(const fs::path& File) {
+  std::vector<PALETTEENTRY> entries;
+  for (int r = 0; r < 6; ++r)
+    for (int g = 0; g < 6; ++g)
+      for (int b = 0; b < 6; ++b) entries.push_back({Byte(b * 51), Byte(g * 51), Byte(r * 51), 0});
+  for (int i = 1; i <= 19; ++i) {
+    const Byte v = Byte(i * 255 / 20);
+    entries.push_back({v, v, v, 0});
+  }
+  std::vector<Byte> table(kPaletteTableSize + kPaletteTablePadding);
+  BuildPaletteTable(entries.data(), Integer(entries.size()), table.data());
+  auto hex = [](std::ostream& out, const Byte* data, size_t size) {
+    static const char digits[] = "0123456789ABCDEF";
+    out << "{";
+    for (size_t i = 0; i < size; ++i) {
+      if (i % 32 == 0) out << "\n      ";
+      out << digits[data[i] >> 4] << digits[data[i] & 15];
+    }
+    out << "}\n";
+  };
+  std::ofstream out(File, std::ios::trunc);
+  out << "    DIBPaletteColors = ";
+  hex(out, reinterpret_cast<const Byte*>(entries.data()), entries.size() * 4);
+  out << "    DIBPaletteTable = ";
+  hex(out, table.data(), kPaletteTableSize);
+  if (!out) throw std::runtime_error("cannot write " + File.string());
+}
+
 // The images are drawn side by side on up to four threads.
 void SaveList(const std::vector<art::TArtImage>& Images, const fs::path& Out, const std::string& List) {
   fs::create_directories(Out / List);
@@ -98,6 +131,7 @@ int main(int argc, char** argv) {
     auto shape = std::async(std::launch::async, [&] { Save(art::ShapeImage(), out / "shape.png"); });
     SaveList(art::MainImages(), out, "dilMain");
     SaveList(art::ButtonImages(), out, "dilButtons");
+    SavePalette(out / "palette.txt");
     shape.get();
     if (preview) SavePreview(argv[3]);
   } catch (const Exception& e) {
