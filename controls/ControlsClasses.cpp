@@ -4,6 +4,10 @@
 #include "controls/DIBCheckBox.h"
 #include "controls/DIBFadeLabel.h"
 #include "controls/FormShaper.h"
+#include "controls/Image.h"
+#include "controls/Knob.h"
+#include "controls/Magnifier.h"
+#include "controls/Slider.h"
 #include "dib/DIBPalette.h"
 #include "framework/FrameworkClasses.h"
 
@@ -12,7 +16,8 @@ namespace veneer {
 void RegisterControlsClasses() {
   static const bool done = [] {
     RegisterFrameworkClasses();
-    RegisterClasses({TDIBButton::StaticClass(), TDIBCheckBox::StaticClass(),
+    RegisterClasses({TDIBSlider::StaticClass(), TDIBKnob::StaticClass(), TDIBImage::StaticClass(),
+                     TDIBMagnifier::StaticClass(), TDIBButton::StaticClass(), TDIBCheckBox::StaticClass(),
                      TDIBFadeLabel::StaticClass(), TDIBFormShaper::StaticClass()});
     // The palette lives in the surface library, which has no entry point of its own; forms
     // that hold one are read with the controls.

@@ -4,8 +4,9 @@
 
 namespace veneer {
 
-/// Registers the controls' streamable classes with the class registry (after the framework's
-/// own, which it calls first). Call once at start-up; later calls do nothing.
+/// Registers the classes of the libraries below (the framework's), then the controls' own:
+/// slider, knob, image control, magnifier, button, check box, fade label, form shaper, and the
+/// palette. Call once at start-up; later calls do nothing.
 void RegisterControlsClasses();
 
 }  // namespace veneer

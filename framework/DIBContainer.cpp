@@ -355,7 +355,7 @@ void TCustomDIBContainer::WMPaint(TMessage& Message) {
     bottomRight.Y = std::min(bottomRight.Y, Screen->Height());
     topLeft = ScreenToClient(topLeft);
     bottomRight = ScreenToClient(bottomRight);
-    update = TRect(topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y);
+    update = Rect(topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y);
     update.Left = std::max(update.Left, 0);
     update.Top = std::max(update.Top, 0);
     update.Right = std::min({update.Right, Width(), kMaxBufferSide});
@@ -387,7 +387,7 @@ void TCustomDIBContainer::Compose(TMessage& Message, HDC DC) {
     FBufferDIB->Resize(BufferSide(Width()), BufferSide(Height()));
   // The surface's clip rectangle is inclusive on every side.
   FBufferDIB->SetClipRect(
-      TRect(FUpdateRect.Left, FUpdateRect.Top, FUpdateRect.Right - 1, FUpdateRect.Bottom - 1));
+      Rect(FUpdateRect.Left, FUpdateRect.Top, FUpdateRect.Right - 1, FUpdateRect.Bottom - 1));
   const WPARAM kept = Message.WParam;
   Message.WParam = WPARAM(FBufferDIB->Handle().Value);
   try {
@@ -427,8 +427,12 @@ void TCustomDIBContainer::PaintDIBControls(HDC DC) {
   children.reserve(size_t(ControlCount()));
   for (Integer i = 0; i < ControlCount(); ++i) children.push_back(Controls(i));
   const RECT update = FUpdateRect;
-  for (TControl* c : children) {
-    if (!IsChild(c) || Is<TWinControl>(c)) continue;
+  const bool paintCopy = ControlState().Contains(csPaintCopy);
+  for (size_t i = 0; i < children.size(); ++i) {
+    TControl* c = children[i];
+    // Until a paint changed the list, the copy is the list itself.
+    if ((Integer(i) >= ControlCount() || Controls(Integer(i)) != c) && !IsChild(c)) continue;
+    if (Is<TWinControl>(c)) continue;
     const RECT bounds = c->BoundsRect();
     RECT common{};
     if (!IntersectRect(&common, &bounds, &update)) continue;
@@ -437,31 +441,40 @@ void TCustomDIBContainer::PaintDIBControls(HDC DC) {
     auto* dibControl = dynamic_cast<TAbstractDIBControl*>(c);
     if (dibControl != nullptr && (c->Width() > kMaxControlSide || c->Height() > kMaxControlSide))
       continue;
-    if (ControlState().Contains(csPaintCopy)) {
+    if (paintCopy) {
       TControlState state = c->ControlState();
       state.Include(csPaintCopy);
       c->SetControlState(state);
     }
-    const Integer saved = SaveDC(DC);
-    MoveWindowOrg(DC, c->Left(), c->Top());
-    IntersectClipRect(DC, 0, 0, c->Width(), c->Height());
-    try {
-      if (dibControl != nullptr) {
-        FControlDIB->Resize(Word(c->Width()), Word(c->Height()));
-        FControlDIB->SetDefaults();
-        dibControl->SetPaintDIB(FControlDIB.get());
+    if (dibControl != nullptr) {
+      // An image control paints into the scratch surface, not on the DC, so the DC needs no
+      // origin or clip of its own for it.
+      FControlDIB->Resize(Word(c->Width()), Word(c->Height()));
+      FControlDIB->SetDefaults();
+      dibControl->SetPaintDIB(FControlDIB.get());
+      const auto alive = dibControl->FAlive;
+      try {
+        c->Perform(WM_PAINT, WPARAM(DC.Value), 0);
+      } catch (...) {
+        if (*alive) dibControl->SetPaintDIB(nullptr);
+        throw;
       }
-      c->Perform(WM_PAINT, WPARAM(DC.Value), 0);
-    } catch (...) {
+      if (!*alive) continue;
+      dibControl->SetPaintDIB(nullptr);
+    } else {
+      const Integer saved = SaveDC(DC);
+      MoveWindowOrg(DC, c->Left(), c->Top());
+      IntersectClipRect(DC, 0, 0, c->Width(), c->Height());
+      try {
+        c->Perform(WM_PAINT, WPARAM(DC.Value), 0);
+      } catch (...) {
+        RestoreDC(DC, saved);
+        throw;
+      }
       RestoreDC(DC, saved);
-      if (IsChild(c)) {
-        if (dibControl != nullptr) dibControl->SetPaintDIB(nullptr);
-      }
-      throw;
+      if (!IsChild(c)) continue;
     }
-    RestoreDC(DC, saved);
-    if (IsChild(c)) {
-      if (dibControl != nullptr) dibControl->SetPaintDIB(nullptr);
+    if (paintCopy) {
       TControlState state = c->ControlState();
       state.Exclude(csPaintCopy);
       c->SetControlState(state);

@@ -112,7 +112,7 @@ TEST_F(Composition, AChildThatWidensTheRectangleIsComposedWholeOnTheNextPaint) {
   Settle();
   // The widened rectangle (Front's bounds) reaches Back, which is painted too.
   EXPECT_EQ(back->Paints, backPaints + 1);
-  EXPECT_EQ(container->UpdateRect(), TRect(20, 30, 60, 60));
+  EXPECT_EQ(container->UpdateRect(), Rect(20, 30, 60, 60));
 }
 
 }  // namespace

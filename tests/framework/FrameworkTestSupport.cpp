@@ -33,6 +33,10 @@ VENEER_BEGIN_PROPERTIES(TTestDIBControl)
   .Property("OnMouseLeave", &TTestDIBControl::OnMouseLeave, &TTestDIBControl::OnMouseLeave)
 VENEER_END_PROPERTIES
 
+VENEER_BEGIN_PROPERTIES(TFrameworkForm)
+  .Method("ActiveChanged", &TFrameworkForm::ActiveChanged)
+VENEER_END_PROPERTIES
+
 TTestDIBControl::TTestDIBControl(TComponent* AOwner) : TCustomDIBControl(AOwner) {}
 
 void TTestDIBControl::AdjustUpdateRect(TRect& Rect) {

@@ -57,6 +57,9 @@ class TFrameworkForm : public TForm {
   VENEER_CLASS(TFrameworkForm, TForm)
 public:
   explicit TFrameworkForm(TComponent* AOwner) : TForm(AOwner) {}
+  /// A published handler for stored forms to bind: counts its calls.
+  void ActiveChanged(TObject*) { ++ActiveChanges; }
+  Integer ActiveChanges = 0;
 };
 
 /// Registers the framework's classes and the test classes. Idempotent.

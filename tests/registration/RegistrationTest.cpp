@@ -68,6 +68,14 @@ constexpr const char* kEveryClass = R"(object Form1: TForm
     end
     object Label1: TDIBFadeLabel
     end
+    object Slider1: TDIBSlider
+    end
+    object Knob1: TDIBKnob
+    end
+    object Image1: TDIBImage
+    end
+    object Magnifier1: TDIBMagnifier
+    end
   end
 end
 )";
@@ -90,7 +98,7 @@ TEST(Registration, AFormNamingEveryRegisteredClassReadsThroughTheEntryPointsAlon
   std::unique_ptr<TComponent> root(reader.ReadRootComponent(nullptr));
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->ClassType()->Name, "TForm");
-  EXPECT_EQ(root->ComponentCount(), 15);  // the menu item and the container's controls too
+  EXPECT_EQ(root->ComponentCount(), 19);  // the menu item and the container's controls too
 
   // Every registered class is in the form or is an ancestor of a class in it, so the form
   // must grow with each class a library registers.

@@ -1,0 +1,154 @@
+#pragma once
+// TDIBSlider: a windowless slider made of up to five images (two end caps, a track stretched
+// between them, an overlay that fills the track up to the pointer, a pointer), or a progress
+// bar when it has no pointer image. The value moves by dragging the pointer, clicking the caps
+// (one small step), clicking the track (a page toward the mouse, repeated while the button is
+// held) and with the arrow and page keys.
+
+#include "controls/SliderGeometry.h"
+#include "framework/DIBControl.h"
+
+namespace veneer {
+
+/// Steps of a slider: 1..32767.
+using TSliderInc = Word;
+
+/// The slider with all its behaviour; TDIBSlider publishes it.
+class TCustomDIBSlider : public TCustomDIBControl {
+  VENEER_CLASS(TCustomDIBSlider, TCustomDIBControl)
+
+public:
+  /// Min 0, Max 100, steps 1 / 5 / 5, horizontal, AutoSize on, overlay opacity 64, pointer
+  /// opacity 196; the base's mouse auto-repeat is switched on.
+  explicit TCustomDIBSlider(TComponent* AOwner);
+
+  // --- properties --------------------------------------------------------------------------
+  [[nodiscard]] TDIBImageIndex IndexEnd1() const { return FIndexEnd1; }
+  void SetIndexEnd1(TDIBImageIndex Value) { SetIndex(FIndexEnd1, Value); }
+  [[nodiscard]] TDIBImageIndex IndexEnd2() const { return FIndexEnd2; }
+  void SetIndexEnd2(TDIBImageIndex Value) { SetIndex(FIndexEnd2, Value); }
+  [[nodiscard]] TDIBImageIndex IndexMain() const { return FIndexMain; }
+  void SetIndexMain(TDIBImageIndex Value) { SetIndex(FIndexMain, Value); }
+  [[nodiscard]] TDIBImageIndex IndexOverlay() const { return FIndexOverlay; }
+  void SetIndexOverlay(TDIBImageIndex Value) { SetIndex(FIndexOverlay, Value); }
+  [[nodiscard]] TDIBImageIndex IndexPointer() const { return FIndexPointer; }
+  void SetIndexPointer(TDIBImageIndex Value) { SetIndex(FIndexPointer, Value); }
+
+  [[nodiscard]] Integer Min() const { return FMin; }
+  /// Min := Value; Max moves to Value + 1 when Value >= Max; Position follows into the range.
+  void SetMin(Integer Value);
+  [[nodiscard]] Integer Max() const { return FMax; }
+  /// Max := Value; Min moves to Value - 1 when Min >= Value; Position follows into the range.
+  void SetMax(Integer Value);
+  [[nodiscard]] Integer Position() const { return FPosition; }
+  /// Position := Value clamped to Min..Max; the pointer goes to the pixel of the requested
+  /// value (so a request past Max puts it at the track's very end); then Changed.
+  void SetPosition(Integer Value);
+  [[nodiscard]] TSliderInc SmallChange() const { return FSmallChange; }
+  void SetSmallChange(TSliderInc Value) { FSmallChange = ClampInc(Value); }
+  [[nodiscard]] TSliderInc LargeChange() const { return FLargeChange; }
+  void SetLargeChange(TSliderInc Value) { FLargeChange = ClampInc(Value); }
+  [[nodiscard]] TSliderInc PageSize() const { return FPageSize; }
+  void SetPageSize(TSliderInc Value) { FPageSize = ClampInc(Value); }
+  [[nodiscard]] TSliderType SliderType() const { return FSliderType; }
+  void SetSliderType(TSliderType Value);
+  [[nodiscard]] bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  [[nodiscard]] Byte OverlayBorderX() const { return FOverlayBorderX; }
+  void SetOverlayBorderX(Byte Value);
+  [[nodiscard]] Byte OverlayBorderY() const { return FOverlayBorderY; }
+  void SetOverlayBorderY(Byte Value);
+  [[nodiscard]] Byte OverlayOpacity() const { return FOverlayOpacity; }
+  void SetOverlayOpacity(Byte Value);
+  [[nodiscard]] Integer PointerOffset() const { return FPointerOffset; }
+  void SetPointerOffset(Integer Value);
+  [[nodiscard]] Byte PointerOpacityLow() const { return FPointerOpacityLow; }
+  void SetPointerOpacityLow(Byte Value);
+  /// Stored and published; nothing draws with it.
+  [[nodiscard]] Byte PointerOpacityHigh() const { return FPointerOpacityHigh; }
+  void SetPointerOpacityHigh(Byte Value);
+
+  /// Raised when Position has changed since it was last reported.
+  TNotifyEvent OnChange;
+
+  // --- state -------------------------------------------------------------------------------
+  [[nodiscard]] const TSliderGeometry& Geometry() const { return FGeometry; }
+  /// The pointer's offset from the track's start, in pixels.
+  [[nodiscard]] Integer PointerPos() const { return FPointerPos; }
+  /// The pointer is being dragged.
+  [[nodiscard]] bool PointerDragging() const { return FDragging; }
+  [[nodiscard]] TPoint GrabOffset() const { return FGrabOffset; }
+  [[nodiscard]] Integer LastPosition() const { return FLastPosition; }
+  /// The pixels the pointer can travel.
+  [[nodiscard]] Integer TrackLength() const { return SliderTrackLength(FGeometry, FSliderType); }
+  [[nodiscard]] Integer PositionToPixel(Integer Value) const {
+    return SliderPositionToPixel(TrackLength(), FMin, FMax, Value);
+  }
+  [[nodiscard]] Integer PixelToPosition(Integer Pixels) const {
+    return SliderPixelToPosition(TrackLength(), FMin, FMax, Pixels);
+  }
+
+  /// Fires OnChange when Position differs from the last reported one, then remembers it.
+  virtual void Changed();
+
+  /// Recomputes the five rectangles from the size and the images.
+  void UpdateGeometry();
+  /// Fits the cross size (height of a horizontal slider, width of a vertical one) to the caps
+  /// and the track, at least Constraints' minimum.
+  void ApplyAutoSize();
+  /// Moves the pointer to Pixels along the track and the value with it (nothing when the
+  /// pointer cannot travel).
+  void DragTo(Integer Pixels);
+
+  // --- overrides ---------------------------------------------------------------------------
+  void Loaded() override;
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  void DoEnter() override;
+  void DoExit() override;
+  void ImageChanged(TDIBImageIndex Index, TDIBOperation Operation) override;
+  void Paint() override;
+
+protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+private:
+  static TSliderInc ClampInc(TSliderInc Value) { return Value < 1 ? 1 : Value > 32767 ? 32767 : Value; }
+  void SetIndex(TDIBImageIndex& Field, TDIBImageIndex Value);
+  /// Store, UpdateGeometry, Invalidate: the setters of what the layout depends on.
+  template <class V>
+  void SetLayoutValue(V& Field, V Value) {
+    Field = Value;
+    UpdateGeometry();
+    Invalidate();
+  }
+  void SetPositionBy(Int64 Delta);
+
+  TDIBImageIndex FIndexEnd1 = -1, FIndexEnd2 = -1, FIndexMain = -1, FIndexOverlay = -1,
+                 FIndexPointer = -1;
+  Integer FMin = 0, FMax = 100, FPosition = 0;
+  TSliderInc FSmallChange = 1, FLargeChange = 5, FPageSize = 5;
+  TSliderType FSliderType = stHorizontal;
+  bool FAutoSize = true;
+  Byte FOverlayBorderX = 0, FOverlayBorderY = 0, FOverlayOpacity = 64;
+  Integer FPointerOffset = 0;
+  Byte FPointerOpacityLow = 196, FPointerOpacityHigh = 0;
+
+  TSliderGeometry FGeometry;
+  Integer FPointerPos = 0;
+  bool FDragging = false;
+  TPoint FGrabOffset;
+  Integer FLastPosition = 0;
+};
+
+/// The published slider.
+class TDIBSlider : public TCustomDIBSlider {
+  VENEER_CLASS(TDIBSlider, TCustomDIBSlider)
+
+public:
+  explicit TDIBSlider(TComponent* AOwner) : TCustomDIBSlider(AOwner) {}
+};
+
+}  // namespace veneer

@@ -1,0 +1,79 @@
+#pragma once
+// The slider's layout as pure functions: from the control's size, orientation and the sizes of
+// its images to the five rectangles it paints and hit-tests, and the mapping between values and
+// pointer offsets along the track.
+
+#include <optional>
+
+#include "platform/core/Object.h"
+#include "platform/core/Types.h"
+
+namespace veneer {
+
+/// Orientation of a slider.
+enum TSliderType : Byte { stHorizontal, stVertical };
+VENEER_ENUM(TSliderType, stHorizontal, stVertical)
+
+/// The sizes of the slider's images whose indexes are valid; an absent image is nullopt.
+struct TSliderParts {
+  std::optional<TSize> End1, End2, Main, Pointer;
+};
+
+/// What the layout depends on besides the images.
+struct TSliderLayout {
+  TSliderType SliderType = stHorizontal;
+  Integer Width = 0, Height = 0;
+  Integer OverlayBorderX = 0, OverlayBorderY = 0;
+  Integer PointerOffset = 0;
+  /// The pointer's offset along the track, in pixels from the track's start.
+  Integer PointerPos = 0;
+};
+
+/// The five rectangles, each with inclusive Right and Bottom (Right = Left + width - 1). Absent
+/// parts keep the start values: (-1, -1, -1, -1), and (W, H, W, H) for the second cap.
+struct TSliderGeometry {
+  TRect End1Rect{-1, -1, -1, -1};
+  TRect End2Rect{-1, -1, -1, -1};
+  TRect TrackRect{-1, -1, -1, -1};
+  TRect OverlayRect{-1, -1, -1, -1};
+  TRect PointerRect{-1, -1, -1, -1};
+  friend bool operator==(const TSliderGeometry&, const TSliderGeometry&) = default;
+};
+
+/// Lays the caps at the ends (the second one pixel inside the far edge), the track between
+/// them overlapping each cap by a pixel and centred across, the overlay inset by its borders,
+/// and the pointer at PointerPos along the track, centred across and shifted by PointerOffset.
+/// Coordinates that would leave the 32-bit range saturate.
+[[nodiscard]] TSliderGeometry ComputeSliderGeometry(const TSliderLayout& Layout,
+                                                    const TSliderParts& Parts);
+
+/// The pixels the pointer can travel: the track's length less the pointer's, along the
+/// orientation (an absent pointer counts as one pixel). May be 0 or negative.
+[[nodiscard]] Integer SliderTrackLength(const TSliderGeometry& G, TSliderType Type);
+
+/// The largest cross size of the caps and the track (an absent part counts as one pixel),
+/// never below 0.
+[[nodiscard]] Integer SliderCrossSize(const TSliderGeometry& G, TSliderType Type);
+
+/// Range = Max - Min + 1, in 64 bits so that no Min and Max overflow it.
+[[nodiscard]] constexpr Int64 ValueRange(Integer Min, Integer Max) { return Int64(Max) - Min + 1; }
+
+/// TrackLength * (V - Min) div Range, clamped to 0..TrackLength; 0 when the pointer cannot
+/// travel (TrackLength <= 0) or the range is empty.
+[[nodiscard]] Integer SliderPositionToPixel(Integer TrackLength, Integer Min, Integer Max, Integer V);
+
+/// Range * P div TrackLength + Min, clamped to Min..Max; Min when the pointer cannot travel.
+[[nodiscard]] Integer SliderPixelToPosition(Integer TrackLength, Integer Min, Integer Max, Integer P);
+
+/// Whether (X, Y) lies in R by the hit-test rule of the toolkit: Right and Bottom are outside,
+/// so the last column and row of an inclusive rectangle do not hit.
+[[nodiscard]] constexpr bool HitsRect(const TRect& R, Integer X, Integer Y) {
+  return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
+}
+
+/// Saturates a 64-bit value into the 32-bit range.
+[[nodiscard]] constexpr Integer SaturateInteger(Int64 V) {
+  return V < INT32_MIN ? INT32_MIN : V > INT32_MAX ? INT32_MAX : Integer(V);
+}
+
+}  // namespace veneer

@@ -1,0 +1,31 @@
+#pragma once
+// Painting a slider from its layout: track, overlay, caps and pointer, each fetched from the
+// image list at paint time.
+
+#include "controls/SliderGeometry.h"
+#include "resources/DIBImageList.h"
+
+namespace veneer {
+
+/// The indexes and settings a slider paints with.
+struct TSliderLook {
+  TDIBImageIndex IndexEnd1 = -1, IndexEnd2 = -1, IndexMain = -1, IndexOverlay = -1,
+                 IndexPointer = -1;
+  TSliderType SliderType = stHorizontal;
+  Integer PointerPos = 0;
+  Integer OverlayBorderX = 0, OverlayBorderY = 0;
+  Byte OverlayOpacity = 64;
+  /// The pointer's opacity for this paint (255 while dragged, else the low value).
+  Byte PointerOpacity = 196;
+  /// Draw the whole overlay (design time) instead of the part before the pointer.
+  bool WholeOverlay = false;
+};
+
+/// Draws the parts into Target in this order: the track stretched to TrackRect, the overlay
+/// stretched to OverlayRect at OverlayOpacity up to the pointer, the caps and the pointer at
+/// their own sizes. Images the list does not give are skipped. The pointer's opacity is set on
+/// the list's shared view, so the entry keeps its own.
+void PaintSlider(TAbstractSuperDIB& Target, TCustomDIBImageList* List, const TSliderGeometry& G,
+                 const TSliderLook& Look);
+
+}  // namespace veneer
