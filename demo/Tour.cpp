@@ -47,15 +47,18 @@ TImage ContactSheet(const std::vector<TImage>& Pictures) {
     const Integer ox = kGap + Integer(i % kColumns) * (cellW + kGap), oy = kGap + Integer(i / kColumns) * (cellH + kGap);
     for (Integer y = 0; y < p.Height / 2; ++y)
       for (Integer x = 0; x < p.Width / 2; ++x) {
-        // The mean of four pixels, channel by channel.
-        Cardinal out = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-          Cardinal sum = 0;
-          for (Integer dy = 0; dy < 2; ++dy)
-            for (Integer dx = 0; dx < 2; ++dx) sum += (p.Pixel(2 * x + dx, 2 * y + dy) >> shift) & 255;
-          out |= (sum / 4) << shift;
-        }
-        sheet.Pixels[size_t(oy + y) * size_t(sheet.Width) + size_t(ox + x)] = out | 0xFF000000u;
+        // The mean of four pixels, channel by channel, laid over the sheet by its alpha (the
+        // window's shape leaves alpha 0 outside).
+        Cardinal sums[4] = {};
+        for (Integer dy = 0; dy < 2; ++dy)
+          for (Integer dx = 0; dx < 2; ++dx)
+            for (int c = 0; c < 4; ++c) sums[c] += (p.Pixel(2 * x + dx, 2 * y + dy) >> (8 * c)) & 255;
+        Cardinal& dest = sheet.Pixels[size_t(oy + y) * size_t(sheet.Width) + size_t(ox + x)];
+        const Cardinal alpha = sums[3] / 4;
+        Cardinal out = 0xFF000000u;
+        for (int c = 0; c < 3; ++c)
+          out |= ((sums[c] / 4 * alpha + ((dest >> (8 * c)) & 255) * (255 - alpha)) / 255) << (8 * c);
+        dest = out;
       }
   }
   return sheet;

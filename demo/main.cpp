@@ -46,8 +46,12 @@ std::string ReadText(const std::string& Path) {
 
 void PrintState(TForm1& Form) {
   TControl* focus = Form.DIBImageContainer1->ActiveControl();
-  std::printf("caption=%s shaped=%d logo-opacity=%d logo-angle=%d magnifier-angle=%d slider=%d progress=%d focus=%s\n",
-              Form.Caption().c_str(), Form.DIBFormShaper1->Active() ? 1 : 0, int(Form.diLogo->Opacity()),
+  RECT window{};
+  GetWindowRect(Form.Handle(), &window);
+  const TPoint client = Form.ClientToScreen(TPoint{0, 0});
+  std::printf("client-offset=%d,%d caption=%s shaped=%d logo-opacity=%d logo-angle=%d magnifier-angle=%d slider=%d progress=%d focus=%s\n",
+              int(client.X - window.Left), int(client.Y - window.Top), Form.Caption().c_str(),
+              Form.DIBFormShaper1->Active() ? 1 : 0, int(Form.diLogo->Opacity()),
               int(Form.diLogo->Angle()), int(Form.DIBMagnifier1->Angle()), int(Form.dsLogo->Position()),
               int(Form.DIBSlider1->Position()), focus ? focus->Name().c_str() : "-");
   std::fflush(stdout);
