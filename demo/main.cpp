@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
     } else {
       // The picture and the state are taken while the window is still shown.
       form->OnClose = [&](TObject*, TCloseAction&) {
+        if (!screenshot.empty()) RedrawWindow(form->Handle(), nullptr, HRGN{}, RDW_UPDATENOW | RDW_ALLCHILDREN);
         if (!screenshot.empty() && !SavePng(CaptureWindow(form->Handle()), screenshot))
           std::fprintf(stderr, "veneer-demo: cannot write %s\n", screenshot.c_str());
         if (state) PrintState(*form);
