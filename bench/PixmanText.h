@@ -17,13 +17,13 @@ namespace veneer::bench {
 class TPixmanText {
 public:
   /// The glyphs of Text in Font, the line's cell starting at (X, Top).
-  TPixmanText(TFontInstance& Font, const char* Text, int X, int Top) : FCache(pixman_glyph_cache_create()) {
+  TPixmanText(gdi::TFontInstance& Font, const char* Text, int X, int Top) : FCache(pixman_glyph_cache_create()) {
     int x = X;
     const int baseline = Top + Font.Metrics().Ascent;
     pixman_glyph_cache_freeze(FCache);
     for (const char* p = Text; *p; ++p) {
       const auto ch = static_cast<Byte>(*p);
-      const TGlyph& g = Font.Glyph(ch);
+      const gdi::TGlyph& g = Font.Glyph(ch);
       if (g.Width > 0 && g.Height > 0) {
         void* key = reinterpret_cast<void*>(std::uintptr_t(ch) + 1);
         const void* cached = pixman_glyph_cache_lookup(FCache, nullptr, key);

@@ -16,6 +16,7 @@
 #include "platform/gdi/Gdi.h"
 
 using namespace veneer;
+using namespace veneer::gdi;
 
 namespace {
 

@@ -1,7 +1,9 @@
 #pragma once
-// The hook through which a surface stores its pixels as the binary property "Data". The reader
-// and writer of that property need the compressing stream component, which sits beside this
-// layer rather than below it, so they are installed from above (resources/DIBData.h).
+// The stored form of a surface's pixels, the binary property "Data": a payload of width, height
+// (16 bits each, little-endian) and the pixel memory as it is (rows bottom-up), inside the
+// compressing stream component's container, coded with the cmGood method.
+
+#include <string>
 
 namespace veneer {
 
@@ -9,18 +11,23 @@ class TAbstractSuperDIB;
 class TFiler;
 class TStream;
 
-/// The reader and writer of a surface's "Data".
-struct TDIBDataStreamer {
-  void (*ReadData)(TAbstractSuperDIB& DIB, TStream& Stream) = nullptr;
-  void (*WriteData)(TAbstractSuperDIB& DIB, TStream& Stream) = nullptr;
-};
+/// Writes DIB's payload as one compressed container to Stream. Errors of the memory stream and
+/// of the compressor propagate.
+void WriteDIBData(TAbstractSuperDIB& DIB, TStream& Stream);
 
-/// Installs the reader and writer every surface uses from now on.
-void SetDIBDataStreamer(const TDIBDataStreamer& Value);
-[[nodiscard]] const TDIBDataStreamer& DIBDataStreamer();
+/// Reads one container from Stream and loads size and pixels from its payload. Never raises: a
+/// failure leaves the surface as it was at that moment (unchanged when the container cannot be
+/// expanded); a payload shorter than its size announces leaves the remaining pixels as the
+/// allocation made them. Does not call Changed.
+void ReadDIBData(TAbstractSuperDIB& DIB, TStream& Stream);
+
+/// The message of the last error ReadDIBData swallowed, "" when the last read succeeded. For
+/// diagnosis only (the tool prints it).
+[[nodiscard]] const std::string& LastDIBDataError();
+/// Forgets the last swallowed error.
+void ClearDIBDataError();
 
 /// Defines "Data" on Filer for DIB, with data to write whenever the surface has pixel memory.
-/// Defines nothing while no streamer is installed.
 void DefineDIBData(TAbstractSuperDIB& DIB, TFiler* Filer);
 
 }  // namespace veneer

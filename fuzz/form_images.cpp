@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/core/Filer.h"
+#include "dib/DIBData.h"
 #include "resources/DIBCells.h"
-#include "resources/DIBData.h"
 #include "resources/DIBImageList.h"
 #include "tests/framework/FeatureTestSupport.h"
 
@@ -44,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace veneer;
   static const bool registered = [] {
     test::RegisterTestFeatures();
-    InstallDIBDataStreamer();
     return true;
   }();
   (void)registered;

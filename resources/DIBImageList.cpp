@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/core/TypInfo.h"
-#include "resources/DIBData.h"
 
 namespace veneer {
 
@@ -11,7 +10,6 @@ namespace veneer {
 
 TDIBImagesItem::TDIBImagesItem(TCollection* Collection)
     : TCollectionItem(Collection), FDIB(std::make_unique<TMemoryDIB>(1, 1)) {
-  InstallDIBDataStreamer();
   FDIB->OnChange = [this](TObject* Sender) { DIBChanged(Sender); };
   FDisplayName = ClassName();
 }

@@ -19,7 +19,7 @@
 #include "platform/core/Stream.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
-#include "resources/DIBData.h"
+#include "dib/DIBData.h"
 #include "resources/DIBImageList.h"
 #include "tools/Commands.h"
 #include "tools/Png.h"
@@ -111,7 +111,6 @@ struct TLoadedForm {
 };
 
 TLoadedForm LoadForm(const std::string& Path) {
-  InstallDIBDataStreamer();
   TImageListVisitor lists;
   TStoredForm stored = LoadStoredForm(Path, lists);
   TLoadedForm form;

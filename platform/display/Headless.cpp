@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Surface.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Surface.h"
 #include "platform/wm/WindowManager.h"
 
 namespace veneer {

@@ -15,7 +15,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/display/X11Shape.h"
-#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Surface.h"
 #include "platform/wm/DisplayBackend.h"
 #include "platform/wm/WindowManager.h"
 #include "platform/wm/WmTesting.h"

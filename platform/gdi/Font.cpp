@@ -8,6 +8,8 @@
 
 namespace veneer {
 
+namespace gdi {
+
 TFontRequest FontRequestOf(const LOGFONTA& font) {
   TFontRequest request;
   const char* face = font.lfFaceName;
@@ -27,7 +29,7 @@ TFontRequest FontRequestOf(const LOGFONTA& font) {
   return request;
 }
 
-std::shared_ptr<TFontInstance> RealiseFontObject(gdi::TFontObject& font) {
+std::shared_ptr<TFontInstance> RealiseFontObject(TFontObject& font) {
   if (auto* own = dynamic_cast<TTextFontObject*>(&font)) {
     if (!own->Instance) own->Instance = RealiseFont(FontRequestOf(own->LogFont));
     return own->Instance;
@@ -35,12 +37,14 @@ std::shared_ptr<TFontInstance> RealiseFontObject(gdi::TFontObject& font) {
   return RealiseFont(FontRequestOf(font.LogFont));
 }
 
+}  // namespace gdi
+
 HFONT CreateFontIndirectA(const LOGFONTA* font) {
   if (!font) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return HFONT();
   }
-  auto object = std::make_shared<TTextFontObject>(*font);
+  auto object = std::make_shared<gdi::TTextFontObject>(*font);
   object->LogFont.lfFaceName[LF_FACESIZE - 1] = '\0';
   return HFONT(gdi::RegisterObject(std::move(object)));
 }

@@ -2,7 +2,7 @@
 
 #include "platform/gdi/FontCodePages.h"
 
-namespace veneer {
+namespace veneer::gdi {
 
 namespace {
 
@@ -288,4 +288,4 @@ char32_t CodePageToUnicode(Word codePage, Byte b) noexcept {
   return UpperHalf(codePage)[b - 0x80];
 }
 
-}  // namespace veneer
+}  // namespace veneer::gdi

@@ -3,7 +3,7 @@
 
 #include "platform/core/Types.h"
 
-namespace veneer {
+namespace veneer::gdi {
 
 /// The code page that a LOGFONT character set selects for 8-bit text: ANSI_CHARSET and
 /// DEFAULT_CHARSET give 1252, RUSSIAN_CHARSET 1251, EASTEUROPE_CHARSET 1250, and so on;
@@ -16,4 +16,4 @@ namespace veneer {
 /// byte to itself. Unknown code pages are read as 1252.
 [[nodiscard]] char32_t CodePageToUnicode(Word codePage, Byte b) noexcept;
 
-}  // namespace veneer
+}  // namespace veneer::gdi

@@ -14,7 +14,7 @@
 
 #include "platform/gdi/FontCodePages.h"
 
-namespace veneer {
+namespace veneer::gdi {
 
 namespace {
 
@@ -448,7 +448,7 @@ std::shared_ptr<TFontInstance> RealiseFont(const TFontRequest& request) {
   return TFontCache::Get().Realise(request);
 }
 
-}  // namespace veneer
+}  // namespace veneer::gdi
 
 // Fontconfig 2.14 loses a few bytes while it parses its configuration at start-up; that is not
 // ours to free, so LeakSanitizer is told to ignore allocations made inside the library. Weak, so

@@ -14,7 +14,7 @@
 
 #include "platform/core/Types.h"
 
-namespace veneer {
+namespace veneer::gdi {
 
 /// The fields of a logical font that choose and size the face.
 struct TFontRequest {
@@ -136,4 +136,4 @@ struct TFaceMatch {
 /// change the result share one instance. Null when no face can be loaded.
 [[nodiscard]] std::shared_ptr<TFontInstance> RealiseFont(const TFontRequest& request);
 
-}  // namespace veneer
+}  // namespace veneer::gdi

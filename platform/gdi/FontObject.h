@@ -7,7 +7,7 @@
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/GdiInternal.h"
 
-namespace veneer {
+namespace veneer::gdi {
 
 /// The request a logical font makes of the font engine. An empty face name picks the family by
 /// lfPitchAndFamily (fixed pitch or FF_MODERN: a monospaced face, FF_ROMAN: a serif face, else
@@ -16,13 +16,13 @@ namespace veneer {
 [[nodiscard]] TFontRequest FontRequestOf(const LOGFONTA& font);
 
 /// A font created by CreateFontIndirectA; it keeps its realisation once made.
-class TTextFontObject : public gdi::TFontObject {
+class TTextFontObject : public TFontObject {
 public:
-  using gdi::TFontObject::TFontObject;
+  using TFontObject::TFontObject;
   std::shared_ptr<TFontInstance> Instance;
 };
 
 /// The realised font of a logical font (stock fonts included); null when no face loads.
-[[nodiscard]] std::shared_ptr<TFontInstance> RealiseFontObject(gdi::TFontObject& font);
+[[nodiscard]] std::shared_ptr<TFontInstance> RealiseFontObject(TFontObject& font);
 
-}  // namespace veneer
+}  // namespace veneer::gdi

@@ -1,8 +1,8 @@
 #pragma once
 // The device layer's internal contract, shared by the files of platform/gdi (text included) and
-// the window manager: the handle table and its object kinds, regions, pixel surfaces, the device
-// context object, and the hooks through which the window manager supplies window DCs and hears
-// about palette changes.
+// the window manager: the handle table and its object kinds, the device context object, and the
+// hooks through which the window manager supplies window DCs and hears about palette changes.
+// Only platform/gdi and platform/wm include it; displays see the narrower Surface.h.
 //
 // Everything here runs on the GUI thread; the handle table alone takes a lock, so that a stray
 // second thread cannot corrupt it.
@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/gdi/Surface.h"
 #include "platform/gdi/WinTypes.h"
 
 namespace veneer::gdi {
@@ -63,73 +64,6 @@ template <class T, class H>
 std::shared_ptr<T> Share(H handle) {
   return std::static_pointer_cast<T>(ShareObject(handle.Value, T::ObjectKind));
 }
-
-// --- Regions ---------------------------------------------------------------------------------
-
-/// A set of pixels as y-banded rectangles: sorted by band (Top), then by Left; the rectangles
-/// of a band share Top and Bottom, do not touch or overlap, and no two adjacent bands with the
-/// same spans stay unmerged. The form is canonical, so equal sets have equal rectangle lists.
-class TRegion {
-public:
-  TRegion() = default;
-  /// The rectangle with its corners ordered; empty when it has no area.
-  explicit TRegion(const TRect& rect);
-  /// The union of the rectangles; empty ones (Right <= Left or Bottom <= Top) are skipped.
-  static TRegion FromRects(std::span<const TRect> rects);
-  /// RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF (A minus B) or RGN_COPY (A).
-  static TRegion Combine(const TRegion& a, const TRegion& b, int mode);
-
-  [[nodiscard]] const std::vector<TRect>& Rects() const { return FRects; }
-  [[nodiscard]] bool IsEmpty() const { return FRects.empty(); }
-  /// The bounding box, (0, 0, 0, 0) when empty.
-  [[nodiscard]] TRect Bounds() const;
-  /// NULLREGION, SIMPLEREGION or COMPLEXREGION.
-  [[nodiscard]] int Complexity() const;
-  [[nodiscard]] bool Contains(Integer x, Integer y) const;
-  [[nodiscard]] bool Intersects(const TRect& rect) const;
-  [[nodiscard]] TRegion Intersect(const TRect& rect) const;
-  void Offset(Integer dx, Integer dy);
-  friend bool operator==(const TRegion&, const TRegion&) = default;
-
-private:
-  std::vector<TRect> FRects;
-};
-
-// --- Pixel surfaces --------------------------------------------------------------------------
-
-/// Pixel memory a DC draws into. Coordinates are top-down: row y lies at
-/// Bits + (TopDown ? y : Height - 1 - y) * Stride. 32-bit pixels are blue, green, red, alpha
-/// (0xAARRGGBB as a little-endian value); 8-bit pixels are indexes into Colors.
-struct TSurfaceDesc {
-  Byte* Bits = nullptr;
-  Integer Width = 0;
-  Integer Height = 0;
-  /// Bytes from one row to the next in memory.
-  Integer Stride = 0;
-  /// 32 or 8.
-  Integer BitsPerPixel = 32;
-  bool TopDown = false;
-  /// 8 bits per pixel: the colour table (ColorCount entries, at most 256).
-  const RGBQUAD* Colors = nullptr;
-  Integer ColorCount = 0;
-  /// 8 bits per pixel: the indexes are into the screen's system palette (the framebuffer of an
-  /// 8-bit screen and its windows). CreateSurfaceDC then points Colors at SystemPaletteColors.
-  bool SystemPalette = false;
-
-  [[nodiscard]] Byte* Row(Integer y) const {
-    return Bits + std::ptrdiff_t(TopDown ? y : Height - 1 - y) * Stride;
-  }
-  [[nodiscard]] bool Valid() const {
-    return Bits && Width > 0 && Height > 0 && (BitsPerPixel == 32 || BitsPerPixel == 8) &&
-           Stride >= Width * (BitsPerPixel / 8);
-  }
-};
-
-/// The colour of pixel (x, y) of a surface as a COLORREF (alpha ignored); callers clip.
-COLORREF SurfacePixelColor(const TSurfaceDesc& surface, Integer x, Integer y);
-/// Stores a device value (see DeviceColor) at x0 .. x1 - 1 of row y; callers clip.
-void FillSpan(const TSurfaceDesc& surface, Integer y, Integer x0, Integer x1, Cardinal value);
-void PutPixel(const TSurfaceDesc& surface, Integer x, Integer y, Cardinal value);
 
 // --- Objects ---------------------------------------------------------------------------------
 
@@ -331,14 +265,6 @@ BOOL SetDCVisibleRegion(HDC dc, const TRegion* region);
 /// 1280 x 1024 x 32. DCs made on the old screen keep drawing into the old framebuffer only if
 /// their owner re-points them; the window manager sets the screen before making any.
 void SetScreenDevice(Integer width, Integer height, Integer bitsPerPixel);
-/// The screen framebuffer (what GetDC(0) draws into and the display presents).
-const TSurfaceDesc& ScreenSurface();
-/// The 256 entries of the system palette as colours (blue, green, red, 0), the table that
-/// presentation of an 8-bit screen maps indexes through. Static entries: 0..9 and 246..255.
-const RGBQUAD* SystemPaletteColors();
-/// Whether a system palette entry is in use (static, or taken by a realised palette).
-bool SystemPaletteEntryInUse(Integer index);
-
 /// Called, with the DC's Owner, when realising a palette changed the system palette; the
 /// window manager answers with WM_PALETTECHANGED to its windows.
 void SetPaletteChangedHook(std::function<void(HWND owner)> hook);

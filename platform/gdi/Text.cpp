@@ -22,6 +22,9 @@
 
 namespace veneer {
 
+// Text output is built on the device layer's internal layout, font engine and renderer.
+using namespace gdi;
+
 namespace {
 
 using gdi::TDCObject;

@@ -4,7 +4,7 @@
 
 #include "platform/gdi/FontCodePages.h"
 
-namespace veneer {
+namespace veneer::gdi {
 
 namespace {
 
@@ -317,4 +317,4 @@ TLaidLine LayoutTextLine(std::string_view text, Integer x, Integer y, const Inte
   return line;
 }
 
-}  // namespace veneer
+}  // namespace veneer::gdi

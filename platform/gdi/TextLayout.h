@@ -9,7 +9,7 @@
 #include "platform/core/Types.h"
 #include "platform/gdi/WinTypes.h"
 
-namespace veneer {
+namespace veneer::gdi {
 
 /// Text coordinates are kept within +-2^28 and extents below 2^29, far beyond any surface, so
 /// that no sum of a position, an extent and a DC origin can overflow.
@@ -82,4 +82,4 @@ struct TTextLayoutFont {
                                        const Integer* dx, bool rightToLeft, Word codePage,
                                        TTextMeasure& measure);
 
-}  // namespace veneer
+}  // namespace veneer::gdi

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace veneer {
+namespace veneer::gdi {
 
 namespace {
 
@@ -114,4 +114,4 @@ void DrawTextGlyphs(const TTextTarget& target, const TLaidLine& line, Integer ba
   }
 }
 
-}  // namespace veneer
+}  // namespace veneer::gdi

@@ -18,7 +18,7 @@
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/TextLayout.h"
 
-namespace veneer {
+namespace veneer::gdi {
 
 /// Pixel memory that text is drawn into, in device coordinates (row 0 at the top).
 struct TTextTarget {
@@ -41,4 +41,4 @@ void FillTextRect(const TTextTarget& target, const TRect& rect, std::span<const 
 void DrawTextGlyphs(const TTextTarget& target, const TLaidLine& line, Integer baselineY,
                     TFontInstance& font, std::span<const TRect> clip, TTextPixel pixel);
 
-}  // namespace veneer
+}  // namespace veneer::gdi

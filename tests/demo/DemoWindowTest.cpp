@@ -10,6 +10,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/display/Screenshot.h"
+#include "tests/support/EndToEnd.h"
 #include "tests/support/Processes.h"
 #include "tests/support/XvfbServer.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::OnPath;
 using testing::ReadFile;
 using testing::Shell;
 using testing::Spawn;
@@ -70,10 +70,10 @@ struct TSessionResult {
   fs::path Work;  // kept when a test fails
 };
 
-bool ToolsPresent() {
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo"})
-    if (!OnPath(tool)) return false;
-  return Sdl2DisplayAvailable();
+// "" when the real window can be had, else what is missing.
+std::string Missing() {
+  if (!Sdl2DisplayAvailable()) return "the sdl2 display";
+  return veneer::testing::FirstMissingTool({"Xvfb", "xdotool", "xwininfo"});
 }
 
 // Plays Session on the headless display and in a real window on a private Xvfb server.
@@ -158,9 +158,10 @@ void RunSession(const std::vector<std::string>& Session, const std::string& Name
 
 TEST(DemoWindow, PointerSessionShapesTheWindowAndLooksAsOnTheHeadlessDisplay) {
 #ifndef VENEER_DEMO
-  GTEST_SKIP() << "the demo is not part of this build";
+  VENEER_E2E_UNAVAILABLE() << "the demo is not part of this build";
 #else
-  if (!ToolsPresent()) GTEST_SKIP() << "Xvfb, xdotool, xwininfo or the sdl2 display is missing";
+  if (const std::string missing = Missing(); !missing.empty())
+    VENEER_E2E_UNAVAILABLE() << missing << " is missing (scripts/setup installs it)";
   TSessionResult r;
   RunSession(kPointerSession, "pointer", 14000, r);
   if (::testing::Test::HasFatalFailure()) return;
@@ -196,9 +197,10 @@ TEST(DemoWindow, PointerSessionShapesTheWindowAndLooksAsOnTheHeadlessDisplay) {
 
 TEST(DemoWindow, TypingAndTabInARealWindowEndAsOnTheHeadlessDisplay) {
 #ifndef VENEER_DEMO
-  GTEST_SKIP() << "the demo is not part of this build";
+  VENEER_E2E_UNAVAILABLE() << "the demo is not part of this build";
 #else
-  if (!ToolsPresent()) GTEST_SKIP() << "Xvfb, xdotool, xwininfo or the sdl2 display is missing";
+  if (const std::string missing = Missing(); !missing.empty())
+    VENEER_E2E_UNAVAILABLE() << missing << " is missing (scripts/setup installs it)";
   TSessionResult r;
   RunSession(kFullSession, "full", 22000, r);
   if (::testing::Test::HasFatalFailure()) return;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "compression/LZRW1.h"
+#include "dib/DIBData.h"
 #include "platform/core/Filer.h"
-#include "resources/DIBData.h"
 #include "tests/resources/ResourcesTestSupport.h"
 
 namespace veneer::test {
@@ -122,7 +122,6 @@ TEST(DIBData, DamagedValuesAreSwallowedAndLeaveTheSurfaceAsFarAsReadingGot) {
 }
 
 TEST(DIBData, ASurfaceWithoutPixelsStoresNoData) {
-  InstallDIBDataStreamer();
   auto storedNames = [](TMemoryDIB& dib) {
     TMemoryStream m;
     {

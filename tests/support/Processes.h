@@ -1,5 +1,5 @@
 #pragma once
-// Child processes for end-to-end tests: finding tools on PATH, starting a program with extra
+// Child processes for end-to-end tests: starting a program with extra
 // environment and its output in files, running shell commands, and reading their files. A
 // child is ended by its PID when its guard goes.
 
@@ -24,14 +24,6 @@ extern char** environ;
 namespace veneer::testing {
 
 using namespace std::chrono_literals;
-
-inline bool OnPath(const std::string& tool) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string d; std::getline(dirs, d, ':');)
-    if (!d.empty() && access((d + "/" + tool).c_str(), X_OK) == 0) return true;
-  return false;
-}
 
 /// A child process, killed and reaped when the guard goes.
 struct TProcess {

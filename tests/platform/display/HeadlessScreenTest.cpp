@@ -11,7 +11,7 @@
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Surface.h"
 #include "platform/wm/WindowManager.h"
 #include "platform/wm/WmTesting.h"
 #include "platform/wm/WinUser.h"

@@ -23,8 +23,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
-#include "tests/support/Processes.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/EndToEnd.h"
 #include "platform/gdi/Gdi.h"
 
 #ifdef VENEER_TEST_X11
@@ -40,11 +39,86 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-using testing::OnPath;
-using testing::ReadFile;
-using testing::Shell;
-using testing::Spawn;
-using testing::TProcess;
+/// A child process, killed and reaped when the guard goes.
+struct TProcess {
+  pid_t Pid = -1;
+  ~TProcess() { Stop(); }
+  void Stop() {
+    if (Pid <= 0) return;
+    kill(Pid, SIGTERM);
+    for (int i = 0; i < 50 && waitpid(Pid, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(20ms);
+    if (waitpid(Pid, nullptr, WNOHANG) == 0) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
+    }
+    Pid = -1;
+  }
+  bool Running() {
+    if (Pid <= 0) return false;
+    if (waitpid(Pid, nullptr, WNOHANG) == Pid) {
+      Pid = -1;
+      return false;
+    }
+    return true;
+  }
+  /// Waits for the exit; the exit status, or -1 when it did not end in time.
+  int Wait(std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(Pid, &status, WNOHANG) == Pid) {
+        Pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+  }
+};
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            const std::string& output) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    bool replaced = false;
+    for (const auto& x : extraEnv)
+      replaced |= entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+    if (!replaced) env.push_back(entry);
+  }
+  for (const auto& e : extraEnv) env.push_back(e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (output + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  return out;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
 
 #ifdef VENEER_TEST_X11
 /// A pixel of the X server's root window as COLORREF.
@@ -81,11 +155,11 @@ class Sdl2Sample : public ::testing::TestWithParam<Integer> {};
 
 TEST_P(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadlessDisplay) {
 #ifndef VENEER_WM_SAMPLE
-  GTEST_SKIP() << "the sample is not part of this build";
+  VENEER_E2E_UNAVAILABLE() << "the sample is not part of this build";
 #else
-  if (!Sdl2DisplayAvailable()) GTEST_SKIP() << "the sdl2 display is not part of this build";
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo"})
-    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  if (!Sdl2DisplayAvailable()) VENEER_E2E_UNAVAILABLE() << "the sdl2 display is not part of this build";
+  const std::string missing = testing::FirstMissingTool({"Xvfb", "xdotool", "xwininfo"});
+  if (!missing.empty()) VENEER_E2E_UNAVAILABLE() << missing << " is not installed (scripts/setup installs it)";
 
   fs::path work = fs::temp_directory_path() / ("veneer_e2e_" + std::to_string(getpid()) + "_" + std::to_string(GetParam()));
   fs::create_directories(work);
@@ -108,8 +182,14 @@ TEST_P(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadless
   while (!wid.empty() && (wid.back() == '\n' || wid.back() == ' ')) wid.pop_back();
   ASSERT_FALSE(wid.empty()) << "the sample window did not appear; " << ReadFile(out.string() + ".err");
 
-  // The window is 326 x 225 at (100, 100); its region leaves out the bottom 20 pixels.
-  std::string shape = Shell(x + "xwininfo -shape -id " + wid);
+  // The window is 326 x 225 at (100, 100); its region leaves out the bottom 20 pixels. The
+  // window may be found before the sample has shaped it, so the shape is asked for a while.
+  std::string shape;
+  for (int tries = 0; tries < 50; ++tries) {
+    shape = Shell(x + "xwininfo -shape -id " + wid);
+    if (shape.find("326x205+0+0") != std::string::npos) break;
+    std::this_thread::sleep_for(100ms);
+  }
   EXPECT_NE(shape.find("326x205+0+0"), std::string::npos) << shape;
 
   // The panel's red square lies at (125, 144) - (225, 194) on the screen; a click turns it green.

@@ -9,6 +9,7 @@
 #include "platform/gdi/FontEngine.h"
 
 using namespace veneer;
+using namespace veneer::gdi;
 
 TEST(TextFont, ClassicFaceNamesMapToInstalledFamilies) {
   struct Case {

@@ -8,6 +8,7 @@
 #include "platform/gdi/TextLayout.h"
 
 using namespace veneer;
+using namespace veneer::gdi;
 
 namespace {
 

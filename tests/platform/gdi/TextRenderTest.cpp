@@ -11,6 +11,7 @@
 #include "platform/gdi/TextRender.h"
 
 using namespace veneer;
+using namespace veneer::gdi;
 
 namespace {
 

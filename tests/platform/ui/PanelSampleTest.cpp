@@ -21,7 +21,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Forms.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/EndToEnd.h"
 
 extern char** environ;
 
@@ -99,8 +99,6 @@ std::string Shell(const std::string& command) {
   return out;
 }
 
-bool OnPath(const std::string& tool) { return !Shell("command -v " + tool).empty(); }
-
 fs::path WorkDir(const char* name) {
   fs::path dir = fs::temp_directory_path() / (std::string(name) + std::to_string(getpid()));
   fs::create_directories(dir);
@@ -132,9 +130,9 @@ TEST(PanelSample, HeadlessRunPlaysItsScriptAndShowsTheChosenColour) {
 }
 
 TEST(PanelSample, RunsInARealWindowDrivenByTheMouseAndKeyboard) {
-  if (!Sdl2DisplayAvailable()) GTEST_SKIP() << "the sdl2 display is not part of this build";
-  for (const char* tool : {"Xvfb", "xdotool"})
-    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  if (!Sdl2DisplayAvailable()) VENEER_E2E_UNAVAILABLE() << "the sdl2 display is not part of this build";
+  const std::string missing = testing::FirstMissingTool({"Xvfb", "xdotool"});
+  if (!missing.empty()) VENEER_E2E_UNAVAILABLE() << missing << " is not installed (scripts/setup installs it)";
   const fs::path work = WorkDir("veneer_panel_x_");
   testing::TXvfbServer server;
   std::string error;
@@ -174,7 +172,7 @@ TEST(PanelSample, RunsInARealWindowDrivenByTheMouseAndKeyboard) {
 
 #else
 
-TEST(PanelSample, NotBuilt) { GTEST_SKIP() << "the panel sample is not part of this build"; }
+TEST(PanelSample, NotBuilt) { VENEER_E2E_UNAVAILABLE() << "the panel sample is not part of this build"; }
 
 #endif
 
