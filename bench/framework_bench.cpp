@@ -85,7 +85,6 @@ struct TScene {
 
   TScene() {
     InstallDisplay(std::make_unique<TQuietDisplay>());
-    RegisterToolkitClasses();
     RegisterFrameworkClasses();
     Application->Initialize();
     Form = new TForm(Application);

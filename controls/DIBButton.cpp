@@ -1,14 +1,25 @@
 #include "controls/DIBButton.h"
 
 #include "controls/ToolkitProperties.h"
+#include "framework/DIBContainer.h"
+#include "platform/ui/ActnList.h"
 #include "platform/core/TypInfo.h"
 
 namespace veneer {
 
 TCustomDIBButton::TCustomDIBButton(TComponent* AOwner) : TCustomDIBControl(AOwner) {
   for (auto& state : FStates) state = std::make_unique<TDIBButtonState>(this);
-  // A button created with an owner is placed in a container at once.
-  if (auto* parent = dynamic_cast<TWinControl*>(AOwner)) SetParent(parent);
+  // A button created with an owner is placed in a container at once: the owner itself, or the
+  // first container the owner owns (the base's parent rule).
+  if (auto* parent = dynamic_cast<TWinControl*>(AOwner)) {
+    SetParent(parent);
+  } else {
+    for (Integer i = 0; i < AOwner->ComponentCount(); ++i)
+      if (auto* container = dynamic_cast<TCustomDIBContainer*>(AOwner->Components(i))) {
+        SetParent(container);
+        break;
+      }
+  }
   const TNotifyEvent ended = TNotifyEvent::Bind(this, &TCustomDIBButton::AnimationEnded);
   AnimMouseEnter()->OnAnimationEnd = ended;
   AnimMouseClick()->OnAnimationEnd = ended;
@@ -226,7 +237,7 @@ VENEER_BEGIN_PROPERTIES(TDIBButton)
   .Property("TabOrder", &TDIBButton::TabOrder, &TDIBButton::SetTabOrder)
   .Property("ToggleDown", &TDIBButton::ToggleDown, &TDIBButton::SetToggleDown)
   .Property("Action", &TDIBButton::Action, &TDIBButton::SetAction)
-  .Property("Constraints", &TDIBButton::Constraints, &TDIBButton::SetConstraints);
+  .Publish("Constraints");
   PublishToolkitProperties(veneerBuilder);
   PublishControlEvents(veneerBuilder, false)
 VENEER_END_PROPERTIES

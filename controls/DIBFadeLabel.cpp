@@ -52,7 +52,7 @@ void TCustomDIBFadeLabel::SetAlignment(TAlignment Value) { SetAndInvalidate(FAli
 void TCustomDIBFadeLabel::SetLayout(TTextLayout Value) { SetAndInvalidate(FLayout, Value); }
 void TCustomDIBFadeLabel::SetWordWrap(bool Value) { SetAndInvalidate(FWordWrap, Value); }
 void TCustomDIBFadeLabel::SetTransparent(bool Value) { SetAndInvalidate(FTransparent, Value); }
-void TCustomDIBFadeLabel::SetAngle(TAngle Value) { SetAndInvalidate(FAngle, TAngle(Value % 360)); }
+void TCustomDIBFadeLabel::SetAngle(TAngle Value) { SetAndInvalidate(FAngle, Value); }
 void TCustomDIBFadeLabel::SetScale(double Value) { SetAndInvalidate(FScale, Value); }
 
 void TCustomDIBFadeLabel::SetShowAccelChar(bool Value) {
@@ -227,15 +227,8 @@ VENEER_BEGIN_PROPERTIES(TDIBFadeLabel)
   .Property("Transparent", &TDIBFadeLabel::Transparent, &TDIBFadeLabel::SetTransparent)
   .Property("Angle", &TDIBFadeLabel::Angle, &TDIBFadeLabel::SetAngle)
   .Property("Scale", &TDIBFadeLabel::Scale, &TDIBFadeLabel::SetScale)
-  .Property("Caption", &TDIBFadeLabel::Caption, &TDIBFadeLabel::SetCaption)
-  .Property("Font", &TDIBFadeLabel::Font, &TDIBFadeLabel::SetFont).Stored(&TDIBFadeLabel::IsFontStored)
-  .Property("Color", &TDIBFadeLabel::Color, &TDIBFadeLabel::SetColor).TypeName("TColor").Stored(&TDIBFadeLabel::IsColorStored)
-  .Property("ParentFont", &TDIBFadeLabel::ParentFont, &TDIBFadeLabel::SetParentFont).Default(true)
-  .Property("ParentColor", &TDIBFadeLabel::ParentColor, &TDIBFadeLabel::SetParentColor).Default(true)
-  .Property("BiDiMode", &TDIBFadeLabel::BiDiMode, &TDIBFadeLabel::SetBiDiMode).Stored(&TDIBFadeLabel::IsBiDiModeStored)
-  .Property("ParentBiDiMode", &TDIBFadeLabel::ParentBiDiMode, &TDIBFadeLabel::SetParentBiDiMode).Default(true)
-  .Property("Align", &TDIBFadeLabel::Align, &TDIBFadeLabel::SetAlign).Default(alNone)
-  .Property("Constraints", &TDIBFadeLabel::Constraints, &TDIBFadeLabel::SetConstraints)
+  .Publish("Caption", "Font", "Color", "ParentFont", "ParentColor").Default(true)
+  .Publish("BiDiMode", "ParentBiDiMode", "Align", "Constraints")
   .Property("Children", &TDIBFadeLabel::Children, &TDIBFadeLabel::SetChildren)
   .Property("DIBFeatures", &TDIBFadeLabel::DIBFeatures, &TDIBFadeLabel::SetDIBFeatures)
   .Property("Opacity", &TDIBFadeLabel::Opacity, &TDIBFadeLabel::SetOpacity)

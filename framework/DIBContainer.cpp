@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/core/TypInfo.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer {
@@ -37,6 +39,18 @@ bool ShownForPaint(const TControl* C) {
 bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 
 }  // namespace
+
+// The published container: the toolkit's usual panel set, then its own event.
+VENEER_BEGIN_PROPERTIES(TDIBContainer)
+  .Publish("Align", "Anchors", "AutoSize", "BiDiMode", "Color", "Constraints", "UseDockManager",
+           "DockSite", "DragCursor", "DragKind", "DragMode", "Enabled", "Font", "ParentBiDiMode",
+           "ParentColor", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder",
+           "Visible")
+  .Property("OnActiveControlChange", &TDIBContainer::OnActiveControlChange, &TDIBContainer::OnActiveControlChange)
+  .Publish("OnClick", "OnContextPopup", "OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDock",
+           "OnEndDrag", "OnEnter", "OnExit", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnResize",
+           "OnStartDock", "OnStartDrag")
+VENEER_END_PROPERTIES
 
 TCustomDIBContainer::TCustomDIBContainer(TComponent* AOwner) : TCustomPanel(AOwner) {
   FControlDIB = std::make_unique<TWinDIB>();

@@ -3,6 +3,7 @@
 #include "dib/WinDIB.h"
 #include "framework/DIBContainer.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/TypInfo.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -31,6 +32,26 @@ TComponent* CheckOwner(TComponent* AOwner) {
 bool IsDesigning(const TComponent* C) { return C->ComponentState().Contains(csDesigning); }
 
 }  // namespace
+
+// The base publishes nothing: each control publishes these by name, with the toolkit's own.
+VENEER_BEGIN_PROPERTIES(TAbstractDIBControl)
+  .Define("Accelerator", &TAbstractDIBControl::Accelerator, &TAbstractDIBControl::SetAccelerator)
+  .Define("Children", &TAbstractDIBControl::Children, &TAbstractDIBControl::SetChildren)
+  .Define("DIBFeatures", &TAbstractDIBControl::DIBFeatures, &TAbstractDIBControl::SetDIBFeatures)
+  .Define("Opacity", &TAbstractDIBControl::Opacity, &TAbstractDIBControl::SetOpacity)
+  .Define("TabOrder", &TAbstractDIBControl::TabOrder, &TAbstractDIBControl::SetTabOrder)
+  .Define("OnEnter", &TAbstractDIBControl::OnEnter, &TAbstractDIBControl::OnEnter)
+  .Define("OnExit", &TAbstractDIBControl::OnExit, &TAbstractDIBControl::OnExit)
+  .Define("OnKeyDown", &TAbstractDIBControl::OnKeyDown, &TAbstractDIBControl::OnKeyDown)
+  .Define("OnKeyPress", &TAbstractDIBControl::OnKeyPress, &TAbstractDIBControl::OnKeyPress)
+  .Define("OnKeyUp", &TAbstractDIBControl::OnKeyUp, &TAbstractDIBControl::OnKeyUp)
+  .Define("OnMouseEnter", &TAbstractDIBControl::OnMouseEnter, &TAbstractDIBControl::OnMouseEnter)
+  .Define("OnMouseLeave", &TAbstractDIBControl::OnMouseLeave, &TAbstractDIBControl::OnMouseLeave)
+VENEER_END_PROPERTIES
+
+VENEER_BEGIN_PROPERTIES(TCustomDIBControl)
+  .Define("DIBImageList", &TCustomDIBControl::DIBImageList, &TCustomDIBControl::SetDIBImageList)
+VENEER_END_PROPERTIES
 
 TAbstractDIBControl::TAbstractDIBControl(TComponent* AOwner) : TControl(CheckOwner(AOwner)) {
   FInitializing = true;

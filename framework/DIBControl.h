@@ -28,7 +28,10 @@ VENEER_ENUM(TDIBWantedKey, wkTab, wkArrows, wkAll)
 using TDIBWantedKeys = TSet<TDIBWantedKey>;
 
 /// The base of every windowless image control. Its parent is always a TCustomDIBContainer (or
-/// none). It publishes nothing itself: descendants choose what they publish.
+/// none). It publishes nothing itself: it defines Accelerator, Children, DIBFeatures, Opacity,
+/// TabOrder and its events (TCustomDIBControl also DIBImageList), always stored, and each
+/// control publishes them by name beside the toolkit's own:
+///   .Publish("Accelerator", "Children", "DIBFeatures", "DIBImageList", "Opacity", "TabOrder")
 class TAbstractDIBControl : public TControl {
   VENEER_CLASS(TAbstractDIBControl, TControl)
 

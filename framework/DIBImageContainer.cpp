@@ -1,6 +1,15 @@
 #include "framework/DIBImageContainer.h"
 
+#include "platform/core/TypInfo.h"
+
 namespace veneer {
+
+VENEER_BEGIN_PROPERTIES(TDIBImageContainer)
+  .Property("DIBImageList", &TDIBImageContainer::DIBImageList, &TDIBImageContainer::SetDIBImageList)
+  .Property("IndexImage", &TDIBImageContainer::IndexImage, &TDIBImageContainer::SetIndexImage)
+  .Property("TileMethod", &TDIBImageContainer::TileMethod, &TDIBImageContainer::SetTileMethod)
+VENEER_END_PROPERTIES
+
 
 TCustomDIBImageContainer::TCustomDIBImageContainer(TComponent* AOwner) : TDIBContainer(AOwner) {
   FImageListLink = std::make_unique<TDIBImageListLink>(this);

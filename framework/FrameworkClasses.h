@@ -5,8 +5,8 @@
 namespace veneer {
 
 /// Registers the classes of the libraries below (see RegisterResourcesClasses), then the
-/// framework's own (the timer and the containers) and the built-in features, TMoveableDIB
-/// first, then THighlightDIB, with the feature registry.
+/// framework's own: the timer, the containers, and the built-in features (TMoveableDIB first,
+/// then THighlightDIB) with the feature registry.
 void RegisterFrameworkClasses();
 
 }  // namespace veneer

@@ -1,9 +1,9 @@
 // Fuzzes stored forms of the framework's classes (containers, image containers, windowless
 // image controls with features and children) and of the controls (sliders, knobs, image
-// controls, magnifiers, whose stored ranges, sizes, indexes, masks and scales may be anything):
-// a form that CreateForm accepts is shown on the
-// headless display, composed, clicked, dragged, tabbed through, typed at, left to auto-repeat
-// and freed; a form it refuses must leave nothing behind.
+// controls, magnifiers, whose stored ranges, sizes, indexes, masks and scales may be anything;
+// animated buttons, check boxes, fade labels with their cells and timers): a form that
+// CreateForm accepts is shown on the headless display, composed, clicked, dragged, tabbed
+// through, typed at, left to auto-repeat and freed; a form it refuses must leave nothing behind.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,6 @@
 
 #include "controls/ControlsClasses.h"
 #include "framework/DIBImageContainer.h"
-#include "framework/FrameworkClasses.h"
 #include "platform/core/TypInfo.h"
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
@@ -118,7 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace veneer;
   THeadlessDisplay& display = UseHeadlessDisplay();
   RegisterToolkitClasses();
-  RegisterFrameworkClasses();
   RegisterControlsClasses();
   RegisterClasses({TFuzzForm::StaticClass(), TFuzzDIBControl::StaticClass(),
                    TDIBImageList::StaticClass()});

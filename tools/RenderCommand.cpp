@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include "controls/ControlsClasses.h"
-#include "framework/FrameworkClasses.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
@@ -25,7 +24,6 @@
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/ToolkitClasses.h"
 #include "platform/wm/WinUser.h"
 #include "tools/Commands.h"
 #include "tools/Render.h"
@@ -389,7 +387,7 @@ TImage RenderForm(const TRenderOptions& Options) {
 }
 
 void RegisterLibraryClasses() {
-  RegisterToolkitClasses();
+  // The highest library's entry point registers those below it.
   RegisterControlsClasses();
 }
 

@@ -41,6 +41,10 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 
 TApplication::~TApplication() {
   Destroying();
+  StopHintTimer();
+  if (FHintTimerWindow) DeallocateHWnd(FHintTimerWindow);
+  FHintControl = nullptr;
+  FHintWindow.reset();
   DestroyComponents();
   if (gApplication == this) gApplication = nullptr;
 }
@@ -104,6 +108,14 @@ bool TApplication::ProcessMessage(MSG& Msg) {
     FTerminated = true;
     return true;
   }
+  switch (Msg.message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: CancelHint(); break;
+    default: break;
+  }
   bool handled = false;
   if (OnMessage) OnMessage(Msg, handled);
   if (!handled && !IsKeyMsg(Msg)) {
@@ -155,8 +167,78 @@ TControl* TApplication::DoMouseIdle() {
         (capture != nullptr && FMouseControl == capture))
       FMouseControl->Perform(CM_MOUSEENTER, 0, 0);
   }
+  // No hints while a button holds the mouse.
+  UpdateHint(capture == nullptr ? FMouseControl : nullptr);
   // Null when the enter handler freed the control.
   return FMouseControl;
+}
+
+// --- tooltips --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr UINT_PTR kHintShowTimer = 1;
+constexpr UINT_PTR kHintHideTimer = 2;
+
+// The control whose hint shows for Control: the nearest one, Control first, that has a hint.
+TControl* HintSource(TControl* Control) {
+  TControl* c = Control;
+  while (c != nullptr && c->Hint().empty()) c = c->Parent();
+  return c;
+}
+
+}  // namespace
+
+void TApplication::SetShowHint(bool Value) {
+  if (FShowHint == Value) return;
+  FShowHint = Value;
+  if (!Value) CancelHint();
+}
+
+void TApplication::StopHintTimer() {
+  if (!FHintTimerWindow) return;
+  KillTimer(FHintTimerWindow, kHintShowTimer);
+  KillTimer(FHintTimerWindow, kHintHideTimer);
+}
+
+void TApplication::CancelHint() {
+  StopHintTimer();
+  if (FHintWindow != nullptr) FHintWindow->ReleaseHint();
+}
+
+void TApplication::UpdateHint(TControl* Control) {
+  if (Control == FHintControl) return;
+  CancelHint();
+  FHintControl = Control;
+  TControl* source = HintSource(Control);
+  if (!FShowHint || source == nullptr || !source->ShowHint() ||
+      GetShortHint(source->Hint()).empty())
+    return;
+  if (!FHintTimerWindow)
+    FHintTimerWindow = AllocateHWnd([this](TMessage& Message) { HintTimer(Message); });
+  SetTimer(FHintTimerWindow, kHintShowTimer, UINT(std::max(FHintPause, 1)), nullptr);
+}
+
+void TApplication::HintTimer(TMessage& Message) {
+  if (Message.Msg != WM_TIMER) {
+    Message.Result = DefWindowProc(FHintTimerWindow, Message.Msg, Message.WParam, Message.LParam);
+    return;
+  }
+  KillTimer(FHintTimerWindow, UINT_PTR(Message.WParam));
+  if (Message.WParam == kHintHideTimer) {
+    if (FHintWindow != nullptr) FHintWindow->ReleaseHint();
+    return;
+  }
+  TControl* source = HintSource(FHintControl);
+  if (source == nullptr || !source->ShowHint()) return;
+  const std::string text = GetShortHint(source->Hint());
+  if (text.empty()) return;
+  if (FHintWindow == nullptr) FHintWindow = std::make_unique<THintWindow>(nullptr);
+  // Below the pointer, clear of the arrow.
+  POINT p{};
+  GetCursorPos(&p);
+  FHintWindow->ActivateHint(FHintWindow->CalcHintRect(text, TPoint{p.X, p.Y + 20}), text);
+  SetTimer(FHintTimerWindow, kHintHideTimer, UINT(std::max(FHintHidePause, 1)), nullptr);
 }
 
 bool TApplication::IsKeyMsg(MSG& Msg) {
@@ -231,6 +313,10 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
 void ControlDestroying(TControl* Control) {
   if (gApplication != nullptr) {
     if (gApplication->FMouseControl == Control) gApplication->FMouseControl = nullptr;
+    if (gApplication->FHintControl != nullptr && IsWithin(gApplication->FHintControl, Control)) {
+      gApplication->CancelHint();
+      gApplication->FHintControl = nullptr;
+    }
     if (static_cast<TControl*>(gApplication->FMainForm) == Control) gApplication->FMainForm = nullptr;
   }
   TScreen* screen = GetScreen();

@@ -12,6 +12,7 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Hints.h"
 #include "platform/ui/Menus.h"
 
 namespace veneer {
@@ -250,6 +251,23 @@ public:
   [[nodiscard]] bool ShowMainForm() const { return FShowMainForm; }
   void SetShowMainForm(bool Value) { FShowMainForm = Value; }
 
+  // --- tooltips --------------------------------------------------------------------------------
+  /// Whether tooltips are shown at all; turning it off hides the one showing.
+  [[nodiscard]] bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value);
+  /// Milliseconds the pointer rests on a control before its hint shows (500).
+  [[nodiscard]] Integer HintPause() const { return FHintPause; }
+  void SetHintPause(Integer Value) { FHintPause = Value; }
+  /// Milliseconds a hint stays up (2500).
+  [[nodiscard]] Integer HintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(Integer Value) { FHintHidePause = Value; }
+  /// The tooltip window, created on first use; null before.
+  [[nodiscard]] THintWindow* HintWindow() const { return FHintWindow.get(); }
+  /// The control whose hint is pending or showing, or null.
+  [[nodiscard]] TControl* HintControl() const { return FHintControl; }
+  /// Hides the hint; it shows again only after the pointer moved on to another control.
+  void CancelHint();
+
   TExceptionEvent OnException;
   TIdleEvent OnIdle;
   TMessageEvent OnMessage;
@@ -260,6 +278,10 @@ public:
 private:
   friend void ControlDestroying(TControl*);
   bool ProcessMessage(MSG& Msg);
+  /// The pointer now rests on Control: a hint of another control goes, this one's is armed.
+  void UpdateHint(TControl* Control);
+  void HintTimer(TMessage& Message);
+  void StopHintTimer();
 
   TCustomForm* FMainForm = nullptr;
   TControl* FMouseControl = nullptr;
@@ -267,6 +289,12 @@ private:
   bool FTerminated = false;
   bool FShowMainForm = true;
   bool FRunning = false;
+  bool FShowHint = true;
+  Integer FHintPause = 500;
+  Integer FHintHidePause = 2500;
+  std::unique_ptr<THintWindow> FHintWindow;
+  TControl* FHintControl = nullptr;
+  HWND FHintTimerWindow{};
 };
 
 /// The application object, created on first use; DoneApplication frees it with its forms.

@@ -97,7 +97,7 @@ TEST_F(Button, LeavingDuringTheEntryLetsItFinishThenPlaysTheLeaveFrames) {
 
   // An entry during the leave animation is caught up at its end.
   Hover(b);
-  Play(b, 3, 50);  // over
+  Tick(150);  // over
   MoveAway();
   EXPECT_EQ(b->Animation(), baMouseLeave);
   EXPECT_EQ(Play(b, 1, 50), "2");
@@ -109,7 +109,7 @@ TEST_F(Button, LeavingDuringTheEntryLetsItFinishThenPlaysTheLeaveFrames) {
 TEST_F(Button, AClickPlaysThePingPongFramesThenClicksAndReturnsToOver) {
   TDIBButton* b = Form->Demo;
   Hover(b);
-  Play(b, 3, 50);
+  Tick(150);
   ClickOn(b);
   EXPECT_EQ(b->Animation(), baMouseClick);
   EXPECT_EQ(Shown(b), 6);
@@ -124,7 +124,7 @@ TEST_F(Button, AClickPlaysThePingPongFramesThenClicksAndReturnsToOver) {
 TEST_F(Button, AClickWithTheMouseGoneEndsInTheLeaveAnimation) {
   TDIBButton* b = Form->Demo;
   Hover(b);
-  Play(b, 3, 50);
+  Tick(150);
   ClickOn(b);
   MoveAway();
   EXPECT_EQ(Play(b, 5, 50), "7 8 7 6 3");
@@ -173,7 +173,7 @@ TEST_F(Button, FocusHighlightsLikeTheMouseAndSpaceClicks) {
   Settle();
   EXPECT_TRUE(b->Focused());
   EXPECT_EQ(b->Animation(), baMouseEnter);
-  Play(b, 3, 50);
+  Tick(150);
   EXPECT_EQ(Shown(b), 4);
 
   std::vector<char> pressed;
@@ -340,6 +340,14 @@ TEST_F(Button, APaintWithoutEnabledFramesRaisesEveryTimeAndDrawsNothing) {
   EXPECT_EQ(Shown(b), 0);
 }
 
+TEST_F(Button, ACreatedButtonLandsInTheContainerItsOwnerOwns) {
+  TComponent owner(nullptr);
+  auto* container = new TDIBContainer(&owner);
+  auto* b = new TDIBButton(&owner);
+  EXPECT_EQ(b->Parent(), container);
+  EXPECT_THROW(TDIBButton(nullptr), Exception);
+}
+
 TEST_F(Button, AWallOfIdleButtonsArmsNoTimer) {
   delete Form->Pressed;  // the one button that loops frames
   Form->Pressed = nullptr;
@@ -359,6 +367,20 @@ TEST_F(Button, AWallOfIdleButtonsArmsNoTimer) {
   Tick(200);
   EXPECT_EQ(Form->Demo->Animation(), baEnabled);
   EXPECT_EQ(TimeToNextTimer(), kWaitForever);
+}
+
+TEST_F(Button, AZeroFrameDelaySetsNoTimerSoItsAnimationWaits) {
+  TDIBButton* b = Form->Demo;
+  b->AnimMouseClick()->SetFrameDelay(0);
+  b->Click();
+  EXPECT_EQ(b->Animation(), baMouseClick);
+  EXPECT_EQ(b->AnimTimer()->WindowHandle(), HWND{}) << "an interval of 0 arms nothing";
+  Tick(1000);
+  EXPECT_EQ(Shown(b), 6);
+  EXPECT_TRUE(Form->Clicks.empty());
+  b->AnimMouseClick()->SetFrameDelay(50);
+  b->SetDown(false);  // a change of Down from code moves it on
+  EXPECT_EQ(b->Animation(), baEnabled);
 }
 
 TEST_F(Button, DestroyedCellsAreForgotten) {

@@ -72,6 +72,21 @@ TEST_F(Composition, ChildrenAreBlendedBackToFrontWithTheirOpacity) {
   EXPECT_EQ(At(image, 60, 55), kBackground);
 }
 
+TEST_F(Composition, ACanvasDrawsIntoTheScratchSurfaceOnlyWhilePainting) {
+  LoadForm(kTwoControls);
+  auto* front = Find<TTestDIBControl>("Front");
+  front->SetOpacity(255);
+  front->CanvasRect = Rect(5, 5, 15, 10);
+  front->CanvasColor = clBlue;
+  front->Invalidate();
+  const TImage image = Client();
+  EXPECT_EQ(At(image, 25, 35), 0x0000FFu);  // (20, 30) + (5, 5)
+  EXPECT_EQ(At(image, 34, 39), 0x0000FFu);
+  EXPECT_EQ(At(image, 35, 35), 0x00FF00u);
+  EXPECT_FALSE(front->Canvas()->HandleAllocated()) << "unbound after the paint";
+  EXPECT_EQ(front->PaintDIB(), nullptr);
+}
+
 TEST_F(Composition, OpacityZeroLeavesOnlyTheBlendRounding) {
   LoadForm(kTwoControls);
   Find<TTestDIBControl>("Front")->SetOpacity(0);
@@ -113,6 +128,85 @@ TEST_F(Composition, AChildThatWidensTheRectangleIsComposedWholeOnTheNextPaint) {
   // The widened rectangle (Front's bounds) reaches Back, which is painted too.
   EXPECT_EQ(back->Paints, backPaints + 1);
   EXPECT_EQ(container->UpdateRect(), Rect(20, 30, 60, 60));
+}
+
+TEST_F(Composition, ABottomWidenedByTwoPixelsIsComposedAtOnceByThreeOnTheNextPaint) {
+  LoadForm(kTwoControls);
+  auto* container = Find<TDIBContainer>("Container");
+  auto* front = Find<TTestDIBControl>("Front");
+  front->WidensUpdate = true;
+  Integer paints = 0;
+  TWndMethod previous = container->WindowProc();
+  container->SetWindowProc([&](TMessage& Message) {
+    if (Message.Msg == WM_PAINT) ++paints;
+    previous(Message);
+  });
+  for (auto [bottom, expectedPaints] : {std::pair{62, 1}, {63, 2}}) {
+    front->SetBounds(20, 30, 40, bottom - 30);
+    Settle();
+    paints = 0;
+    const RECT r = Rect(20, 30, 60, 60);
+    InvalidateRect(container->Handle(), &r, FALSE);
+    Settle();
+    EXPECT_EQ(paints, expectedPaints) << bottom;
+    EXPECT_EQ(container->UpdateRect(), Rect(20, 30, 60, bottom));
+  }
+  container->SetWindowProc(nullptr);
+}
+
+TEST_F(Composition, AWindowPartlyOffTheScreenComposesOnlyItsVisiblePart) {
+  LoadForm(kTwoControls);
+  auto* container = Find<TDIBContainer>("Container");
+  Form->SetBounds(-70, 0, Form->Width(), Form->Height());
+  Settle();
+  container->Invalidate();
+  Settle();
+  const Integer offScreen = -container->ClientToScreen(TPoint{0, 0}).X;
+  ASSERT_GT(offScreen, 0);
+  EXPECT_EQ(container->UpdateRect(), Rect(offScreen, 0, 200, 100));
+}
+
+// Images of a list drawn by the controls with their own settings: per-pixel alpha with an image
+// opacity, a colour key, then the control's opacity over all of it.
+TEST_F(Composition, ImagesWithAlphaKeyAndOpacityFollowTheBlendFormula) {
+  LoadForm(kTwoControls);
+  auto* back = Find<TTestDIBControl>("Back");
+  auto* front = Find<TTestDIBControl>("Front");
+  auto* list = new TDIBImageList(Form);
+  // Image 0: 40 x 30, alpha growing to the right, drawn masked with image opacity 200.
+  TMemoryDIB& alpha = *list->DIBImages()->Add()->DIB();
+  alpha.Resize(40, 30);
+  for (Integer y = 0; y < 30; ++y)
+    for (Integer x = 0; x < 40; ++x) alpha.SetPixel(x, y, (Cardinal(x * 6) << 24) | 0x00C08040u);
+  alpha.SetMasked(true);
+  alpha.SetOpacity(200);
+  // Image 1: 40 x 30 of yellow with a key colour (its first pixel in memory, the bottom-left
+  // one) in every other column.
+  TMemoryDIB& keyed = *list->DIBImages()->Add()->DIB();
+  keyed.Resize(40, 30);
+  for (Integer y = 0; y < 30; ++y)
+    for (Integer x = 0; x < 40; ++x) keyed.SetPixel(x, y, x % 2 == 0 ? 0xFF102030u : 0xFFFFFF00u);
+  keyed.SetTransparent(true);
+  back->SetDIBImageList(list);
+  back->SetIndexImage(0);
+  front->SetDIBImageList(list);
+  front->SetIndexImage(1);
+  front->SetOpacity(100);
+  const TImage image = Client();
+  // Back (at -10, 20): client x is image x - 10, over the container colour; opacity 255.
+  for (Integer x : {10, 25, 39}) {
+    const Cardinal weight = ((Cardinal(x * 6) & 0xFF) * 200) >> 8;
+    EXPECT_EQ(At(image, x - 10, 25), Blend(0xC08040, kBackground, weight) & 0xFFFFFF) << x;
+  }
+  // Front (at 20, 30), over Back where they overlap and over the container elsewhere: key
+  // columns keep what lies under them, the others are yellow, all at the control's 100.
+  auto underBack = [](Integer clientX) {
+    return Blend(0xC08040, kBackground, ((Cardinal((clientX + 10) * 6) & 0xFF) * 200) >> 8);
+  };
+  EXPECT_EQ(At(image, 22, 35), Blend(underBack(22), underBack(22), 100) & 0xFFFFFF) << "key column";
+  EXPECT_EQ(At(image, 23, 35), Blend(0xFFFF00, underBack(23), 100) & 0xFFFFFF);
+  EXPECT_EQ(At(image, 40, 55), Blend(kBackground, kBackground, 100) & 0xFFFFFF) << "key column";
+  EXPECT_EQ(At(image, 41, 55), Blend(0xFFFF00, kBackground, 100) & 0xFFFFFF);
 }
 
 }  // namespace

@@ -259,5 +259,70 @@ TEST_F(Focus, AControlFreedFromItsOwnExitHandlerIsForgotten) {
   EXPECT_EQ(ActiveName(), "A");
 }
 
+// A container of three windowless controls followed by a panel that takes the focus too.
+const char* const kWithPanel = R"(object FrameworkForm: TFrameworkForm
+  Left = 0
+  Top = 0
+  BorderStyle = bsSingle
+  Caption = 'Two windows'
+  ClientHeight = 100
+  ClientWidth = 200
+  object Container: TDIBContainer
+    Left = 0
+    Top = 0
+    Width = 200
+    Height = 60
+    TabOrder = 0
+    OnActiveControlChange = ActiveChanged
+    object P: TTestDIBControl
+      Left = 0
+      Top = 0
+      TabOrder = 0
+    end
+    object Q: TTestDIBControl
+      Left = 40
+      Top = 0
+      TabOrder = 1
+    end
+    object R: TTestDIBControl
+      Left = 80
+      Top = 0
+      TabOrder = 2
+    end
+  end
+  object Panel: TPanel
+    Left = 0
+    Top = 60
+    Width = 200
+    Height = 40
+    TabOrder = 1
+    TabStop = True
+  end
+end
+)";
+
+class TwoWindows : public FrameworkTest {};
+
+TEST_F(TwoWindows, TabPastTheLastControlLeavesTheContainerAndShiftTabComesBackToIt) {
+  LoadForm(kWithPanel);
+  auto* container = Find<TDIBContainer>("Container");
+  auto* panel = Find<TPanel>("Panel");
+  auto active = [&] {
+    return container->ActiveControl() != nullptr ? container->ActiveControl()->Name() : "-";
+  };
+  EXPECT_EQ(active(), "P");
+  Key(VK_TAB);
+  Key(VK_TAB);
+  EXPECT_EQ(active(), "R");
+  Key(VK_TAB);
+  EXPECT_EQ(active(), "-");
+  EXPECT_EQ(Screen->ActiveControl(), panel);
+  EXPECT_FALSE(Find<TTestDIBControl>("R")->Focused());
+  Key(VK_TAB, true);
+  EXPECT_EQ(Screen->ActiveControl(), container);
+  EXPECT_EQ(active(), "R") << "Shift+Tab into the container activates its last control";
+  EXPECT_GT(Form->ActiveChanges, 0) << "the stored handler was bound";
+}
+
 }  // namespace
 }  // namespace veneer::test

@@ -1,7 +1,6 @@
 #include "tests/framework/FrameworkTestSupport.h"
 
 #include "framework/FrameworkClasses.h"
-#include "platform/ui/ToolkitClasses.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 #include "platform/display/Screenshot.h"
@@ -11,26 +10,13 @@
 namespace veneer::test {
 
 VENEER_BEGIN_PROPERTIES(TTestDIBControl)
-  .Property("Accelerator", &TTestDIBControl::Accelerator, &TTestDIBControl::SetAccelerator)
-  .Property("Children", &TTestDIBControl::Children, &TTestDIBControl::SetChildren)
-  .Property("DIBFeatures", &TTestDIBControl::DIBFeatures, &TTestDIBControl::SetDIBFeatures)
-  .Property("DIBImageList", &TTestDIBControl::DIBImageList, &TTestDIBControl::SetDIBImageList)
-  .Property("Enabled", &TTestDIBControl::Enabled, &TTestDIBControl::SetEnabled).Default(true)
+  .Publish("Accelerator", "Children", "DIBFeatures", "DIBImageList", "Enabled")
   .Property("FillColor", &TTestDIBControl::FillColor, &TTestDIBControl::SetFillColor).TypeName("TColor")
   .Property("IndexImage", &TTestDIBControl::IndexImage, &TTestDIBControl::SetIndexImage)
-  .Property("Opacity", &TTestDIBControl::Opacity, &TTestDIBControl::SetOpacity)
-  .Property("PopupMenu", &TTestDIBControl::PopupMenu, &TTestDIBControl::SetPopupMenu)
+  .Publish("Opacity", "PopupMenu")
   .Property("Repeats", &TTestDIBControl::Repeats, &TTestDIBControl::SetRepeats).Default(false)
-  .Property("ShowHint", &TTestDIBControl::ShowHint, &TTestDIBControl::SetShowHint).Stored(&TTestDIBControl::IsShowHintStored)
-  .Property("TabOrder", &TTestDIBControl::TabOrder, &TTestDIBControl::SetTabOrder)
-  .Property("Visible", &TTestDIBControl::Visible, &TTestDIBControl::SetVisible).Default(true)
-  .Property("OnClick", &TTestDIBControl::OnClick, &TTestDIBControl::OnClick)
-  .Property("OnEnter", &TTestDIBControl::OnEnter, &TTestDIBControl::OnEnter)
-  .Property("OnExit", &TTestDIBControl::OnExit, &TTestDIBControl::OnExit)
-  .Property("OnKeyDown", &TTestDIBControl::OnKeyDown, &TTestDIBControl::OnKeyDown)
-  .Property("OnKeyPress", &TTestDIBControl::OnKeyPress, &TTestDIBControl::OnKeyPress)
-  .Property("OnMouseEnter", &TTestDIBControl::OnMouseEnter, &TTestDIBControl::OnMouseEnter)
-  .Property("OnMouseLeave", &TTestDIBControl::OnMouseLeave, &TTestDIBControl::OnMouseLeave)
+  .Publish("ShowHint", "TabOrder", "Visible", "OnClick", "OnEnter", "OnExit", "OnKeyDown",
+           "OnKeyPress", "OnMouseEnter", "OnMouseLeave")
 VENEER_END_PROPERTIES
 
 VENEER_BEGIN_PROPERTIES(TFrameworkForm)
@@ -53,6 +39,10 @@ void TTestDIBControl::Paint() {
     image->Draw(0, 0, image->Width(), image->Height(), *PaintDIB(), 0, 0);
   } else if (FFillColor != clNone) {
     PaintDIB()->Fill(FFillColor);
+  }
+  if (CanvasColor != clNone) {
+    Canvas()->Brush()->SetColor(CanvasColor);
+    Canvas()->FillRect(CanvasRect);
   }
 }
 
@@ -86,7 +76,6 @@ void TTestDIBControl::WndProc(TMessage& Message) {
 
 void RegisterFrameworkTestClasses() {
   static const bool done = [] {
-    RegisterToolkitClasses();
     RegisterFrameworkClasses();
     RegisterClasses({TTestDIBControl::StaticClass(), TFrameworkForm::StaticClass(),
                      TDIBImageList::StaticClass()});

@@ -39,6 +39,9 @@ public:
   Integer Paints = 0;
   /// Set in AdjustUpdateRect: the rectangle grows to the control's bounds when they meet.
   bool WidensUpdate = false;
+  /// Drawn through Canvas after the fill: a rectangle filled with CanvasColor (clNone: none).
+  TRect CanvasRect{};
+  TColor CanvasColor = clNone;
 
   void Highlight() override { Log.push_back("highlight"); }
   void Unhighlight() override { Log.push_back("unhighlight"); }

@@ -227,7 +227,9 @@ TEST_F(StoredForm, BadStoredInputEndsInAClearErrorAndLeavesNothingBehind) {
       delete Form;
       Form = nullptr;
     } catch (const Exception& e) {
-      if (!message.empty()) EXPECT_EQ(e.Message(), message);
+      if (!message.empty()) {
+        EXPECT_EQ(e.Message(), message);
+      }
       Form = nullptr;
     }
   }

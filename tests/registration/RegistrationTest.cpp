@@ -50,19 +50,27 @@ constexpr const char* kEveryClass = R"(object Form1: TForm
   end
   object Palette1: TDIBPalette
   end
-  object Container1: TDIBImageContainer
-    Left = 0
+  object Container1: TDIBContainer
+    Left = 8
     Top = 60
-    Width = 200
-    Height = 100
+    Width = 50
+    Height = 50
+  end
+  object ImageContainer1: TDIBImageContainer
+    Left = 60
+    Top = 60
+    Width = 50
+    Height = 50
+    DIBImageList = Images1
+  end
+  object Moveable1: TMoveableDIB
+  end
+  object Controls1: TDIBContainer
+    Left = 120
+    Top = 60
+    Width = 100
+    Height = 50
     object Button1: TDIBButton
-      DIBFeatures = <
-        item
-          FeatureClassName = 'TMoveableDIB'
-        end
-        item
-          FeatureClassName = 'THighlightDIB'
-        end>
     end
     object CheckBox1: TDIBCheckBox
     end
@@ -76,6 +84,8 @@ constexpr const char* kEveryClass = R"(object Form1: TForm
     end
     object Magnifier1: TDIBMagnifier
     end
+  end
+  object Highlight1: THighlightDIB
   end
 end
 )";
@@ -98,7 +108,7 @@ TEST(Registration, AFormNamingEveryRegisteredClassReadsThroughTheEntryPointsAlon
   std::unique_ptr<TComponent> root(reader.ReadRootComponent(nullptr));
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->ClassType()->Name, "TForm");
-  EXPECT_EQ(root->ComponentCount(), 19);  // the menu item and the container's controls too
+  EXPECT_EQ(root->ComponentCount(), 23);  // the menu item and the controls in Controls1 too
 
   // Every registered class is in the form or is an ancestor of a class in it, so the form
   // must grow with each class a library registers.

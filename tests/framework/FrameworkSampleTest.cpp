@@ -1,0 +1,213 @@
+// The framework sample run as a program: headless with its scripted input, and in a real SDL2
+// window on a private Xvfb server driven with xdotool (mouse moves, a drag, a click, a key), whose
+// window must show the very pixels of the headless run.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/Display.h"
+#include "platform/display/Screenshot.h"
+#include "platform/ui/Forms.h"
+#include "tests/support/XvfbServer.h"
+
+extern char** environ;
+
+namespace veneer {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+#ifdef VENEER_FRAMEWORK_SAMPLE
+
+/// A child process with its output in files; ended by its PID when the guard goes.
+struct TChild {
+  pid_t Pid = -1;
+  TChild(const std::vector<std::string>& args, const std::vector<std::string>& env,
+         const fs::path& out) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      bool replaced = false;
+      for (const auto& x : env) replaced |= entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+      if (!replaced) vars.push_back(entry);
+    }
+    for (const auto& e : env) vars.push_back(e);
+    std::vector<char*> envp;
+    for (auto& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string err = out.string() + ".err";
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawnp(&Pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) Pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~TChild() {
+    if (Pid <= 0) return;
+    kill(Pid, SIGTERM);
+    waitpid(Pid, nullptr, 0);
+  }
+  int Wait(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(Pid, &status, WNOHANG) == Pid) {
+        Pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+  }
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+bool OnPath(const std::string& tool) { return !Shell("command -v " + tool).empty(); }
+
+fs::path WorkDir(const char* name) {
+  fs::path dir = fs::temp_directory_path() / (std::string(name) + std::to_string(getpid()));
+  fs::create_directories(dir);
+  return dir;
+}
+
+constexpr const char* kExpected = "handle=60,50 box=60,70 focus=Box\n";
+
+/// The client area of a window picture (frame of a single border).
+TImage ClientOf(const TImage& Window) {
+  const TRect f = TCustomForm::FrameSize(bsSingle);
+  TImage c;
+  c.Width = Window.Width - f.Left - f.Right;
+  c.Height = Window.Height - f.Top - f.Bottom;
+  for (Integer y = 0; y < c.Height; ++y)
+    for (Integer x = 0; x < c.Width; ++x) c.Pixels.push_back(Window.Pixel(x + f.Left, y + f.Top));
+  return c;
+}
+
+TImage HeadlessRun(const fs::path& work) {
+  const fs::path shot = work / "headless.png";
+  TChild sample({VENEER_FRAMEWORK_SAMPLE, "--headless", "--screenshot", shot.string()},
+                {"VENEER_DISPLAY=headless"}, work / "headless.txt");
+  EXPECT_GT(sample.Pid, 0);
+  EXPECT_EQ(sample.Wait(60s), 0) << ReadFile(work / "headless.txt.err");
+  EXPECT_EQ(ReadFile(work / "headless.txt"), kExpected);
+  TImage image;
+  EXPECT_TRUE(LoadPng(shot.string(), image));
+  return image;
+}
+
+TEST(FrameworkSample, HeadlessRunComposesDragsAndHighlights) {
+  const fs::path work = WorkDir("veneer_framework_");
+  const TImage client = ClientOf(HeadlessRun(work));
+  ASSERT_EQ(client.Width, 240);
+  ASSERT_EQ(client.Height, 160);
+  // Box focused and Glow hovered show at full opacity; the handle at 128 over the background.
+  EXPECT_EQ(client.Color(70, 80), RGB(0xC0, 0, 0));
+  EXPECT_EQ(client.Color(180, 60), RGB(0, 0xC0, 0xFF));
+  const auto blend = [](Byte s, Byte d, Byte w) { return Byte((s * w + d * (255 - w)) >> 8); };
+  EXPECT_EQ(client.Color(100, 55), RGB(blend(255, 0x10, 128), blend(255, 0x20, 128), blend(255, 0x40, 128)));
+  // The backdrop starts 20 pixels off the left edge.
+  EXPECT_EQ(client.Color(0, 150), RGB(0x40, 0x80, 0x20));
+  EXPECT_EQ(client.Color(120, 150), RGB(0x10, 0x20, 0x40));
+  fs::remove_all(work);
+}
+
+TEST(FrameworkSample, RunsInARealWindowWithThePixelsOfTheHeadlessRun) {
+  if (!Sdl2DisplayAvailable()) GTEST_SKIP() << "the sdl2 display is not part of this build";
+  for (const char* tool : {"Xvfb", "xdotool"})
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  const fs::path work = WorkDir("veneer_framework_x_");
+  testing::TXvfbServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start("1024x768x24", (work / "xvfb.log").string(), error)) << error;
+  const std::string display = server.Display();
+  const fs::path shot = work / "window.png";
+  TChild sample({VENEER_FRAMEWORK_SAMPLE, "--screenshot", shot.string(), "--exit-after", "30000"},
+                {"DISPLAY=" + display, "VENEER_DISPLAY=sdl2",
+                 "LSAN_OPTIONS=suppressions=" + std::string(VENEER_SOURCE_DIR) +
+                     "/tests/platform/display/sdl_lsan.supp"},
+                work / "window.txt");
+  ASSERT_GT(sample.Pid, 0);
+  const std::string x = "DISPLAY=" + display + " ";
+  const std::string wid =
+      Shell(x + "timeout 10 xdotool search --sync --onlyvisible --name 'Framework sample' | head -n 1");
+  ASSERT_FALSE(wid.empty()) << ReadFile(work / "window.txt.err");
+  std::this_thread::sleep_for(500ms);
+  // The same input as the headless script, in screen coordinates of the client area.
+  const TRect f = TCustomForm::FrameSize(bsSingle);
+  const Integer ox = 100 + f.Left, oy = 100 + f.Top;
+  auto at = [&](Integer cx, Integer cy) { return std::to_string(ox + cx) + " " + std::to_string(oy + cy); };
+  auto xdo = [&](const std::string& args) {
+    Shell(x + "xdotool " + args);
+    std::this_thread::sleep_for(80ms);
+  };
+  xdo("mousemove " + at(170, 50));
+  xdo("mousemove " + at(30, 25));
+  xdo("mousedown 1");
+  for (Integer i = 1; i <= 4; ++i) xdo("mousemove " + at(30 + 10 * i, 25 + 30 * i / 4));
+  xdo("mouseup 1");
+  xdo("mousemove " + at(80, 100));
+  xdo("click 1");
+  xdo("mousemove " + at(180, 60));
+  std::this_thread::sleep_for(300ms);
+  xdo("key Escape");
+  ASSERT_EQ(sample.Wait(20s), 0) << ReadFile(work / "window.txt.err");
+  EXPECT_EQ(ReadFile(work / "window.txt"), kExpected);
+  TImage window;
+  ASSERT_TRUE(LoadPng(shot.string(), window));
+  // The whole window, frame included.
+  const TImage& real = window;
+  const TImage headless = HeadlessRun(work);
+  ASSERT_EQ(real.Width, headless.Width);
+  ASSERT_EQ(real.Height, headless.Height);
+  Integer differ = 0, firstX = -1, firstY = -1;
+  for (Integer y = 0; y < real.Height; ++y)
+    for (Integer x = 0; x < real.Width; ++x)
+      if (real.Pixel(x, y) != headless.Pixel(x, y) && differ++ == 0) firstX = x, firstY = y;
+  EXPECT_EQ(differ, 0) << "first at " << firstX << "," << firstY;
+  fs::remove_all(work);
+}
+
+#else
+
+TEST(FrameworkSample, NotBuilt) { GTEST_SKIP() << "the framework sample is not part of this build"; }
+
+#endif
+
+}  // namespace
+}  // namespace veneer
