@@ -2,8 +2,9 @@
 //  - the magnifier's 153 x 153 lens at scale 200 and angle 30 with a round mask and a ring
 //    frame, beside pixman doing the same work (a transformed nearest-filter composite of the
 //    background through the mask, then the frame OVER it); both restore the background first;
-//  - the demo slider's 329 x 31 paint (caps, stretched track, overlay, pointer), beside memcpy
-//    of a 329 x 31 frame, for its memcpy multiple.
+//  - the demo slider's 329 x 31 paint (caps, stretched track, overlay, pointer), with its
+//    stretched copies kept as the control keeps them and stretched afresh, beside memcpy of a
+//    329 x 31 frame, for its memcpy multiple.
 // Counters are pixels per second of the painted area.
 
 #include <benchmark/benchmark.h>
@@ -142,13 +143,17 @@ void SliderPaint(benchmark::State& state) {
   const TSliderLook look{0, 1, 2, 3, 4, stHorizontal, layout.PointerPos, 0, 0, 64, 196, false};
   TMemoryDIB target;
   Load(target, RandomPixels(329, 31, 2), 329, 31);
+  // The control keeps its stretched track and overlay between paints; state.range(0) = 0
+  // stretches them afresh every paint.
+  TSliderCopies copies;
+  TSliderCopies* kept = state.range(0) != 0 ? &copies : nullptr;
   for (auto _ : state) {
-    PaintSlider(target, &list, g, look);
+    PaintSlider(target, &list, g, look, kept);
     benchmark::ClobberMemory();
   }
   SetRate(state, 329.0 * 31);
 }
-BENCHMARK(SliderPaint);
+BENCHMARK(SliderPaint)->ArgName("kept")->Arg(1)->Arg(0);
 
 void MemcpySliderFrame(benchmark::State& state) {
   const auto src = RandomPixels(329, 31, 1);

@@ -1,6 +1,7 @@
 #pragma once
 // The published properties and events the image controls share: the control base's own
-// (Accelerator, DIBFeatures, DIBImageList, Opacity, TabOrder, ...) and the toolkit's usual ones.
+// (Accelerator, DIBFeatures, DIBImageList, Opacity, TabOrder, ...) and the toolkit's usual ones,
+// which the toolkit defines once and the controls publish by name.
 // Each control lists its own properties first, then calls PublishDIBControl with the extras it
 // publishes.
 
@@ -27,47 +28,36 @@ template <class T>
 void PublishDIBControl(TPropertyBuilder<T>& B, unsigned Extras,
                        const char* StartDragName = "OnStartDrag") {
   B.Property("Accelerator", &T::Accelerator, &T::SetAccelerator);
-  if (Extras & peAlign) B.Property("Align", &T::Align, &T::SetAlign).Default(alNone);
+  if (Extras & peAlign) B.Publish("Align");
   if (Extras & peChildren) B.Property("Children", &T::Children, &T::SetChildren);
   B.Property("DIBFeatures", &T::DIBFeatures, &T::SetDIBFeatures)
       .Property("DIBImageList", &T::DIBImageList, &T::SetDIBImageList)
-      .Property("Enabled", &T::Enabled, &T::SetEnabled).Default(true)
+      .Publish("Enabled")
       .Property("Opacity", &T::Opacity, &T::SetOpacity)
       .Property("TabOrder", &T::TabOrder, &T::SetTabOrder)
-      .Property("Anchors", &T::Anchors, &T::SetAnchors).Stored(&TControl::IsAnchorsStored)
-      .Default(TAnchors{akLeft, akTop});
-  if (Extras & peConstraints) B.Property("Constraints", &T::Constraints, &T::SetConstraints);
-  if (Extras & peCursor)
-    B.Property("Cursor", &T::Cursor, &T::SetCursor).TypeName("TCursor").Default(crDefault);
-  B.Property("DragCursor", &T::DragCursor, &T::SetDragCursor).TypeName("TCursor").Default(crDrag)
-      .Property("DragKind", &T::DragKind, &T::SetDragKind).Default(dkDrag)
-      .Property("DragMode", &T::DragMode, &T::SetDragMode).Default(dmManual)
-      .Property("Hint", &T::Hint, &T::SetHint)
-      .Property("ParentShowHint", &T::ParentShowHint, &T::SetParentShowHint).Default(true)
-      .Property("PopupMenu", &T::PopupMenu, &T::SetPopupMenu)
-      .Property("ShowHint", &T::ShowHint, &T::SetShowHint).Stored(&TControl::IsShowHintStored)
-      .Property("Tag", &T::Tag, &T::SetTag).Default(0)
-      .Property("Visible", &T::Visible, &T::SetVisible).Default(true);
-  if (Extras & peClicks) B.Property("OnClick", &T::OnClick, &T::OnClick);
-  B.Property("OnContextPopup", &T::OnContextPopup, &T::OnContextPopup);
-  if (Extras & peClicks) B.Property("OnDblClick", &T::OnDblClick, &T::OnDblClick);
-  B.Property("OnDragDrop", &T::OnDragDrop, &T::OnDragDrop)
-      .Property("OnDragOver", &T::OnDragOver, &T::OnDragOver)
-      .Property("OnEndDock", &T::OnEndDock, &T::OnEndDock)
-      .Property("OnEndDrag", &T::OnEndDrag, &T::OnEndDrag)
+      .Publish("Anchors");
+  if (Extras & peConstraints) B.Publish("Constraints");
+  if (Extras & peCursor) B.Publish("Cursor");
+  B.Publish("DragCursor", "DragKind", "DragMode", "Hint", "ParentShowHint", "PopupMenu",
+            "ShowHint", "Tag", "Visible");
+  if (Extras & peClicks) B.Publish("OnClick");
+  B.Publish("OnContextPopup");
+  if (Extras & peClicks) B.Publish("OnDblClick");
+  B.Publish("OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag")
       .Property("OnEnter", &T::OnEnter, &T::OnEnter)
       .Property("OnExit", &T::OnExit, &T::OnExit)
       .Property("OnKeyDown", &T::OnKeyDown, &T::OnKeyDown)
       .Property("OnKeyPress", &T::OnKeyPress, &T::OnKeyPress)
       .Property("OnKeyUp", &T::OnKeyUp, &T::OnKeyUp)
-      .Property("OnMouseDown", &T::OnMouseDown, &T::OnMouseDown)
+      .Publish("OnMouseDown")
       .Property("OnMouseEnter", &T::OnMouseEnter, &T::OnMouseEnter)
       .Property("OnMouseLeave", &T::OnMouseLeave, &T::OnMouseLeave)
-      .Property("OnMouseMove", &T::OnMouseMove, &T::OnMouseMove)
-      .Property("OnMouseUp", &T::OnMouseUp, &T::OnMouseUp);
-  if (Extras & peResize) B.Property("OnResize", &T::OnResize, &T::OnResize);
-  B.Property("OnStartDock", &T::OnStartDock, &T::OnStartDock)
-      .Property(StartDragName, &T::OnStartDrag, &T::OnStartDrag);
+      .Publish("OnMouseMove", "OnMouseUp");
+  if (Extras & peResize) B.Publish("OnResize");
+  B.Publish("OnStartDock");
+  // The knob's start-drag event has a spelling of its own, so it is listed, not published by
+  // name.
+  B.Property(StartDragName, &T::OnStartDrag, &T::OnStartDrag);
 }
 
 }  // namespace veneer

@@ -47,17 +47,18 @@ void TCustomDIBKnob::SetMax(Integer Value) {
 void TCustomDIBKnob::SetPosition(Integer Value) {
   FPosition = Value < FMin ? FMin : Value > FMax ? FMax : Value;
   PositionToAngle();
-  Changed();
+  // OnChange comes last: its handler may free the knob.
   UpdateGeometry();
   Invalidate();
+  Changed();
 }
 
 void TCustomDIBKnob::SetPointerAngle(Integer Angle) {
   FPointerAngle = TAngle((Angle % 360 + 360) % 360);
   FPosition = KnobAngleToPosition(FMin, FMax, FPointerAngle);
-  Changed();
   UpdateGeometry();
   Invalidate();
+  Changed();
 }
 
 void TCustomDIBKnob::SetAutoSize(bool Value) {
@@ -67,8 +68,10 @@ void TCustomDIBKnob::SetAutoSize(bool Value) {
 }
 
 void TCustomDIBKnob::Changed() {
-  if (FLastPosition != FPosition && OnChange) OnChange(this);
+  // The value is noted before the handler runs, which may free the control.
+  if (FLastPosition == FPosition) return;
   FLastPosition = FPosition;
+  if (OnChange) OnChange(this);
 }
 
 void TCustomDIBKnob::UpdateGeometry() {
@@ -108,6 +111,7 @@ void TCustomDIBKnob::DoExit() {
 }
 
 void TCustomDIBKnob::ImageChanged(TDIBImageIndex Index, TDIBOperation Operation) {
+  FBodyCopy.Forget();
   if (Operation == doDelete) {
     TDIBImageIndex v = -1;
     if (IndexAfterDelete(FIndexMain, Index, v)) SetIndexMain(v);
@@ -122,7 +126,7 @@ void TCustomDIBKnob::Paint() {
   TAbstractSuperDIB* target = PaintDIB();
   if (target == nullptr) return;
   const Byte opacity = FDragging || Focused() ? Byte(255) : FPointerOpacity;
-  PaintKnob(*target, DIBImageList(), FGeometry, FIndexMain, FIndexPointer, opacity);
+  PaintKnob(*target, DIBImageList(), FGeometry, FIndexMain, FIndexPointer, opacity, &FBodyCopy);
 }
 
 void TCustomDIBKnob::KeyDown(Word& Key, TShiftState Shift) {

@@ -4,6 +4,7 @@
 // grabs the pointer and drags it around the centre, or uses the arrow and page keys.
 
 #include "controls/KnobGeometry.h"
+#include "controls/StretchedImage.h"
 #include "framework/DIBControl.h"
 
 namespace veneer {
@@ -98,6 +99,7 @@ private:
   bool FDragging = false;
   Byte FPointerOpacity = 196;
   Integer FLastPosition = 0;
+  TStretchedCopy FBodyCopy;
 };
 
 /// The published knob.

@@ -2,7 +2,6 @@
 
 #include "controls/ControlProperties.h"
 #include "controls/ImageSizes.h"
-#include "controls/SliderPainter.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer {
@@ -95,8 +94,10 @@ void TCustomDIBSlider::SetAutoSize(bool Value) {
 // --- layout ----------------------------------------------------------------------------------
 
 void TCustomDIBSlider::Changed() {
-  if (FLastPosition != FPosition && OnChange) OnChange(this);
+  // The value is noted before the handler runs, which may free the control.
+  if (FLastPosition == FPosition) return;
   FLastPosition = FPosition;
+  if (OnChange) OnChange(this);
 }
 
 void TCustomDIBSlider::UpdateGeometry() {
@@ -159,6 +160,7 @@ void TCustomDIBSlider::DoExit() {
 }
 
 void TCustomDIBSlider::ImageChanged(TDIBImageIndex Index, TDIBOperation Operation) {
+  FCopies.Forget();
   if (Operation == doDelete) {
     TDIBImageIndex v = -1;
     if (IndexAfterDelete(FIndexEnd1, Index, v)) SetIndexEnd1(v);
@@ -179,7 +181,7 @@ void TCustomDIBSlider::Paint() {
                    FPointerPos, FOverlayBorderX, FOverlayBorderY, FOverlayOpacity,
                    FDragging ? Byte(255) : FPointerOpacityLow,
                    ComponentState().Contains(csDesigning)};
-  PaintSlider(*target, DIBImageList(), FGeometry, look);
+  PaintSlider(*target, DIBImageList(), FGeometry, look, &FCopies);
 }
 
 // --- input -----------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // held) and with the arrow and page keys.
 
 #include "controls/SliderGeometry.h"
+#include "controls/SliderPainter.h"
 #include "framework/DIBControl.h"
 
 namespace veneer {
@@ -141,6 +142,7 @@ private:
   bool FDragging = false;
   TPoint FGrabOffset;
   Integer FLastPosition = 0;
+  TSliderCopies FCopies;
 };
 
 /// The published slider.

@@ -1,20 +1,22 @@
 #include "controls/SliderPainter.h"
 
-#include "controls/StretchedImage.h"
 
 namespace veneer {
 
 void PaintSlider(TAbstractSuperDIB& Target, TCustomDIBImageList* List, const TSliderGeometry& G,
-                 const TSliderLook& Look) {
+                 const TSliderLook& Look, TSliderCopies* Copies) {
+  TSliderCopies fresh;
+  TSliderCopies& copies = Copies ? *Copies : fresh;
   TMemoryDIB* image = nullptr;
-  const auto stretched = [&](const TRect& R, std::optional<Byte> Opacity, Int64 VisibleW,
-                             Int64 VisibleH) {
+  const auto stretched = [&](TStretchedCopy& Copy, const TRect& R, std::optional<Byte> Opacity,
+                             Int64 VisibleW, Int64 VisibleH) {
     const Int64 w = InclusiveWidth(R), h = InclusiveHeight(R);
-    DrawStretchedCopy(Target, *image, R.Left, R.Top, SaturateInteger(w), SaturateInteger(h),
-                      Opacity, SaturateInteger(VisibleW), SaturateInteger(VisibleH));
+    Copy.Draw(Target, *image, R.Left, R.Top, SaturateInteger(w), SaturateInteger(h), Opacity,
+              SaturateInteger(VisibleW), SaturateInteger(VisibleH));
   };
   if (GetImage(List, Look.IndexMain, image))
-    stretched(G.TrackRect, std::nullopt, InclusiveWidth(G.TrackRect), InclusiveHeight(G.TrackRect));
+    stretched(copies.Track, G.TrackRect, std::nullopt, InclusiveWidth(G.TrackRect),
+              InclusiveHeight(G.TrackRect));
   if (GetImage(List, Look.IndexOverlay, image)) {
     Int64 w = InclusiveWidth(G.OverlayRect), h = InclusiveHeight(G.OverlayRect);
     if (!Look.WholeOverlay) {
@@ -22,7 +24,7 @@ void PaintSlider(TAbstractSuperDIB& Target, TCustomDIBImageList* List, const TSl
       if (Look.SliderType == stHorizontal) w = Int64(Look.PointerPos) - Look.OverlayBorderX;
       else h = Int64(Look.PointerPos) - Look.OverlayBorderY;
     }
-    stretched(G.OverlayRect, Look.OverlayOpacity, w, h);
+    stretched(copies.Overlay, G.OverlayRect, Look.OverlayOpacity, w, h);
   }
   if (GetImage(List, Look.IndexEnd1, image))
     image->Draw(G.End1Rect.Left, G.End1Rect.Top, image->Width(), image->Height(), Target, 0, 0);

@@ -3,6 +3,7 @@
 // image list at paint time.
 
 #include "controls/SliderGeometry.h"
+#include "controls/StretchedImage.h"
 #include "resources/DIBImageList.h"
 
 namespace veneer {
@@ -24,8 +25,16 @@ struct TSliderLook {
 /// Draws the parts into Target in this order: the track stretched to TrackRect, the overlay
 /// stretched to OverlayRect at OverlayOpacity up to the pointer, the caps and the pointer at
 /// their own sizes. Images the list does not give are skipped. The pointer's opacity is set on
-/// the list's shared view, so the entry keeps its own.
+/// the list's shared view, so the entry keeps its own. Copies keeps the stretched track and
+/// overlay between paints (fresh ones are made when it is null).
+struct TSliderCopies {
+  TStretchedCopy Track, Overlay;
+  void Forget() {
+    Track.Forget();
+    Overlay.Forget();
+  }
+};
 void PaintSlider(TAbstractSuperDIB& Target, TCustomDIBImageList* List, const TSliderGeometry& G,
-                 const TSliderLook& Look);
+                 const TSliderLook& Look, TSliderCopies* Copies = nullptr);
 
 }  // namespace veneer

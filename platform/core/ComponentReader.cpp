@@ -14,6 +14,17 @@ using filer::SameAsciiText;
 using filer::TDepthGuard;
 using filer::TRestore;
 
+namespace {
+
+/// Consumes a vaNil tag when it comes next.
+bool TakeNil(TReader& Reader) {
+  if (Reader.NextValue() != vaNil) return false;
+  Reader.ReadValue();
+  return true;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Defined properties
 
@@ -286,16 +297,14 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* PropInfo) {
         auto* collection = dynamic_cast<TCollection*>(GetObjectProp(Instance, PropInfo));
         if (collection == nullptr) PropValueError();
         ReadCollection(collection);
-      } else if (NextValue() == vaNil) {
-        ReadValue();
+      } else if (TakeNil(*this)) {
         if (PropInfo->IsWritable()) SetObjectProp(Instance, PropInfo, nullptr);
       } else {
         PropValueError();
       }
       break;
     case pkComponent:
-      if (NextValue() == vaNil) {
-        ReadValue();
+      if (TakeNil(*this)) {
         SetObjectProp(Instance, PropInfo, nullptr);
       } else if (NextValue() == vaIdent) {
         // Resolved by name once the whole stream is read, so forward references work.
@@ -305,8 +314,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* PropInfo) {
       }
       break;
     case pkMethod:
-      if (NextValue() == vaNil) {
-        ReadValue();
+      if (TakeNil(*this)) {
         SetMethodProp(Instance, PropInfo, TMethod{});
       } else {
         const std::string methodName = ReadIdent();

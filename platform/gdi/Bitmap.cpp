@@ -356,6 +356,21 @@ bool DescribeDIB(const BITMAPINFO* info, UINT usage, const TDCObject* dc, BITMAP
   return true;
 }
 
+/// A caller's DIB bits as a surface of `height` scan lines, with the colours DescribeDIB gave.
+TSurfaceDesc DIBBitsSurface(const void* bits, const BITMAPINFOHEADER& header, Integer height,
+                            const std::array<RGBQUAD, 256>& colors, Integer colorCount) {
+  TSurfaceDesc s;
+  s.Bits = static_cast<Byte*>(const_cast<void*>(bits));
+  s.Width = header.biWidth;
+  s.Height = height;
+  s.Stride = StrideOf(header.biWidth, header.biBitCount);
+  s.BitsPerPixel = header.biBitCount;
+  s.TopDown = header.biHeight < 0;
+  s.Colors = colors.data();
+  s.ColorCount = colorCount;
+  return s;
+}
+
 std::shared_ptr<TBitmapObject> NewBitmap(Integer width, Integer height, Integer bpp, bool topDown) {
   // The stride is worked out in 64 bits: a width near the integer limit must not wrap into a
   // small or negative stride and so a buffer smaller than the bitmap claims to be.
@@ -469,15 +484,25 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
   return HBITMAP(RegisterObject(std::move(b)));
 }
 
+namespace {
+
+/// The DCs of a blit: the destination, and the source when the raster operation reads it
+/// (else null). False, with the error Resolve set, when one of them is not a DC.
+bool ResolveBlitDCs(HDC dest, HDC source, Byte code, TDCObject*& d, TDCObject*& s) {
+  d = Resolve<TDCObject>(dest);
+  if (!d) return false;
+  s = nullptr;
+  if (!RopUsesSource(code)) return true;
+  s = Resolve<TDCObject>(source);
+  return s != nullptr;
+}
+
+}  // namespace
+
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
-  auto* d = Resolve<TDCObject>(dest);
-  if (!d) return FALSE;
   const Byte code = Byte(rop >> 16);
-  TDCObject* s = nullptr;
-  if (RopUsesSource(code)) {
-    s = Resolve<TDCObject>(source);
-    if (!s) return FALSE;
-  }
+  TDCObject *d, *s;
+  if (!ResolveBlitDCs(dest, source, code, d, s)) return FALSE;
   if (width <= 0 || height <= 0) return TRUE;
   TRect rect = SurfaceRect(*d, x, y, width, height);
   Integer dx = 0, dy = 0;
@@ -536,16 +561,11 @@ void StretchTransfer(TDCObject& d, int x, int y, int width, int height, const TS
 
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sourceWidth,
                 int sourceHeight, DWORD rop) {
-  auto* d = Resolve<TDCObject>(dest);
-  if (!d) return FALSE;
   const Byte code = Byte(rop >> 16);
-  TDCObject* s = nullptr;
-  if (RopUsesSource(code)) {
-    s = Resolve<TDCObject>(source);
-    if (!s) return FALSE;
-    if (width == sourceWidth && height == sourceHeight && width > 0 && height > 0)
-      return BitBlt(dest, x, y, width, height, source, sx, sy, rop);
-  }
+  TDCObject *d, *s;
+  if (!ResolveBlitDCs(dest, source, code, d, s)) return FALSE;
+  if (s && width == sourceWidth && height == sourceHeight && width > 0 && height > 0)
+    return BitBlt(dest, x, y, width, height, source, sx, sy, rop);
   if (std::abs(Int64(width)) > (1 << 28) || std::abs(Int64(height)) > (1 << 28))
     return Fail(ERROR_INVALID_PARAMETER, FALSE);
   try {
@@ -582,15 +602,7 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sx, i
   const Int64 available = std::min<Int64>(lines, dibHeight - startScan);
   // The scan lines Bits holds, as a surface of their own (scan line 0 at the bottom for
   // bottom-up DIBs).
-  TSurfaceDesc s;
-  s.Bits = static_cast<Byte*>(const_cast<void*>(bits));
-  s.Width = header.biWidth;
-  s.Height = Integer(available);
-  s.Stride = StrideOf(header.biWidth, header.biBitCount);
-  s.BitsPerPixel = header.biBitCount;
-  s.TopDown = topDown;
-  s.Colors = colors.data();
-  s.ColorCount = colorCount;
+  TSurfaceDesc s = DIBBitsSurface(bits, header, Integer(available), colors, colorCount);
   if (width == 0 || height == 0) return int(available);
   const Int64 w = std::min<Int64>(width, 1 << 28), h = std::min<Int64>(height, 1 << 28);
   // Source rows in this surface's top-down coordinates. For bottom-up DIBs sy counts from the
@@ -629,15 +641,7 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sx, int sy, i
   if (std::abs(Int64(width)) > (1 << 28) || std::abs(Int64(height)) > (1 << 28))
     return Fail(ERROR_INVALID_PARAMETER, 0);
   const Int64 dibHeight = header.biHeight < 0 ? -Int64(header.biHeight) : header.biHeight;
-  TSurfaceDesc s;
-  s.Bits = static_cast<Byte*>(const_cast<void*>(bits));
-  s.Width = header.biWidth;
-  s.Height = Integer(dibHeight);
-  s.Stride = StrideOf(header.biWidth, header.biBitCount);
-  s.BitsPerPixel = header.biBitCount;
-  s.TopDown = header.biHeight < 0;
-  s.Colors = colors.data();
-  s.ColorCount = colorCount;
+  TSurfaceDesc s = DIBBitsSurface(bits, header, Integer(dibHeight), colors, colorCount);
   // For bottom-up DIBs the source origin counts rows from the bottom, as on the platform: the
   // rows are scan lines sy .. sy + sourceHeight - 1 with the image upright.
   const Int64 top = s.TopDown ? Int64(sy) : dibHeight - Int64(sy) - sourceHeight;

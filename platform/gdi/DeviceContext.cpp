@@ -380,54 +380,48 @@ BOOL RestoreDC(HDC handle, int level) {
   return TRUE;
 }
 
-BOOL SetWindowOrgEx(HDC handle, int x, int y, LPPOINT old) {
+namespace {
+
+/// Sets the window or viewport origin, giving the old one; refuses origins beyond OriginLimit.
+BOOL SetOrigin(HDC handle, TPoint TDCState::*origin, int x, int y, LPPOINT old) {
   auto* dc = Resolve<TDCObject>(handle);
   if (!dc) return FALSE;
   if (!ValidOrigin(x, y)) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-  if (old) *old = dc->State.WindowOrg;
-  dc->State.WindowOrg = {x, y};
+  if (old) *old = dc->State.*origin;
+  dc->State.*origin = {x, y};
   return TRUE;
 }
 
-BOOL GetWindowOrgEx(HDC handle, LPPOINT origin) {
+/// Moves the window or viewport origin; a sum beyond OriginLimit is clamped just past it, so
+/// SetOrigin refuses it.
+BOOL OffsetOrigin(HDC handle, TPoint TDCState::*origin, int dx, int dy, LPPOINT old) {
   auto* dc = Resolve<TDCObject>(handle);
   if (!dc) return FALSE;
-  if (!origin) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-  *origin = dc->State.WindowOrg;
-  return TRUE;
+  const TPoint o = dc->State.*origin;
+  return SetOrigin(handle, origin, int(std::clamp<Int64>(Int64(o.X) + dx, -OriginLimit - 1, OriginLimit + 1)),
+                   int(std::clamp<Int64>(Int64(o.Y) + dy, -OriginLimit - 1, OriginLimit + 1)), old);
 }
+
+}  // namespace
+
+BOOL SetWindowOrgEx(HDC handle, int x, int y, LPPOINT old) {
+  return SetOrigin(handle, &TDCState::WindowOrg, x, y, old);
+}
+
+BOOL GetWindowOrgEx(HDC handle, LPPOINT origin) { return GetDCStatePoint(handle, &TDCState::WindowOrg, origin); }
 
 BOOL OffsetWindowOrgEx(HDC handle, int dx, int dy, LPPOINT old) {
-  auto* dc = Resolve<TDCObject>(handle);
-  if (!dc) return FALSE;
-  const TPoint o = dc->State.WindowOrg;
-  return SetWindowOrgEx(handle, int(std::clamp<Int64>(Int64(o.X) + dx, -OriginLimit - 1, OriginLimit + 1)),
-                        int(std::clamp<Int64>(Int64(o.Y) + dy, -OriginLimit - 1, OriginLimit + 1)), old);
+  return OffsetOrigin(handle, &TDCState::WindowOrg, dx, dy, old);
 }
 
 BOOL SetViewportOrgEx(HDC handle, int x, int y, LPPOINT old) {
-  auto* dc = Resolve<TDCObject>(handle);
-  if (!dc) return FALSE;
-  if (!ValidOrigin(x, y)) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-  if (old) *old = dc->State.ViewportOrg;
-  dc->State.ViewportOrg = {x, y};
-  return TRUE;
+  return SetOrigin(handle, &TDCState::ViewportOrg, x, y, old);
 }
 
-BOOL GetViewportOrgEx(HDC handle, LPPOINT origin) {
-  auto* dc = Resolve<TDCObject>(handle);
-  if (!dc) return FALSE;
-  if (!origin) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-  *origin = dc->State.ViewportOrg;
-  return TRUE;
-}
+BOOL GetViewportOrgEx(HDC handle, LPPOINT origin) { return GetDCStatePoint(handle, &TDCState::ViewportOrg, origin); }
 
 BOOL OffsetViewportOrgEx(HDC handle, int dx, int dy, LPPOINT old) {
-  auto* dc = Resolve<TDCObject>(handle);
-  if (!dc) return FALSE;
-  const TPoint o = dc->State.ViewportOrg;
-  return SetViewportOrgEx(handle, int(std::clamp<Int64>(Int64(o.X) + dx, -OriginLimit - 1, OriginLimit + 1)),
-                          int(std::clamp<Int64>(Int64(o.Y) + dy, -OriginLimit - 1, OriginLimit + 1)), old);
+  return OffsetOrigin(handle, &TDCState::ViewportOrg, dx, dy, old);
 }
 
 BOOL SetBrushOrgEx(HDC handle, int x, int y, LPPOINT old) {
@@ -438,13 +432,7 @@ BOOL SetBrushOrgEx(HDC handle, int x, int y, LPPOINT old) {
   return TRUE;
 }
 
-BOOL GetBrushOrgEx(HDC handle, LPPOINT origin) {
-  auto* dc = Resolve<TDCObject>(handle);
-  if (!dc) return FALSE;
-  if (!origin) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-  *origin = dc->State.BrushOrg;
-  return TRUE;
-}
+BOOL GetBrushOrgEx(HDC handle, LPPOINT origin) { return GetDCStatePoint(handle, &TDCState::BrushOrg, origin); }
 
 BOOL LPtoDP(HDC handle, LPPOINT points, int count) {
   auto* dc = Resolve<TDCObject>(handle);

@@ -224,33 +224,35 @@ int GetROP2(HDC dc) {
   return d ? d->State.Rop2 : 0;
 }
 
-int FillRect(HDC dc, LPCRECT rect, HBRUSH brush) {
+namespace {
+
+/// FillRect and FrameRect: checks the DC, the brush and the rectangle, then has `paint` draw the
+/// rectangle (in surface coordinates) with the brush selected for the while.
+template <class F>
+int PaintRectWithBrush(HDC dc, LPCRECT rect, HBRUSH brush, F paint) {
   auto* d = Resolve<TDCObject>(dc);
   if (!d) return FALSE;
   auto b = Share<TBrushObject>(brush);
   if (!b) return FALSE;
   if (!rect) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   TRect r;
-  if (SurfaceRectOf(*d, *rect, r)) WithBrush(*d, std::move(b), [&] { PatternFill(*d, r, 0xF0); });
+  if (SurfaceRectOf(*d, *rect, r)) WithBrush(*d, std::move(b), [&] { paint(*d, r); });
   return TRUE;
 }
 
+}  // namespace
+
+int FillRect(HDC dc, LPCRECT rect, HBRUSH brush) {
+  return PaintRectWithBrush(dc, rect, brush, [](TDCObject& d, const TRect& r) { PatternFill(d, r, 0xF0); });
+}
+
 int FrameRect(HDC dc, LPCRECT rect, HBRUSH brush) {
-  auto* d = Resolve<TDCObject>(dc);
-  if (!d) return FALSE;
-  auto b = Share<TBrushObject>(brush);
-  if (!b) return FALSE;
-  if (!rect) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-  TRect r;
-  if (SurfaceRectOf(*d, *rect, r)) {
-    WithBrush(*d, std::move(b), [&] {
-      PatternFill(*d, {r.Left, r.Top, r.Right, r.Top + 1}, 0xF0);
-      if (Int64(r.Bottom) - r.Top > 1) PatternFill(*d, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, 0xF0);
-      PatternFill(*d, {r.Left, r.Top + 1, r.Left + 1, r.Bottom - 1}, 0xF0);
-      if (Int64(r.Right) - r.Left > 1) PatternFill(*d, {r.Right - 1, r.Top + 1, r.Right, r.Bottom - 1}, 0xF0);
-    });
-  }
-  return TRUE;
+  return PaintRectWithBrush(dc, rect, brush, [](TDCObject& d, const TRect& r) {
+    PatternFill(d, {r.Left, r.Top, r.Right, r.Top + 1}, 0xF0);
+    if (Int64(r.Bottom) - r.Top > 1) PatternFill(d, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, 0xF0);
+    PatternFill(d, {r.Left, r.Top + 1, r.Left + 1, r.Bottom - 1}, 0xF0);
+    if (Int64(r.Right) - r.Left > 1) PatternFill(d, {r.Right - 1, r.Top + 1, r.Right, r.Bottom - 1}, 0xF0);
+  });
 }
 
 BOOL InvertRect(HDC dc, LPCRECT rect) {
@@ -318,11 +320,7 @@ BOOL MoveToEx(HDC dc, int x, int y, LPPOINT old) {
 }
 
 BOOL GetCurrentPositionEx(HDC dc, LPPOINT position) {
-  auto* d = Resolve<TDCObject>(dc);
-  if (!d) return FALSE;
-  if (!position) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-  *position = d->State.CurrentPosition;
-  return TRUE;
+  return GetDCStatePoint(dc, &TDCState::CurrentPosition, position);
 }
 
 BOOL LineTo(HDC dc, int x, int y) {

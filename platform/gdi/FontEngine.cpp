@@ -73,16 +73,22 @@ Integer CeilDiv(Int64 num, Int64 den) {  // den > 0, num >= 0
   return static_cast<Integer>((num + den - 1) / den);
 }
 
-TFaceMatch FontconfigMatch(const std::string& family, Integer weight, bool italic) {
-  TFaceMatch result;
-  FcPattern* pattern = FcPatternCreate();
-  if (!pattern) return result;
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+/// Asks a pattern for a scalable face of the weight and slant, then lets fontconfig fill in the
+/// configured and default values.
+void AddStyleAndSubstitute(FcPattern* pattern, Integer weight, bool italic) {
   FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
+}
+
+TFaceMatch FontconfigMatch(const std::string& family, Integer weight, bool italic) {
+  TFaceMatch result;
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return result;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  AddStyleAndSubstitute(pattern, weight, italic);
   FcResult res = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &res);
   if (match) {
@@ -141,11 +147,7 @@ TFaceMatch FontconfigCharMatch(char32_t u, Integer weight, bool italic) {
   FcCharSet* chars = FcCharSetCreate();
   if (pattern && chars && FcCharSetAddChar(chars, u)) {
     FcPatternAddCharSet(pattern, FC_CHARSET, chars);
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    AddStyleAndSubstitute(pattern, weight, italic);
     FcResult res = FcResultNoMatch;
     if (FcPattern* match = FcFontMatch(nullptr, pattern, &res)) {
       FcCharSet* has = nullptr;

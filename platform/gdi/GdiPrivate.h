@@ -3,6 +3,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -100,5 +101,31 @@ private:
   std::vector<Cardinal> FKeys;
   std::vector<Byte> FValues;
 };
+
+// --- DC state accessors --------------------------------------------------------------------
+
+/// Replaces one field of a DC's state and returns the old value; `failure` (with the error set)
+/// for a handle that names no DC.
+template <class V>
+V ExchangeDCState(HDC dc, V TDCState::*field, V value, V failure) {
+  TDCObject* object = Resolve<TDCObject>(dc);
+  return object ? std::exchange(object->State.*field, value) : failure;
+}
+
+/// One field of a DC's state, or `failure` for a handle that names no DC.
+template <class V>
+V DCStateOf(HDC dc, V TDCState::*field, V failure) {
+  const TDCObject* object = Resolve<TDCObject>(dc);
+  return object ? object->State.*field : failure;
+}
+
+/// Copies a point of a DC's state (an origin, the current position) to `out`.
+inline BOOL GetDCStatePoint(HDC dc, TPoint TDCState::*field, LPPOINT out) {
+  const TDCObject* object = Resolve<TDCObject>(dc);
+  if (!object) return FALSE;
+  if (!out) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+  *out = object->State.*field;
+  return TRUE;
+}
 
 }  // namespace veneer::gdi

@@ -17,6 +17,7 @@
 
 #include "platform/gdi/FontObject.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiPrivate.h"
 #include "platform/gdi/TextLayout.h"
 #include "platform/gdi/TextRender.h"
 
@@ -28,12 +29,6 @@ using namespace gdi;
 namespace {
 
 using gdi::TDCObject;
-
-template <class T>
-T Fail(DWORD error, T result) {
-  SetLastError(error);
-  return result;
-}
 
 class TFontMeasure : public TTextMeasure {
 public:
@@ -296,27 +291,13 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
   return TRUE;
 }
 
-COLORREF SetTextColor(HDC dc, COLORREF color) {
-  TDCObject* object = gdi::Resolve<TDCObject>(dc);
-  if (!object) return CLR_INVALID;
-  return std::exchange(object->State.TextColor, color);
-}
+COLORREF SetTextColor(HDC dc, COLORREF color) { return ExchangeDCState(dc, &TDCState::TextColor, color, CLR_INVALID); }
 
-COLORREF GetTextColor(HDC dc) {
-  const TDCObject* object = gdi::Resolve<TDCObject>(dc);
-  return object ? object->State.TextColor : CLR_INVALID;
-}
+COLORREF GetTextColor(HDC dc) { return DCStateOf(dc, &TDCState::TextColor, CLR_INVALID); }
 
-COLORREF SetBkColor(HDC dc, COLORREF color) {
-  TDCObject* object = gdi::Resolve<TDCObject>(dc);
-  if (!object) return CLR_INVALID;
-  return std::exchange(object->State.BkColor, color);
-}
+COLORREF SetBkColor(HDC dc, COLORREF color) { return ExchangeDCState(dc, &TDCState::BkColor, color, CLR_INVALID); }
 
-COLORREF GetBkColor(HDC dc) {
-  const TDCObject* object = gdi::Resolve<TDCObject>(dc);
-  return object ? object->State.BkColor : CLR_INVALID;
-}
+COLORREF GetBkColor(HDC dc) { return DCStateOf(dc, &TDCState::BkColor, CLR_INVALID); }
 
 int SetBkMode(HDC dc, int mode) {
   TDCObject* object = gdi::Resolve<TDCObject>(dc);
@@ -325,20 +306,10 @@ int SetBkMode(HDC dc, int mode) {
   return std::exchange(object->State.BkMode, mode);
 }
 
-int GetBkMode(HDC dc) {
-  const TDCObject* object = gdi::Resolve<TDCObject>(dc);
-  return object ? object->State.BkMode : 0;
-}
+int GetBkMode(HDC dc) { return DCStateOf(dc, &TDCState::BkMode, 0); }
 
-UINT SetTextAlign(HDC dc, UINT align) {
-  TDCObject* object = gdi::Resolve<TDCObject>(dc);
-  if (!object) return GDI_ERROR;
-  return std::exchange(object->State.TextAlign, align);
-}
+UINT SetTextAlign(HDC dc, UINT align) { return ExchangeDCState(dc, &TDCState::TextAlign, align, UINT(GDI_ERROR)); }
 
-UINT GetTextAlign(HDC dc) {
-  const TDCObject* object = gdi::Resolve<TDCObject>(dc);
-  return object ? object->State.TextAlign : GDI_ERROR;
-}
+UINT GetTextAlign(HDC dc) { return DCStateOf(dc, &TDCState::TextAlign, UINT(GDI_ERROR)); }
 
 }  // namespace veneer

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/ui/Controls.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer {
 class TApplication;
-class TControl;
 }
 
 namespace veneer::ui {
@@ -21,6 +21,22 @@ extern TApplication* gApplication;
 
 inline bool IsLoading(const TComponent* C) { return C->ComponentState().Contains(csLoading); }
 inline bool IsDestroying(const TComponent* C) { return C->ComponentState().Contains(csDestroying); }
+
+/// Sets a control-state flag for a scope and clears it when the scope ends, thrown out of or
+/// not (csCustomPaint while a WM_PAINT is dispatched, say).
+class TControlStateScope {
+public:
+  TControlStateScope(TControlState& State, TControlStateFlag Flag) : FState(State), FFlag(Flag) {
+    FState.Include(FFlag);
+  }
+  ~TControlStateScope() { FState.Exclude(FFlag); }
+  TControlStateScope(const TControlStateScope&) = delete;
+  TControlStateScope& operator=(const TControlStateScope&) = delete;
+
+private:
+  TControlState& FState;
+  TControlStateFlag FFlag;
+};
 
 /// Registers a window class of `Name` with procedure `Proc` (double clicks on) once.
 void EnsureWindowClass(const std::string& Name, WNDPROC Proc);

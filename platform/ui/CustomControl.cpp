@@ -9,6 +9,30 @@ namespace veneer {
 
 using ui::IsDestroying;
 
+namespace {
+
+/// Lends a DC to a control's canvas while the control paints; the canvas lets go of it when
+/// painting ends, thrown out of or not.
+class TCanvasPaint {
+public:
+  TCanvasPaint(TControlCanvas& Canvas, HDC DC) : FCanvas(Canvas) {
+    FCanvas.FreeHandle();
+    FCanvas.Lock();
+    FCanvas.SetHandle(DC);
+  }
+  ~TCanvasPaint() {
+    FCanvas.SetHandle(HDC{});
+    FCanvas.Unlock();
+  }
+  TCanvasPaint(const TCanvasPaint&) = delete;
+  TCanvasPaint& operator=(const TCanvasPaint&) = delete;
+
+private:
+  TControlCanvas& FCanvas;
+};
+
+}  // namespace
+
 // --- TControlCanvas, TGraphicControl, TCustomControl -----------------------------------------
 
 TControlCanvas::~TControlCanvas() { FreeHandle(); }
@@ -59,18 +83,8 @@ void TGraphicControl::Dispatch(TMessage& Message) {
 void TGraphicControl::WMPaint(TMessage& Message) {
   HDC dc(static_cast<std::uintptr_t>(Message.WParam));
   if (!dc || IsDestroying(this)) return;
-  FCanvas->FreeHandle();
-  FCanvas->Lock();
-  FCanvas->SetHandle(dc);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->SetHandle(HDC{});
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(HDC{});
-  FCanvas->Unlock();
+  TCanvasPaint paint(*FCanvas, dc);
+  Paint();
 }
 
 TCustomControl::TCustomControl(TComponent* AOwner)
@@ -82,32 +96,16 @@ void TCustomControl::Paint() {}
 
 void TCustomControl::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_PAINT) {
-    FControlState.Include(csCustomPaint);
-    try {
-      inherited::Dispatch(Message);
-    } catch (...) {
-      FControlState.Exclude(csCustomPaint);
-      throw;
-    }
-    FControlState.Exclude(csCustomPaint);
+    ui::TControlStateScope painting(FControlState, csCustomPaint);
+    inherited::Dispatch(Message);
     return;
   }
   inherited::Dispatch(Message);
 }
 
 void TCustomControl::PaintWindow(HDC DC) {
-  FCanvas->FreeHandle();
-  FCanvas->Lock();
-  FCanvas->SetHandle(DC);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->SetHandle(HDC{});
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(HDC{});
-  FCanvas->Unlock();
+  TCanvasPaint paint(*FCanvas, DC);
+  Paint();
 }
 
 }  // namespace veneer

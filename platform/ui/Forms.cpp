@@ -464,16 +464,11 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case CM_VISIBLECHANGED:
     case CM_SHOWINGCHANGED: CMShowingChanged(Message); return;
     case CM_RELEASE: delete this; return;
-    case WM_PAINT:
-      FControlState.Include(csCustomPaint);
-      try {
-        inherited::Dispatch(Message);
-      } catch (...) {
-        FControlState.Exclude(csCustomPaint);
-        throw;
-      }
-      FControlState.Exclude(csCustomPaint);
+    case WM_PAINT: {
+      ui::TControlStateScope painting(FControlState, csCustomPaint);
+      inherited::Dispatch(Message);
       return;
+    }
     default: inherited::Dispatch(Message); return;
   }
 }

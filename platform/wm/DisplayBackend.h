@@ -2,7 +2,8 @@
 // The interface between the window manager and a display. The window manager owns windows,
 // their framebuffers and the message queue; a display shows the top-level windows, feeds real
 // input into the window manager and keeps the clock. platform/display implements it (headless
-// and sdl2) and installs itself; the toolkit (platform/ui) never includes it.
+// and sdl2); a program installs one, or registers the display chooser to have one made on first
+// use. The toolkit (platform/ui) never includes this header.
 
 #include <memory>
 #include <string>
@@ -52,14 +53,14 @@ public:
 };
 
 /// Creates the display to use when a program touches the window manager without having
-/// installed one. platform/display registers its chooser here.
+/// installed one (RegisterDisplayChooser in platform/display/Display.h sets it).
 using TDisplayFactory = std::unique_ptr<TDisplayBackend> (*)();
 void SetDisplayFactory(TDisplayFactory factory);
 
 /// Installs a display; every existing window is discarded first (see ResetWindowManager).
 void InstallDisplay(std::unique_ptr<TDisplayBackend> display);
 /// The display in use, created through the factory on first use. Throws EInvalidOperation when
-/// no display is linked.
+/// none is installed and no factory is set.
 TDisplayBackend& Display();
 /// The installed display, or nullptr.
 TDisplayBackend* CurrentDisplay();

@@ -665,23 +665,23 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
   return TRUE;
 }
 
-BOOL ClientToScreen(HWND hwnd, POINT* pt) {
+namespace {
+
+/// Moves a point by the window's client origin: to the screen (sign +1) or back (sign -1).
+BOOL OffsetByClientOrigin(HWND hwnd, POINT* pt, int sign) {
   TWindow* w = Check(hwnd);
   if (!w || !pt) return FALSE;
-  POINT o = ClientOrigin(w);
-  pt->X = WrapAdd(pt->X, o.X);
-  pt->Y = WrapAdd(pt->Y, o.Y);
+  const POINT o = ClientOrigin(w);
+  pt->X = sign > 0 ? WrapAdd(pt->X, o.X) : WrapSub(pt->X, o.X);
+  pt->Y = sign > 0 ? WrapAdd(pt->Y, o.Y) : WrapSub(pt->Y, o.Y);
   return TRUE;
 }
 
-BOOL ScreenToClient(HWND hwnd, POINT* pt) {
-  TWindow* w = Check(hwnd);
-  if (!w || !pt) return FALSE;
-  POINT o = ClientOrigin(w);
-  pt->X = WrapSub(pt->X, o.X);
-  pt->Y = WrapSub(pt->Y, o.Y);
-  return TRUE;
-}
+}  // namespace
+
+BOOL ClientToScreen(HWND hwnd, POINT* pt) { return OffsetByClientOrigin(hwnd, pt, +1); }
+
+BOOL ScreenToClient(HWND hwnd, POINT* pt) { return OffsetByClientOrigin(hwnd, pt, -1); }
 
 Integer MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
   POINT a{0, 0}, b{0, 0};

@@ -1,5 +1,7 @@
 // The knob in a stored form on the headless display.
 
+#include <utility>
+
 #include "controls/Knob.h"
 #include "platform/wm/WinUser.h"
 #include "tests/controls/ControlsTestSupport.h"
@@ -163,6 +165,33 @@ TEST_F(KnobTest, DetachingTheListMovesTheIndexesByTheDeletionRule) {
   Knob->SetFocus();
   Key(VK_UP);
   EXPECT_EQ(Knob->Position(), 1);
+}
+
+}  // namespace
+}  // namespace veneer::test
+
+namespace veneer::test {
+namespace {
+
+// A change handler may free the control it reports on.
+TEST_F(KnobTest, AChangeHandlerMayFreeTheKnob) {
+  for (int path = 0; path < 2; ++path) {
+    Load();
+    // The handler is part of the control: nothing of the closure is touched after the delete.
+    Knob->OnChange = [this](TObject*) { delete std::exchange(Knob, nullptr); };
+    if (path == 0) {
+      Knob->SetFocus();
+      Key(VK_UP);
+    } else {
+      Down(Knob->Left() + 15, Knob->Top() + 10);
+      const TPoint below = TPoint{20 + 19, 20 + 35};
+      Move(below.X, below.Y);
+      Up(below.X, below.Y);
+    }
+    EXPECT_EQ(Knob, nullptr) << path;
+    delete Form;
+    Form = nullptr;
+  }
 }
 
 }  // namespace

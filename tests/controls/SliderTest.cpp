@@ -1,6 +1,8 @@
 // The slider in a stored form on the headless display, driven by injected mouse and keys and
 // the virtual clock.
 
+#include <utility>
+
 #include "controls/Slider.h"
 #include "platform/wm/WinUser.h"
 #include "tests/controls/ControlsTestSupport.h"
@@ -113,6 +115,34 @@ TEST_F(SliderTest, HeldTrackClickPagesTowardTheMouseUntilThePointerArrives) {
   // The next mouse move drags: pixel 99 (where 108 put the pointer) reads back as 107.
   Up(X(158), Y(15));
   EXPECT_EQ(Changes, (std::vector<Integer>{50, 100, 108, 107}));
+}
+
+// Upright, the value grows downward: the same drags and pages along Y.
+TEST_F(SliderTest, VerticalSliderDragsAndPagesAlongItsHeight) {
+  LoadForm(ControlsForm(60, 360,
+                        "    object Slider: TDIBSlider\n      Left = 10\n      Top = 10\n"
+                        "      Width = 20\n      Height = 329\n      IndexEnd1 = 0\n"
+                        "      IndexEnd2 = 1\n      IndexMain = 2\n      IndexPointer = 3\n"
+                        "      Max = 255\n      LargeChange = 50\n      SliderType = stVertical\n"
+                        "      DIBImageList = Images\n    end\n",
+                        ImageListText("Images", {{PatternPicture(31, 52, 1)},
+                                                 {PatternPicture(31, 27, 2)},
+                                                 {PatternPicture(31, 201, 3)},
+                                                 {PatternPicture(31, 15, 5)}})));
+  Slider = Find<TDIBSlider>("Slider");
+  EXPECT_EQ(Slider->Width(), 31);
+  EXPECT_EQ(Slider->Geometry().TrackRect, Rect(0, 51, 30, 301));
+  EXPECT_EQ(Slider->Geometry().PointerRect, Rect(0, 51, 30, 65));
+  Down(X(15), Y(55));
+  Move(X(15), Y(155));
+  Up(X(15), Y(155));
+  EXPECT_EQ(Slider->PointerPos(), 100);
+  EXPECT_EQ(Slider->Position(), 108);
+  // A click below the pointer's centre pages down (the value grows).
+  Click(X(15), Y(290));
+  EXPECT_EQ(Slider->Position(), 158);
+  Click(X(15), Y(60));
+  EXPECT_EQ(Slider->Position(), 108);
 }
 
 TEST_F(SliderTest, CapsStepBySmallChangeAndRepeatWhileHeld) {
@@ -263,6 +293,20 @@ TEST_F(SliderTest, PaintsItsKnownLayout) {
                             expected(TRefMode::AlphaOpacity, 196)), "");
 }
 
+// The stretched track is kept between paints; a change of its image is shown at once.
+TEST_F(SliderTest, AChangedTrackImageIsRestretched) {
+  Load("      Position = 128\n      IndexPointer = -1\n      IndexOverlay = -1\n");
+  const TPicture before = ClientColours(X(100), Y(15), 1, 1);
+  TMemoryDIB replacement;
+  LoadPicture(replacement, SolidPicture(201, 31, 0xFF123456));
+  Slider->DIBImageList()->DIBImages()->Items(2)->DIB()->Assign(&replacement);  // reports doChange
+  EXPECT_NE(ClientColours(X(100), Y(15), 1, 1).At(0, 0), before.At(0, 0));
+  EXPECT_EQ(ClientColours(X(100), Y(15), 1, 1).At(0, 0), 0x123456u);
+  // Filled in place, with its change reported.
+  Slider->DIBImageList()->DIBImages()->Items(2)->DIB()->Fill(TColor(0x00ABCDEF));
+  EXPECT_EQ(ClientColours(X(100), Y(15), 1, 1).At(0, 0), 0xEFCDABu);
+}
+
 TEST_F(SliderTest, DeletedImagesMoveTheIndexes) {
   Load();
   TDIBImageList* list = Slider->DIBImageList();
@@ -299,6 +343,36 @@ TEST_F(SliderTest, AutoSizeFitsTheCrossSizeWithinTheConstraints) {
   Slider->SetAutoSize(false);
   Slider->SetSliderType(stHorizontal);
   EXPECT_EQ(Slider->Height(), 20);
+}
+
+}  // namespace
+}  // namespace veneer::test
+
+namespace veneer::test {
+namespace {
+
+// A change handler may free the slider it reports on: by key, by a drag, by a held track click.
+TEST_F(SliderTest, AChangeHandlerMayFreeTheSlider) {
+  for (int path = 0; path < 3; ++path) {
+    Load();
+    // The handler is part of the control: nothing of the closure is touched after the delete.
+    Slider->OnChange = [this](TObject*) { delete std::exchange(Slider, nullptr); };
+    if (path == 0) {
+      Slider->SetFocus();
+      Key(VK_RIGHT);
+    } else if (path == 1) {
+      Down(10 + 55, 10 + 15);
+      Move(10 + 155, 10 + 15);
+      Up(10 + 155, 10 + 15);
+    } else {
+      Down(10 + 158, 10 + 15);
+      Hold(600);
+      Up(10 + 158, 10 + 15);
+    }
+    EXPECT_EQ(Slider, nullptr) << path;
+    delete Form;
+    Form = nullptr;
+  }
 }
 
 }  // namespace

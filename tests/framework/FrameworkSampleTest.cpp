@@ -22,7 +22,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Forms.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/EndToEnd.h"
 
 extern char** environ;
 
@@ -98,8 +98,6 @@ std::string Shell(const std::string& command) {
   return out;
 }
 
-bool OnPath(const std::string& tool) { return !Shell("command -v " + tool).empty(); }
-
 fs::path WorkDir(const char* name) {
   fs::path dir = fs::temp_directory_path() / (std::string(name) + std::to_string(getpid()));
   fs::create_directories(dir);
@@ -148,9 +146,9 @@ TEST(FrameworkSample, HeadlessRunComposesDragsAndHighlights) {
 }
 
 TEST(FrameworkSample, RunsInARealWindowWithThePixelsOfTheHeadlessRun) {
-  if (!Sdl2DisplayAvailable()) GTEST_SKIP() << "the sdl2 display is not part of this build";
-  for (const char* tool : {"Xvfb", "xdotool"})
-    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  if (!Sdl2DisplayAvailable()) VENEER_E2E_UNAVAILABLE() << "the sdl2 display is not part of this build";
+  const std::string missing = testing::FirstMissingTool({"Xvfb", "xdotool"});
+  if (!missing.empty()) VENEER_E2E_UNAVAILABLE() << missing << " is not installed (scripts/setup installs it)";
   const fs::path work = WorkDir("veneer_framework_x_");
   testing::TXvfbServer server;
   std::string error;
@@ -205,7 +203,7 @@ TEST(FrameworkSample, RunsInARealWindowWithThePixelsOfTheHeadlessRun) {
 
 #else
 
-TEST(FrameworkSample, NotBuilt) { GTEST_SKIP() << "the framework sample is not part of this build"; }
+TEST(FrameworkSample, NotBuilt) { VENEER_E2E_UNAVAILABLE() << "the framework sample is not part of this build"; }
 
 #endif
 

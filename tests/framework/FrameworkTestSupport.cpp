@@ -5,6 +5,7 @@
 #include "platform/core/TypInfo.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/ToolkitClasses.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer::test {

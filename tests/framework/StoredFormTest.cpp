@@ -220,7 +220,9 @@ TEST_F(StoredForm, BadStoredInputEndsInAClearErrorAndLeavesNothingBehind) {
     RegisterFormResource("TFrameworkForm", text);
     try {
       Form = dynamic_cast<TFrameworkForm*>(Application->CreateForm(TFrameworkForm::StaticClass()));
-      if (!message.empty()) ADD_FAILURE() << "read without error";
+      if (!message.empty()) {
+        ADD_FAILURE() << "read without error";
+      }
       Form->Show();
       Settle();
       Click(10, 10);

@@ -55,6 +55,14 @@ constexpr const char* kEveryClass = R"(object Form1: TForm
     Top = 60
     Width = 50
     Height = 50
+    object Slider1: TDIBSlider
+    end
+    object Knob1: TDIBKnob
+    end
+    object Image1: TDIBImage
+    end
+    object Lens1: TDIBMagnifier
+    end
   end
   object ImageContainer1: TDIBImageContainer
     Left = 60
@@ -75,14 +83,6 @@ constexpr const char* kEveryClass = R"(object Form1: TForm
     object CheckBox1: TDIBCheckBox
     end
     object Label1: TDIBFadeLabel
-    end
-    object Slider1: TDIBSlider
-    end
-    object Knob1: TDIBKnob
-    end
-    object Image1: TDIBImage
-    end
-    object Magnifier1: TDIBMagnifier
     end
   end
   object Highlight1: THighlightDIB

@@ -101,6 +101,16 @@ TEST_F(Hints, APressOrMovingOnHidesTheHint) {
   EXPECT_FALSE(HintShowing());
 }
 
+TEST_F(Hints, AClickElsewhereDoesNotKeepTheNextControlsHintAway) {
+  MoveTo(110, 20);
+  Display->Press();
+  Display->Release();
+  Settle();
+  MoveTo(20, 20);
+  Display->Run(600);
+  EXPECT_TRUE(HintShowing());
+}
+
 TEST_F(Hints, AControlFreedWhileItsHintIsPendingOrShowingIsForgotten) {
   MoveTo(20, 20);
   Display->Run(600);
