@@ -37,29 +37,22 @@ const std::vector<PALETTEENTRY>& Entries(int kind) {
   return kind == 0 ? grey : random;
 }
 
-void BM_BuildTable(benchmark::State& state) {
-  const auto& e = Entries(int(state.range(0)));
-  std::vector<Byte> table(kPaletteTableSize);
-  for (auto _ : state) {
-    BuildPaletteTable(e.data(), Integer(e.size()), table.data());
-    benchmark::DoNotOptimize(table.data());
-  }
-  state.counters["cells/s"] = benchmark::Counter(double(kPaletteTableSize), benchmark::Counter::kIsIterationInvariantRate);
-  state.SetLabel(state.range(0) == 0 ? "grey ramp" : "random colours");
-}
-BENCHMARK(BM_BuildTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+using TBuild = void (*)(const PALETTEENTRY*, Integer, Byte*);
 
-void BM_BuildTablePlainScan(benchmark::State& state) {
+// Arg 0: the grey ramp, 1: random colours.
+void BM_Build(benchmark::State& state, TBuild build) {
   const auto& e = Entries(int(state.range(0)));
   std::vector<Byte> table(kPaletteTableSize);
   for (auto _ : state) {
-    BuildPaletteTablePlain(e.data(), Integer(e.size()), table.data());
+    build(e.data(), Integer(e.size()), table.data());
     benchmark::DoNotOptimize(table.data());
   }
   state.counters["cells/s"] = benchmark::Counter(double(kPaletteTableSize), benchmark::Counter::kIsIterationInvariantRate);
   state.SetLabel(state.range(0) == 0 ? "grey ramp" : "random colours");
 }
-BENCHMARK(BM_BuildTablePlainScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+void PlainScan(const PALETTEENTRY* e, Integer n, Byte* t) { BuildPaletteTablePlain(e, n, t); }
+BENCHMARK_CAPTURE(BM_Build, BuildTable, &BuildPaletteTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Build, PlainScan, &PlainScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 /// An 8-bit headless screen with a form whose palette (grey ramp, table built) is selected and
 /// realised on the screen DC, and a 608 x 486 surface of smooth colour gradients with noise.

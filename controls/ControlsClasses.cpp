@@ -8,7 +8,6 @@
 #include "controls/Knob.h"
 #include "controls/Magnifier.h"
 #include "controls/Slider.h"
-#include "dib/DIBPalette.h"
 #include "framework/FrameworkClasses.h"
 
 namespace veneer {
@@ -19,9 +18,6 @@ void RegisterControlsClasses() {
     RegisterClasses({TDIBSlider::StaticClass(), TDIBKnob::StaticClass(), TDIBImage::StaticClass(),
                      TDIBMagnifier::StaticClass(), TDIBButton::StaticClass(), TDIBCheckBox::StaticClass(),
                      TDIBFadeLabel::StaticClass(), TDIBFormShaper::StaticClass()});
-    // The palette lives in the surface library, which has no entry point of its own; forms
-    // that hold one are read with the controls.
-    RegisterClass(TDIBPalette::StaticClass());
     return true;
   }();
   (void)done;

@@ -5,8 +5,8 @@
 namespace veneer {
 
 /// Registers the classes of the libraries below (the framework's), then the controls' own:
-/// slider, knob, image control, magnifier, button, check box, fade label, form shaper, and the
-/// palette. Call once at start-up; later calls do nothing.
+/// slider, knob, image control, magnifier, button, check box, fade label and form shaper. Call
+/// once at start-up; later calls do nothing.
 void RegisterControlsClasses();
 
 }  // namespace veneer

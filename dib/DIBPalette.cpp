@@ -13,6 +13,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Forms.h"
 #include "platform/wm/Messages.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 
@@ -27,7 +28,12 @@ TComponent* FormOwner(TComponent* AOwner) {
 /// A zeroed table with the padding the wide lookup kernels read past its last cell.
 std::unique_ptr<Byte[]> NewTable() { return std::make_unique<Byte[]>(kPaletteTableSize + kPaletteTablePadding); }
 
-[[maybe_unused]] const bool kRegistered = (RegisterClass(TDIBPalette::StaticClass()), true);
+/// The form and its child windows (a container among them) are painted again: the colours
+/// their pixels stand for have changed. The form clips its children, so invalidating the form
+/// alone would leave them showing other colours.
+void InvalidateForm(TCustomForm& Form) {
+  if (Form.HandleAllocated()) RedrawWindow(Form.Handle(), nullptr, HRGN{}, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
 
 }  // namespace
 
@@ -48,6 +54,9 @@ TDIBPalette::TDIBPalette(TComponent* AOwner) : TComponent(FormOwner(AOwner)) {
     FForm->SetWindowProc([this](TMessage& Message) { PaletteWindowProc(Message); });
     FHooked = true;
   }
+  // The owner's tree heard of the insertion before this part existed; now it can recognise
+  // the palette by its class.
+  Owner()->Notification(this, opInsert);
 }
 
 TDIBPalette::~TDIBPalette() {
@@ -97,13 +106,15 @@ void TDIBPalette::PaletteWindowProc(TMessage& Message) {
     case WM_QUERYNEWPALETTE: {
       Message.Result = 0;
       const HWND wnd = FForm->Handle();
-      const HDC dc = GetDC(wnd);
-      const HPALETTE old = SelectPalette(dc, FHandle, FALSE);
-      Message.Result = LRESULT(RealizePalette(dc));
-      SelectPalette(dc, old, TRUE);
-      RealizePalette(dc);
-      ReleaseDC(wnd, dc);
-      if (Message.Result > 0) FForm->Invalidate();
+      if (const HDC dc = GetDC(wnd)) {
+        const HPALETTE old = SelectPalette(dc, FHandle, FALSE);
+        const UINT changed = RealizePalette(dc);
+        Message.Result = changed == GDI_ERROR ? 0 : LRESULT(changed);
+        SelectPalette(dc, old, TRUE);
+        RealizePalette(dc);
+        ReleaseDC(wnd, dc);
+      }
+      if (Message.Result > 0) InvalidateForm(*FForm);
       FForm->PaletteChanged(false);
       return;
     }
@@ -111,8 +122,10 @@ void TDIBPalette::PaletteWindowProc(TMessage& Message) {
       const HWND wnd = FForm->Handle();
       if (HWND(std::uintptr_t(Message.WParam)) == wnd) return;
       const HDC dc = GetDC(wnd);
+      if (!dc) return;
       const HPALETTE old = SelectPalette(dc, FHandle, TRUE);
-      if (RealizePalette(dc) != 0) FForm->Invalidate();
+      const UINT moved = RealizePalette(dc);
+      if (moved != 0 && moved != GDI_ERROR) InvalidateForm(*FForm);
       SelectPalette(dc, old, TRUE);
       RealizePalette(dc);
       ReleaseDC(wnd, dc);

@@ -531,11 +531,37 @@ void TCustomDIBContainer::CopyToWindow(HDC DC, const TRect& Rect) {
 }
 
 void TCustomDIBContainer::PaintPalettized(HDC DC, const TRect& Rect) {
-  BitBlt(DC, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), FBufferDIB->Handle(), Rect.Left,
-         Rect.Top, SRCCOPY);
+  if (FPalette == nullptr) {
+    BitBlt(DC, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), FBufferDIB->Handle(), Rect.Left,
+           Rect.Top, SRCCOPY);
+    return;
+  }
+  const int caps = GetDeviceCaps(DC, RASTERCAPS);
+  const bool table = FPalette->UseTable() && (caps & RC_PALETTE) && (caps & RC_DIBTODEV);
+  const HPALETTE old = SelectPalette(DC, FPalette->Handle(), FALSE);
+  try {
+    if (table)
+      FBufferDIB->Render8Bit(DC, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), Word(Rect.Left),
+                             Word(Rect.Top), SRCCOPY, *FPalette);
+    else
+      BitBlt(DC, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), FBufferDIB->Handle(), Rect.Left,
+             Rect.Top, SRCCOPY);
+  } catch (...) {
+    SelectPalette(DC, old, TRUE);
+    throw;
+  }
+  SelectPalette(DC, old, TRUE);
 }
 
-void TCustomDIBContainer::PaletteNotification(TComponent*, TOperation) {}
+void TCustomDIBContainer::PaletteNotification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == opInsert) {
+    // Only a palette that has finished its constructor is recognised (it announces itself
+    // again then); on removal the derived parts may be gone, so addresses are compared.
+    if (auto* palette = dynamic_cast<TDIBPalette*>(AComponent)) FPalette = palette;
+  } else if (AComponent == FPalette) {
+    FPalette = nullptr;
+  }
+}
 
 // --- size, loading, notifications ------------------------------------------------------------
 

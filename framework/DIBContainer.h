@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "dib/DIBPalette.h"
 #include "dib/WinDIB.h"
 #include "framework/DIBControl.h"
 #include "platform/ui/ExtCtrls.h"
@@ -76,6 +77,10 @@ public:
 
   TNotifyEvent OnActiveControlChange;
 
+  /// The palette component used on 8-bit displays (not owned): the last one inserted into the
+  /// form after the container was made, found by component notification.
+  [[nodiscard]] TDIBPalette* Palette() const { return FPalette; }
+
   // --- toolkit overrides -------------------------------------------------------------------
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -94,12 +99,15 @@ protected:
   /// Copies UpdateRect of the buffer to the window DC in one block transfer. On an 8-bit
   /// display (not designing) this calls PaintPalettized instead.
   virtual void CopyToWindow(HDC DC, const TRect& Rect);
-  /// The 8-bit display output. Without a palette component linked the copy is the plain one,
-  /// which is what this base does; the palette component extends it with its palette copy
-  /// and lookup table modes.
+  /// The 8-bit display output. Without a linked palette: the plain copy. With one, its Handle
+  /// is selected into DC (foreground) around the output and the previous palette selected back
+  /// (background); the output goes through the palette's lookup table (Render8Bit) when
+  /// UseTable is on and the device has a palette and takes device-independent bitmaps
+  /// (RC_PALETTE and RC_DIBTODEV), else it is the plain copy with the palette selected.
   virtual void PaintPalettized(HDC DC, const TRect& Rect);
   /// Called from Notification for every insertion or removal of another component (not while
-  /// destroying), so the palette link can follow. The base does nothing.
+  /// destroying): an inserted palette component becomes Palette (the last one inserted wins);
+  /// removing the linked one unlinks it.
   virtual void PaletteNotification(TComponent* AComponent, TOperation Operation);
 
   void WMPaint(TMessage& Message);
@@ -131,6 +139,7 @@ private:
   std::unique_ptr<TWinDIB> FControlDIB;
   std::unique_ptr<TWinDIB> FBufferDIB;
   TRect FUpdateRect{};
+  TDIBPalette* FPalette = nullptr;
 };
 
 /// The published container.

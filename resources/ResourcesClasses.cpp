@@ -1,6 +1,7 @@
 #include "resources/ResourcesClasses.h"
 
 #include "compression/CompressionClasses.h"
+#include "dib/DIBClasses.h"
 #include "platform/ui/ToolkitClasses.h"
 #include "resources/DIBCells.h"
 #include "resources/DIBImageList.h"
@@ -10,6 +11,7 @@ namespace veneer {
 void RegisterResourcesClasses() {
   static const bool registered = [] {
     RegisterToolkitClasses();
+    RegisterDIBClasses();
     RegisterCompressionClasses();
     RegisterClasses({TDIBImageList::StaticClass(), TDIBCells::StaticClass()});
     return true;

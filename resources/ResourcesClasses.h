@@ -4,8 +4,8 @@
 
 namespace veneer {
 
-/// Registers the toolkit's and the compression library's classes, then the image list and
-/// the cells.
+/// Registers the toolkit's, the surface library's and the compression library's classes, then
+/// the image list and the cells.
 void RegisterResourcesClasses();
 
 }  // namespace veneer

@@ -40,6 +40,11 @@ const std::vector<Command> kCommands = {
      "                                          make the window shape of a form shaper from a PNG\n"
      "                                          silhouette (alpha >= 128 inside)\n"
      "veneer shape export FORM SHAPER OUT.png   draw a form shaper's window shape as a PNG\n"},
+    {"palette", PaletteCommand,
+     "veneer palette FORM                       list the palettes of a stored form\n"
+     "veneer palette build FORM NAME OUT [--colors IMAGE.png]\n"
+     "                                          build a palette's lookup table (its colours first\n"
+     "                                          chosen for IMAGE.png) and switch UseTable on\n"},
     {"render", RenderCommand,
      "veneer render FORM OUT.png [--bpp 8|32] [--client] [--events SCRIPT]\n"
      "                                          show a stored form and write a picture of it\n"},

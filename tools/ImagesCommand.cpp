@@ -65,7 +65,7 @@ public:
     FList = TFoundList();
     FList.Name = Object.Name;
   }
-  bool Property(const TWalkedObject&, const std::string& Name, TReader& Reader) override {
+  bool Property(const TWalkedObject&, const std::string& Name, Int64, TReader& Reader) override {
     if (!FIsList || !SameText(Name, "DIBImages") || Reader.NextValue() != vaCollection) return false;
     Images(Reader, FList);
     return true;

@@ -1,3 +1,5 @@
+// PNG files through libpng's simplified interface.
+
 #include "tools/Png.h"
 
 #include <png.h>

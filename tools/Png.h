@@ -1,5 +1,5 @@
 #pragma once
-// PNG images to and from surfaces, for the commands that import and export pictures.
+// PNG files of surfaces for the tools: pixels with alpha both ways.
 
 #include <string>
 #include <vector>
@@ -10,12 +10,12 @@
 namespace veneer::tools {
 
 /// Larger PNGs are refused before any pixel memory is allocated for them.
-constexpr Int64 kMaxPngPixelBytes = Int64(256) << 20;
+inline constexpr Int64 kMaxPngPixelBytes = Int64(256) << 20;
 
 /// The surface's pixels (blue, green, red, alpha; rows bottom-up) as a PNG with alpha.
-std::vector<Byte> EncodePng(const TMemoryDIB& DIB);
-/// Reads a PNG of any colour type into DIB, alpha kept. Damaged files and images larger than
-/// kMaxPngPixelBytes or 65535 pixels a side raise EInvalidArgument naming Path.
+[[nodiscard]] std::vector<Byte> EncodePng(const TMemoryDIB& DIB);
+/// Reads a PNG of any colour type into DIB, alpha kept. A file that is no PNG, a damaged one
+/// or one larger than kMaxPngPixelBytes raises EInvalidArgument naming Path.
 void DecodePng(const std::string& Path, TMemoryDIB& DIB);
 
 }  // namespace veneer::tools

@@ -57,7 +57,7 @@ public:
   void BeginObject(const TWalkedObject& Object) override {
     FInside = !FFound && SameText(Object.Name, FName);
   }
-  bool Property(const TWalkedObject&, const std::string& Name, TReader& Reader) override {
+  bool Property(const TWalkedObject&, const std::string& Name, Int64, TReader& Reader) override {
     if (!FInside || !SameText(Name, "FormShape") || Reader.NextValue() != vaBinary) return false;
     Found.ValueStart = Reader.Position();
     Found.Value = Reader.ReadBinary();

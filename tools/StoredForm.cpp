@@ -20,8 +20,9 @@ void WalkObject(TReader& Reader, TFormVisitor& Visitor, int Depth) {
   object.Depth = Depth;
   Visitor.BeginObject(object);
   while (!Reader.EndOfList()) {
+    const Int64 start = Reader.Position();
     const std::string prop = Reader.ReadStr();
-    if (!Visitor.Property(object, prop, Reader)) Reader.SkipValue();
+    if (!Visitor.Property(object, prop, start, Reader)) Reader.SkipValue();
   }
   Visitor.EndProperties(object, Reader);
   Reader.ReadValue();  // end of the properties

@@ -28,10 +28,10 @@ class TFormVisitor {
 public:
   virtual ~TFormVisitor() = default;
   virtual void BeginObject(const TWalkedObject& Object) { (void)Object; }
-  /// Reader stands at the value of property Name. Return false to have the value skipped;
-  /// return true after reading the whole value.
-  virtual bool Property(const TWalkedObject& Object, const std::string& Name, TReader& Reader) {
-    (void)Object, (void)Name, (void)Reader;
+  /// Reader stands at the value of property Name, whose name begins at Start. Return false to
+  /// have the value skipped; return true after reading the whole value.
+  virtual bool Property(const TWalkedObject& Object, const std::string& Name, Int64 Start, TReader& Reader) {
+    (void)Object, (void)Name, (void)Start, (void)Reader;
     return false;
   }
   /// Reader stands at the end of the object's property list (where new properties would go).

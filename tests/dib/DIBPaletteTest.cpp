@@ -10,19 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "dib/DIBClasses.h"
 #include "dib/DIBPalette.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
 #include "platform/display/Headless.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Surface.h"
 #include "platform/ui/Forms.h"
 #include "platform/wm/WinUser.h"
+#include "tests/support/FormBytes.h"
 
 namespace veneer {
 namespace {
 
+using test::ReplaceBinary;
 using Bytes = std::vector<Byte>;
 
 /// A form that records the toolkit's own palette hook, which the component's window procedure
@@ -64,28 +67,6 @@ void ReadForm(const Bytes& Stream, TComponent* Root) {
   TMemoryStream m(Stream);
   TReader r(m);
   r.ReadRootComponent(Root);
-}
-
-/// Stream with the binary property Name's bytes replaced by Data (vaBinary, 32-bit length).
-Bytes ReplaceBinary(const Bytes& Stream, const std::string& Name, const Bytes& Data) {
-  Bytes key{Byte(Name.size())};
-  key.insert(key.end(), Name.begin(), Name.end());
-  const auto at = std::search(Stream.begin(), Stream.end(), key.begin(), key.end());
-  EXPECT_NE(at, Stream.end()) << Name;
-  const std::size_t value = std::size_t(at - Stream.begin()) + key.size();
-  EXPECT_EQ(Stream[value], Byte(vaBinary));
-  Cardinal size;
-  std::memcpy(&size, &Stream[value + 1], 4);
-  Bytes out(Stream.begin(), Stream.begin() + std::ptrdiff_t(value) + 1);
-  const Cardinal n = Cardinal(Data.size());
-  out.insert(out.end(), reinterpret_cast<const Byte*>(&n), reinterpret_cast<const Byte*>(&n) + 4);
-  out.insert(out.end(), Data.begin(), Data.end());
-  out.insert(out.end(), Stream.begin() + std::ptrdiff_t(value + 5 + size), Stream.end());
-  return out;
-}
-
-bool Contains(const Bytes& Stream, const std::string& Text) {
-  return std::search(Stream.begin(), Stream.end(), Text.begin(), Text.end()) != Stream.end();
 }
 
 TEST_F(PaletteTest, NewPaletteIsAGreyRampWhoseTableExistsWhileUseTableIsOn) {
@@ -133,7 +114,7 @@ TEST_F(PaletteTest, OnlyAFormCanOwnAPalette) {
 }
 
 TEST_F(PaletteTest, StoredFormRoundTripsByteIdenticallyAndLoadingNeverSearches) {
-  RegisterClass(TDIBPalette::StaticClass());
+  RegisterDIBClasses();
   TForm form(nullptr);
   form.SetName("Form1");
   auto* p = new TDIBPalette(&form);
@@ -142,8 +123,8 @@ TEST_F(PaletteTest, StoredFormRoundTripsByteIdenticallyAndLoadingNeverSearches) 
   p->CreatePaletteHandle();
   p->SetUseTable(true);
   const Bytes stored = WriteForm(&form);
-  ASSERT_TRUE(Contains(stored, "DIBPaletteColors"));
-  ASSERT_TRUE(Contains(stored, "DIBPaletteTable"));
+  ASSERT_TRUE(test::StreamContains(stored, "DIBPaletteColors"));
+  ASSERT_TRUE(test::StreamContains(stored, "DIBPaletteTable"));
 
   TForm back(nullptr);
   ReadForm(stored, &back);
@@ -169,12 +150,12 @@ TEST_F(PaletteTest, StoredFormRoundTripsByteIdenticallyAndLoadingNeverSearches) 
   // Without the table, none is stored.
   p->SetUseTable(false);
   const Bytes plain = WriteForm(&form);
-  EXPECT_FALSE(Contains(plain, "DIBPaletteTable"));
-  EXPECT_TRUE(Contains(plain, "DIBPaletteColors"));
+  EXPECT_FALSE(test::StreamContains(plain, "DIBPaletteTable"));
+  EXPECT_TRUE(test::StreamContains(plain, "DIBPaletteColors"));
 }
 
 TEST_F(PaletteTest, BadStoredSizesKeepWhatThereIsAndStayInsideTheTable) {
-  RegisterClass(TDIBPalette::StaticClass());
+  RegisterDIBClasses();
   TForm form(nullptr);
   form.SetName("Form1");
   auto* p = new TDIBPalette(&form);

@@ -11,7 +11,7 @@
 #include "dib/MemoryDIB.h"
 #include "platform/display/Headless.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Surface.h"
 #include "platform/ui/Forms.h"
 
 namespace veneer {

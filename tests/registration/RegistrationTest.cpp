@@ -49,6 +49,7 @@ constexpr const char* kEveryClass = R"(object Form1: TForm
   object Shaper1: TDIBFormShaper
   end
   object Palette1: TDIBPalette
+    UseTable = False
   end
   object Container1: TDIBContainer
     Left = 8
