@@ -1,15 +1,11 @@
 # Assembles the demo's stored form with the veneer tool, run as a script at build time:
 #   cmake -DVENEER=tool -DART=dir -DSOURCE=demo/Form1.txt -DOUT=Form1.dfm -DWORK=dir -P AssembleForm.cmake
-# The text form gets the palette the artwork generator wrote, the image lists get their images
-# in list order (masked ones drawn by their alpha), the shaper gets the window's silhouette, and
-# the result is written as a component stream.
+# The image lists get their images in list order (masked ones drawn by their alpha), the shaper
+# gets the window's silhouette, the palette gets colours chosen for the artwork with its lookup
+# table, and the result is written as a component stream.
 
-file(READ "${SOURCE}" form)
-file(READ "${ART}/palette.txt" palette)
-string(REPLACE "@PALETTE@\n" "${palette}" form "${form}")
 file(MAKE_DIRECTORY "${WORK}")
-set(current "${WORK}/Form1.0.txt")
-file(WRITE "${current}" "${form}")
+set(current "${SOURCE}")
 set(step 0)
 
 function(veneer)
@@ -50,4 +46,5 @@ endfunction()
 import_list(dilMain)
 import_list(dilButtons)
 veneer(shape import "${current}" DIBFormShaper1 "${ART}/shape.png" "${WORK}/Form1.shaped.txt")
-veneer(form binary "${WORK}/Form1.shaped.txt" "${OUT}")
+veneer(palette build "${WORK}/Form1.shaped.txt" DIBPalette1 "${WORK}/Form1.palette.txt" --colors "${ART}/sheet.png")
+veneer(form binary "${WORK}/Form1.palette.txt" "${OUT}")

@@ -80,10 +80,10 @@ int main(int argc, char** argv) {
     if (!tour.empty()) return RunTour(tour);
     std::vector<tools::TScriptEvent> events;
     if (!script.empty()) events = tools::ParseEventScript(script, ReadText(script));
-    THeadlessDisplay* display = nullptr;
-    if (headless || !script.empty()) display = &UseHeadlessDisplay();
+    // The headless display honours VENEER_BPP=8 as the samples' does.
+    if (headless || !script.empty()) UseDisplay("headless");
     else InitDisplay();
-    display = display ? display : HeadlessDisplay();
+    THeadlessDisplay* display = HeadlessDisplay();
 
     RegisterDemo();
     Application->Initialize();
