@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
   }
   try {
     const fs::path out = argv[1];
+    fs::create_directories(out);
     auto shape = std::async(std::launch::async, [&] {
       const art::TArtImage image = art::ShapeImage();
       TMemoryDIB dib;
