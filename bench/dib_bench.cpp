@@ -215,7 +215,7 @@ int RegisterAll() {
       {"CombineAlphaOnly", &TCombinerKernels::AlphaOnly, 255, false},
   };
   std::vector<const TCombinerKernels*> levels;
-  for (const char* l : {"scalar", "sse2", "avx2"})
+  for (const char* l : kKernelLevels)
     if (const TCombinerKernels* k = KernelsForLevel(l)) levels.push_back(k);
   for (const TSize2 sz : kSizes) {
     const std::string size = Join({"/", std::to_string(sz.W), "x", std::to_string(sz.H)});

@@ -1,6 +1,8 @@
 #include "compression/LZH.h"
 
-#include "compression/LZHCodec.h"
+#include <iterator>
+
+#include "compression/LZHInternal.h"
 #include "platform/core/SysUtils.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -8,6 +10,56 @@
 #endif
 
 namespace veneer {
+
+namespace detail {
+
+// The model's start: every symbol once, the tree built pairwise from the leaves.
+void StartModel(TTables& t) {
+  for (unsigned s = 0; s < kSymbolCount; ++s) {
+    t.Freq[s] = 1;
+    t.HuffChild[s] = Word(s + kNodeCount);
+    t.HuffParent[s + kNodeCount] = Word(s);
+  }
+  for (unsigned i = 0, j = kSymbolCount; j <= kRootNode; i += 2, ++j) {
+    t.Freq[j] = Word(t.Freq[i] + t.Freq[i + 1]);
+    t.HuffChild[j] = Word(i);
+    t.HuffParent[i] = t.HuffParent[i + 1] = Word(j);
+  }
+  for (unsigned i = kNodeCount; i < std::size(t.Freq); ++i) t.Freq[i] = 0xFFFF;
+  t.HuffParent[kRootNode] = 0;
+}
+
+// At the frequency limit: the leaves' frequencies halve and the tree is built anew, in order.
+void RebuildModel(TTables& t) {
+  unsigned j = 0;
+  for (unsigned i = 0; i < kNodeCount; ++i) {
+    if (t.HuffChild[i] >= kNodeCount) {
+      t.Freq[j] = Word((t.Freq[i] + 1) / 2);
+      t.HuffChild[j] = t.HuffChild[i];
+      ++j;
+    }
+  }
+  for (unsigned i = 0, n = kSymbolCount; n < kNodeCount; i += 2, ++n) {
+    const Word f = Word(t.Freq[i] + t.Freq[i + 1]);
+    t.Freq[n] = f;
+    unsigned k = n - 1;
+    while (k > 0 && f < t.Freq[k]) --k;
+    ++k;
+    std::memmove(&t.Freq[k + 1], &t.Freq[k], (n - k) * sizeof(Word));
+    std::memmove(&t.HuffChild[k + 1], &t.HuffChild[k], (n - k) * sizeof(Word));
+    t.Freq[k] = f;
+    t.HuffChild[k] = Word(i);
+  }
+  for (unsigned i = 0; i < kNodeCount; ++i) {
+    const unsigned k = t.HuffChild[i];
+    t.HuffParent[k] = Word(i);
+    if (k < kNodeCount) t.HuffParent[k + 1] = Word(i);
+  }
+}
+
+}  // namespace detail
+
+using namespace detail;
 
 namespace {
 
@@ -128,12 +180,11 @@ bool UseBmi2() {
 }  // namespace
 
 void TLZH::Encode(Integer& BytesRead, TGetBytesProc GetBytes, TPutBytesProc PutBytes) {
-  BytesRead = UseBmi2() ? detail::LzhEncodeBmi2(GetBytes, PutBytes) : EncodeFast(GetBytes, PutBytes);
+  BytesRead = UseBmi2() ? LzhEncodeBmi2(GetBytes, PutBytes) : LzhEncodeFast(GetBytes, PutBytes);
 }
 
 void TLZH::EncodePlain(Integer& BytesRead, TGetBytesProc GetBytes, TPutBytesProc PutBytes) {
-  const std::unique_ptr<TTables> tables = Allocate<TTables>();
-  BytesRead = EncodeAll<TPlainDictionary>(*tables, GetBytes, PutBytes);
+  BytesRead = LzhEncodePlain(GetBytes, PutBytes);
 }
 
 Integer TLZH::Decode(Integer OriginalSize, TGetBytesProc GetBytes, TPutBytesProc PutBytes) {

@@ -3,6 +3,7 @@
 
 #include "dib/Combiners.h"
 
+#include <iterator>
 
 #include "dib/PixelMath.h"
 #include "platform/core/SysUtils.h"
@@ -96,10 +97,10 @@ const TCombinerKernels kScalar{
 };
 
 const TCombinerKernels& ChooseKernels() noexcept {
-  if (!InstructionSetDisabled("avx2"))
-    if (const TCombinerKernels* k = KernelsForLevel("avx2")) return *k;
-  if (!InstructionSetDisabled("sse2"))
-    if (const TCombinerKernels* k = KernelsForLevel("sse2")) return *k;
+  // The best level first; the scalar reference cannot be turned off.
+  for (std::size_t i = std::size(kKernelLevels); i-- > 1;)
+    if (!InstructionSetDisabled(kKernelLevels[i]))
+      if (const TCombinerKernels* k = KernelsForLevel(kKernelLevels[i])) return *k;
   return kScalar;
 }
 
@@ -119,6 +120,7 @@ const TCombinerKernels* KernelsForLevel(const std::string& level) noexcept {
   if (level == "scalar") return &kScalar;
   if (level == "sse2") return detail::CpuHasSse2() ? detail::Sse2Kernels() : nullptr;
   if (level == "avx2") return detail::CpuHasAvx2() ? detail::Avx2Kernels() : nullptr;
+  if (level == "avx512") return detail::CpuHasAvx512() ? detail::Avx512Kernels() : nullptr;
   return nullptr;
 }
 

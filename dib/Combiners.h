@@ -1,8 +1,8 @@
 #pragma once
 // Row combiners: the seven ways of putting a row of source pixels onto a row of destination
 // pixels, and the resampling kernels of rotated, scaled and stretched drawing. Each exists as a
-// plain scalar reference and, where it pays, as SSE2 and AVX2 versions; the fastest level the
-// processor supports is chosen once at start-up.
+// plain scalar reference and, where it pays, as SSE2, AVX2 and AVX-512 versions; the fastest
+// level the processor supports is chosen once at start-up.
 
 #include <cstddef>
 #include <cstring>
@@ -54,15 +54,19 @@ struct TCombinerKernels {
   TStretchKernel Stretch = nullptr;
 };
 
+/// The kernel levels from the plain reference up, by the names KernelsForLevel and
+/// VENEER_DISABLE take.
+inline constexpr const char* kKernelLevels[] = {"scalar", "sse2", "avx2", "avx512"};
+
 /// The plain scalar reference of every kernel.
 [[nodiscard]] const TCombinerKernels& ScalarKernels() noexcept;
 
 /// The kernels in use: the best level that the processor supports and the environment variable
-/// VENEER_DISABLE (a comma-separated list such as "avx2,sse2") leaves on. Chosen on first use,
+/// VENEER_DISABLE (a comma-separated list such as "avx512,avx2,sse2") leaves on. Chosen on first use,
 /// which static initialisation of this library makes happen at start-up.
 [[nodiscard]] const TCombinerKernels& ActiveKernels() noexcept;
 
-/// The kernels of a named level ("scalar", "sse2", "avx2"), or nullptr when this processor or
+/// The kernels of a named level (one of kKernelLevels), or nullptr when this processor or
 /// build cannot run it. Tests and benchmarks use this to run every path side by side.
 [[nodiscard]] const TCombinerKernels* KernelsForLevel(const std::string& Level) noexcept;
 
@@ -99,8 +103,10 @@ namespace detail {
 // Per-level tables, filled in their own translation units; a level the build lacks is nullptr.
 const TCombinerKernels* Sse2Kernels() noexcept;
 const TCombinerKernels* Avx2Kernels() noexcept;
+const TCombinerKernels* Avx512Kernels() noexcept;
 bool CpuHasSse2() noexcept;
 bool CpuHasAvx2() noexcept;
+bool CpuHasAvx512() noexcept;  // AVX-512F and AVX-512BW
 // The covered columns First..Last of destination row j of a rotation, with the positions P and
 // Q at column First (empty when First > Last). Valid when RotateIsSafe holds.
 struct TRotateRow {

@@ -22,4 +22,14 @@ bool CpuHasAvx2() noexcept {
 #endif
 }
 
+bool CpuHasAvx512() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+  // As for AVX2, the runtime also checks that the operating system saves the mask and wide
+  // registers.
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#else
+  return false;
+#endif
+}
+
 }  // namespace veneer::detail

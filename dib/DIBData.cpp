@@ -14,7 +14,9 @@ namespace {
 constexpr Integer kPayloadHeader = 4;  // width and height, 16 bits each
 // A payload that holds less than its size announces is read as far as it goes. Past this many
 // pixel bytes, though, the missing part is taken as damage: a handful of bytes must not make the
-// reader allocate gigabytes (65535 x 65535 pixels are 16 GiB).
+// reader allocate gigabytes (65535 x 65535 pixels are 16 GiB). Within a form read, the missing
+// pixels of all its payloads also come out of the reader's budget (TReader::SpendUnbacked), so
+// that many small payloads cannot add up to gigabytes either.
 constexpr Int64 kMaxUnbackedPixelBytes = Int64(64) << 20;
 
 std::string& LastError() {
@@ -22,7 +24,7 @@ std::string& LastError() {
   return message;
 }
 
-void ReadPayload(TAbstractSuperDIB& DIB, TMemoryStream& M) {
+void ReadPayload(TAbstractSuperDIB& DIB, TMemoryStream& M, TReader* Budget) {
   M.SetPosition(0);
   if (M.Size() < kPayloadHeader) throw EReadError("Image data is shorter than its header");
   Byte header[kPayloadHeader];
@@ -33,6 +35,8 @@ void ReadPayload(TAbstractSuperDIB& DIB, TMemoryStream& M) {
   const Int64 present = M.Size() - kPayloadHeader;
   if (announced > present && announced > kMaxUnbackedPixelBytes)
     throw EReadError("Image data announces more pixels than it holds");
+  if (announced > present && Budget && !Budget->SpendUnbacked(announced - present))
+    throw EReadError("Image data announces more pixels than it holds, past what the form may leave unfilled");
   DIB.Resize(width, height);
   if (DIB.Bits() == nullptr) return;
   const Int64 bytes = Int64(DIB.Width()) * DIB.Height() * 4;
@@ -56,7 +60,7 @@ void WriteDIBData(TAbstractSuperDIB& DIB, TStream& Stream) {
   z.Compress();
 }
 
-void ReadDIBData(TAbstractSuperDIB& DIB, TStream& Stream) {
+void ReadDIBData(TAbstractSuperDIB& DIB, TStream& Stream, TReader* Budget) {
   LastError().clear();
   try {
     TMemoryStream m;
@@ -64,7 +68,7 @@ void ReadDIBData(TAbstractSuperDIB& DIB, TStream& Stream) {
     z.SetInputStream(&Stream);
     z.SetOutputStream(&m);
     z.Decompress();
-    ReadPayload(DIB, m);
+    ReadPayload(DIB, m, Budget);
   } catch (const Exception& e) {
     LastError() = e.Message();
   } catch (const std::exception& e) {
@@ -80,8 +84,9 @@ void ClearDIBDataError() { LastError().clear(); }
 
 void DefineDIBData(TAbstractSuperDIB& DIB, TFiler* Filer) {
   TAbstractSuperDIB* dib = &DIB;
+  TReader* reader = dynamic_cast<TReader*>(Filer);
   Filer->DefineBinaryProperty(
-      "Data", [dib](TStream& Stream) { ReadDIBData(*dib, Stream); },
+      "Data", [dib, reader](TStream& Stream) { ReadDIBData(*dib, Stream, reader); },
       [dib](TStream& Stream) { WriteDIBData(*dib, Stream); }, DIB.Bits() != nullptr);
 }
 

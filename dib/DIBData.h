@@ -9,6 +9,7 @@ namespace veneer {
 
 class TAbstractSuperDIB;
 class TFiler;
+class TReader;
 class TStream;
 
 /// Writes DIB's payload as one compressed container to Stream. Errors of the memory stream and
@@ -18,8 +19,9 @@ void WriteDIBData(TAbstractSuperDIB& DIB, TStream& Stream);
 /// Reads one container from Stream and loads size and pixels from its payload. Never raises: a
 /// failure leaves the surface as it was at that moment (unchanged when the container cannot be
 /// expanded); a payload shorter than its size announces leaves the remaining pixels as the
-/// allocation made them. Does not call Changed.
-void ReadDIBData(TAbstractSuperDIB& DIB, TStream& Stream);
+/// allocation made them, within the budget of Budget's form read (TReader::SpendUnbacked) when
+/// it comes from one; past it, the payload counts as damaged. Does not call Changed.
+void ReadDIBData(TAbstractSuperDIB& DIB, TStream& Stream, TReader* Budget = nullptr);
 
 /// The message of the last error ReadDIBData swallowed, "" when the last read succeeded. For
 /// diagnosis only (the tool prints it).

@@ -1,8 +1,14 @@
 // LZH encoding of arbitrary bytes: the encoder's searches must code exactly as the plain search
 // from the root does, and the code must decode back to the input. The input is also coded
-// stretched (each byte repeated, the whole tiled with a changing byte), which grows the long
-// runs of close keys where the encoder's walk along the key order gives up and starts from the
-// root.
+// stretched (each byte repeated, the whole tiled with a changing byte) to a little over the
+// 4096-byte ring, which grows the long runs of close keys where the encoder's walk along the
+// key order gives up and starts from the root, and takes the dictionary across the ring's end.
+//
+// Each coding costs a fixed setup of the encoder's tables, and the plain search is slow under
+// coverage instrumentation (it took 85 % of the time), so every input is coded and decoded
+// once with the fast encoder, and one input in kSampleEvery (chosen by its bytes, so a failure
+// reproduces) is also compared with the plain search and coded stretched. That keeps the target
+// above a thousand runs a second; the unit tests compare the two searches on fixed inputs.
 #include <cstdint>
 #include <vector>
 
@@ -33,9 +39,12 @@ std::vector<Byte> Encode(const std::vector<Byte>& in, bool plain) {
   return code;
 }
 
-void Check(const std::vector<Byte>& in) {
+constexpr size_t kStretchedSize = 4096 + 512;
+constexpr unsigned kSampleEvery = 128;
+
+void Check(const std::vector<Byte>& in, bool plain) {
   const std::vector<Byte> code = Encode(in, false);
-  if (code != Encode(in, true)) __builtin_trap();
+  if (plain && code != Encode(in, true)) __builtin_trap();
   veneer::TLZH lzh;
   std::vector<Byte> out;
   size_t pos = 0;
@@ -55,15 +64,18 @@ void Check(const std::vector<Byte>& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+  const bool sampled = hash % kSampleEvery == 0;
   const std::vector<Byte> in(data, data + size);
-  Check(in);
-  if (size < 2) return 0;
+  Check(in, sampled);
+  if (size < 2 || !sampled) return 0;
   const unsigned repeat = 1 + data[0] % 4;
   std::vector<Byte> stretched;
-  for (unsigned tile = 0; stretched.size() < 12 * 1024; ++tile) {
+  for (unsigned tile = 0; stretched.size() < kStretchedSize; ++tile) {
     for (size_t i = 1; i < size; ++i)
       for (unsigned k = 0; k < repeat; ++k) stretched.push_back(i == 1 + tile % (size - 1) ? Byte(data[i] + tile) : data[i]);
   }
-  Check(stretched);
+  Check(stretched, sampled);
   return 0;
 }

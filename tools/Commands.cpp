@@ -1,6 +1,7 @@
 #include "tools/Commands.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -50,27 +51,86 @@ const std::vector<Command> kCommands = {
      "                                          show a stored form and write a picture of it\n"},
     {"compress", CompressCommand,
      "veneer compress [--method good|fast|auto] [--threshold N] IN OUT\n"
-     "                                          compress a file into a container\n"},
+     "                                          compress a file into a container; good: LZH,\n"
+     "                                          fast: LZRW1/KH, auto: LZRW1/KH when two sampled\n"
+     "                                          blocks shrink below N % of their size (default\n"
+     "                                          40; --threshold needs --method auto)\n"},
     {"decompress", DecompressCommand, "veneer decompress IN OUT                  expand a container\n"},
     {"inspect", InspectCommand, "veneer inspect IN                         show a container's method, sizes and blocks\n"},
 };
 
+constexpr const char* kStandardStreams =
+    "IN or FORM \"-\" reads standard input; OUT \"-\" writes standard output.\n";
+
 void PrintHelp(std::ostream& out) {
   out << "veneer: tools for skinned forms, their images and their compressed streams\n\nUsage:\n";
   for (const Command& c : kCommands) out << c.usage;
-  out << "veneer --help                             this text\n";
+  out << "veneer COMMAND --help                     the usage of one command\n"
+         "veneer --version                          the version of this tool\n"
+         "veneer --help                             this text\n\n"
+      << kStandardStreams;
 }
+
+bool IsHelp(const std::string& a) { return a == "--help" || a == "-h"; }
+
+std::istream* gInput = &std::cin;
+
+// The temporary file WriteFileAtomically is writing, for the signal handler to remove. A
+// fixed buffer: the handler may use nothing that allocates.
+char gPendingTemporary[4096];
+volatile std::sig_atomic_t gHavePendingTemporary = 0;
+
+extern "C" void RemoveTemporaryAndDie(int signal) {
+  if (gHavePendingTemporary) ::unlink(gPendingTemporary);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// While alive, an interruption (Ctrl+C, kill, a closed terminal) removes the temporary file
+// before the process ends the way the signal ends it.
+class TTemporaryGuard {
+public:
+  explicit TTemporaryGuard(const std::string& path) {
+    if (path.size() >= sizeof gPendingTemporary) return;
+    std::memcpy(gPendingTemporary, path.c_str(), path.size() + 1);
+    gHavePendingTemporary = 1;
+    for (int i = 0; i < 3; ++i) FOld[i] = std::signal(kSignals[i], RemoveTemporaryAndDie);
+    FArmed = true;
+  }
+  ~TTemporaryGuard() {
+    if (!FArmed) return;
+    for (int i = 0; i < 3; ++i) std::signal(kSignals[i], FOld[i]);
+    gHavePendingTemporary = 0;
+  }
+  TTemporaryGuard(const TTemporaryGuard&) = delete;
+  TTemporaryGuard& operator=(const TTemporaryGuard&) = delete;
+
+private:
+  static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+  void (*FOld[3])(int) = {};
+  bool FArmed = false;
+};
 
 }  // namespace
 
-int Run(Args args, std::ostream& out, std::ostream& err) {
+int Run(Args args, std::istream& in, std::ostream& out, std::ostream& err) {
   RegisterResourcesClasses();
-  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+  gInput = &in;
+  if (args.empty() || IsHelp(args[0]) || args[0] == "help") {
     PrintHelp(args.empty() ? err : out);
     return args.empty() ? 2 : 0;
   }
+  if (args[0] == "--version") {
+    out << "veneer " << VENEER_VERSION << "\n";
+    return 0;
+  }
   for (const Command& c : kCommands) {
     if (args[0] != c.name) continue;
+    for (const std::string& a : args.subspan(1)) {
+      if (!IsHelp(a)) continue;
+      out << "Usage:\n" << c.usage << kStandardStreams;
+      return 0;
+    }
     try {
       return c.run(args.subspan(1), out, err);
     } catch (const Exception& e) {
@@ -85,9 +145,38 @@ int Run(Args args, std::ostream& out, std::ostream& err) {
   return 2;
 }
 
+int Run(Args args, std::ostream& out, std::ostream& err) { return Run(args, std::cin, out, err); }
+
 int RunCommandLine(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return Run(args, std::cout, std::cerr);
+  return Run(args, std::cin, std::cout, std::cerr);
+}
+
+bool IsStandardStream(const std::string& path) { return path == "-"; }
+
+void LoadInput(const std::string& path, TMemoryStream& into) {
+  if (!IsStandardStream(path)) {
+    into.LoadFromFile(path);
+    return;
+  }
+  into.Clear();
+  char buffer[65536];
+  while (gInput->read(buffer, sizeof buffer) || gInput->gcount() > 0)
+    into.WriteBuffer(buffer, gInput->gcount());
+  into.Seek(0, soBeginning);
+}
+
+void WriteOutput(const std::string& path, std::ostream& out, const std::function<void(TStream&)>& write) {
+  if (!IsStandardStream(path)) {
+    WriteFileAtomically(path, write);
+    return;
+  }
+  // Written whole only on success, like a file.
+  TMemoryStream bytes;
+  write(bytes);
+  out.write(reinterpret_cast<const char*>(bytes.Memory()), std::streamsize(bytes.Size()));
+  out.flush();
+  if (!out) throw EWriteError("Cannot write to standard output");
 }
 
 bool ErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
@@ -95,6 +184,9 @@ bool ErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 void WriteFileAtomically(const std::string& path, const std::function<void(TStream&)>& write) {
   namespace fs = std::filesystem;
   const fs::path target(path);
+  std::error_code ec;
+  if (fs::is_directory(target, ec))
+    throw EFCreateError("Cannot create file \"" + path + "\". It is a folder (name the file to write)");
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(pattern.data());
@@ -103,6 +195,7 @@ void WriteFileAtomically(const std::string& path, const std::function<void(TStre
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
   ::close(fd);
+  TTemporaryGuard guard(pattern);
   try {
     {
       TFileStream out(pattern, fmOpenWrite);

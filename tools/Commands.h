@@ -4,12 +4,14 @@
 // run commands in-process.
 
 #include <functional>
+#include <istream>
 #include <ostream>
 #include <span>
 #include <string>
 
 namespace veneer {
 class TStream;
+class TMemoryStream;
 }
 
 namespace veneer::tools {
@@ -18,12 +20,24 @@ using Args = std::span<const std::string>;
 
 /// Parses argv and runs the selected command. Exceptions become "veneer: <message>" and exit 1.
 int RunCommandLine(int argc, char** argv);
-/// Runs a command line given as words (argv without the program name).
+/// Runs a command line given as words (argv without the program name); "-" as an input file
+/// reads `in`.
+int Run(Args args, std::istream& in, std::ostream& out, std::ostream& err);
+/// Run with standard input as `in`.
 int Run(Args args, std::ostream& out, std::ostream& err);
+
+/// Whether a file argument names standard input or output ("-").
+bool IsStandardStream(const std::string& path);
+/// Loads a whole input file, or standard input for "-", and leaves the stream at its start.
+void LoadInput(const std::string& path, TMemoryStream& into);
+/// WriteFileAtomically, or for "-" the bytes written to `out` once write has returned.
+void WriteOutput(const std::string& path, std::ostream& out, const std::function<void(TStream&)>& write);
 
 /// Writes a file through a temporary file in the same folder, renamed over path only when
 /// write returns without throwing; on failure the temporary file is removed and the
-/// exception propagates, so an existing file at path is never left half-written.
+/// exception propagates, so an existing file at path is never left half-written. A path naming
+/// a folder is refused; an interrupting signal (SIGINT, SIGTERM, SIGHUP) removes the temporary
+/// file before it ends the process.
 void WriteFileAtomically(const std::string& path, const std::function<void(TStream&)>& write);
 
 /// Whether standard error is a terminal (progress bars are drawn only then).

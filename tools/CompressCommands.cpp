@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "compression/LZH.h"
 #include "compression/LZRW1.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Stream.h"
@@ -65,16 +66,113 @@ const char* MethodName(Cardinal tag) {
   return nullptr;
 }
 
-// Opens an input file. A folder opens like a file on this system and then reads as an error,
-// which the commands would report as damaged or oversized data; name the real fault instead.
-std::unique_ptr<TFileStream> OpenInput(const std::string& name) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(name, ec)) throw EFOpenError("Cannot open file \"" + name + "\". It is a folder");
-  return std::make_unique<TFileStream>(name, fmOpenRead);
+// Opens an input file, or standard input ("-") read whole: the container needs a stream it
+// can measure and seek.
+std::unique_ptr<TStream> OpenInput(const std::string& name) {
+  if (!IsStandardStream(name)) return std::make_unique<TFileStream>(name, fmOpenRead);
+  auto memory = std::make_unique<TMemoryStream>();
+  LoadInput(name, *memory);
+  return memory;
 }
 
 Cardinal ReadLE32(const Byte* p) {
   return Cardinal(p[0]) | Cardinal(p[1]) << 8 | Cardinal(p[2]) << 16 | Cardinal(p[3]) << 24;
+}
+
+// Decodes an LZH code stream of codeLength bytes (input at its first byte) and names the first
+// problem. An intact stream ends with its last symbol: the decoder must have asked for every code
+// byte (it reads ahead, never behind), written exactly the original size, and not run out of
+// bits. A damaged stream has no checksum, but the damage shifts where symbols start, so it shows
+// as one of those.
+std::string LzhProblem(TStream& input, Int64 codeLength, Cardinal original) {
+  Int64 delivered = 0, written = 0;
+  std::vector<Byte> buffer(4096);
+  auto get = [&](void* to, Word count, Word& got) {
+    const Int64 n = std::min<Int64>({Int64(count), codeLength - delivered, Int64(buffer.size())});
+    got = Word(n > 0 ? input.Read(to, n) : 0);
+    delivered += got;
+  };
+  auto put = [&](const void*, Word count, Word& done) {
+    written += count;
+    done = count;
+  };
+  try {
+    TLZH lzh;
+    lzh.Decode(Integer(std::min<Cardinal>(original, 0x7FFFFFFF)), get, put);
+  } catch (const Exception& e) {
+    return "the code stream cannot be decoded (" + e.Message() + ")";
+  }
+  if (written < Int64(original))
+    return "the code stream ends after " + std::to_string(written) + " of " + std::to_string(original) +
+           " bytes (cut short or damaged)";
+  if (written > Int64(original))
+    return "the last match runs " + std::to_string(written - Int64(original)) +
+           " bytes past the original size (damaged)";
+  if (original > 0 && delivered < codeLength)
+    return "the code stream goes on past the last symbol (damaged)";
+  return {};
+}
+
+// Walks the blocks of an LZRW1/KH container (input after the header) as Decompress would, and
+// names the first problem; with a listing, each block is described on it.
+std::string Lzrw1Problem(TStream& input, Cardinal original, std::ostream* listing) {
+  TLZR lzr;
+  std::vector<Byte> block(TLZR::BlockSize + 16), expanded(TLZR::BlockSize + 16);
+  if (listing) *listing << "blocks\n       #      offset  length  kind        expands to\n";
+  Int64 offset = TLzrw1Header::Size, sum = 0;
+  for (Integer index = 0;; ++index) {
+    const std::string name = "block " + std::to_string(index);
+    Byte lengthBytes[2];
+    if (input.Read(lengthBytes, 2) != 2) return name + " has no length";
+    const Integer length = lengthBytes[0] | lengthBytes[1] << 8;
+    if (length > TLZR::BlockSize + 1) return name + " is longer than 32769 bytes";
+    if (input.Read(block.data(), length) != length) return name + " is cut short";
+    const Word n = lzr.DecompressBlock({block.data(), size_t(length)}, expanded);
+    const char* kind = length <= 1 ? "empty" : block[0] == 0x80 ? "stored" : "compressed";
+    if (listing)
+      *listing << std::setw(8) << index << std::setw(12) << offset << std::setw(8) << length << "  " << std::left
+               << std::setw(12) << kind << std::right;
+    if (n == TLZR::BlockDamaged) {
+      if (listing) *listing << "damaged\n";
+      return name + " is damaged";
+    }
+    if (listing) *listing << n << "\n";
+    sum += n;
+    offset += 2 + length;
+    if (n != TLZR::BlockSize) break;
+  }
+  if (sum != Int64(original))
+    return "the blocks expand to " + std::to_string(sum) + " bytes, not " + std::to_string(original);
+  return {};
+}
+
+// What is wrong with the container that input holds (read from its start), "" when nothing is.
+// With a listing, the header and, for LZRW1/KH, the blocks are described on it.
+std::string ContainerProblem(TStream& input, std::ostream* listing) {
+  input.Seek(0, soBeginning);
+  const Int64 fileSize = input.Size();
+  Byte header[TLzrw1Header::Size] = {};
+  const Int64 got = input.Read(header, TLzrw1Header::Size);
+  const Cardinal tag = ReadLE32(header);
+  const char* method = MethodName(tag);
+  if (method == nullptr) return "not a compressed container (unknown method tag)";
+  if (got != TLzrw1Header::Size) return "the header is cut short";
+  const Cardinal original = ReadLE32(header + 4), total = ReadLE32(header + 8);
+  if (listing) {
+    *listing << "method         " << method << "\n";
+    *listing << "original size  " << original << "\n";
+    *listing << "total size     ";
+    if (total == TLzrw1Header::Unfinished)
+      *listing << "unfinished (0xFFFFFFFF)";
+    else
+      *listing << total;
+    *listing << " (file " << fileSize << " bytes)\n";
+  }
+  if (tag == TLzrw1Header::TagLZRW1) return Lzrw1Problem(input, original, listing);
+  if (total == TLzrw1Header::Unfinished)
+    return "the total size says unfinished (0xFFFFFFFF): the compression never completed";
+  if (Int64(total) != fileSize) return "the total size differs from the file size";
+  return LzhProblem(input, Int64(total) - TLzrw1Header::Size, original);
 }
 
 }  // namespace
@@ -112,15 +210,19 @@ int CompressCommand(Args args, std::ostream& out, std::ostream& err) {
     }
   }
   if (files.size() != 2) return Usage(err, usage);
+  if (threshold && mode != cmAuto) {
+    err << "veneer: --threshold applies only to --method auto\n";
+    return 2;
+  }
 
-  const std::unique_ptr<TFileStream> file = OpenInput(files[0]);
-  TFileStream& input = *file;
+  const std::unique_ptr<TStream> file = OpenInput(files[0]);
+  TStream& input = *file;
   const Int64 size = input.Size();
   Integer total = 0;
   Cardinal tag = 0;
   {
     TProgressBar bar(err, size > kProgressMinSize && ErrorIsTerminal());
-    WriteFileAtomically(files[1], [&](TStream& output) {
+    WriteOutput(files[1], out, [&](TStream& output) {
       Tlzrw1 z(nullptr);
       z.SetInputStream(&input);
       z.SetOutputStream(&output);
@@ -131,15 +233,18 @@ int CompressCommand(Args args, std::ostream& out, std::ostream& err) {
       tag = z.Header().Tag;
     });
   }
-  out << files[0] << ": " << size << " bytes -> " << total << " bytes (" << MethodName(tag) << ")\n";
+  // With the container on standard output, the summary goes to standard error.
+  (IsStandardStream(files[1]) ? err : out) << files[0] << ": " << size << " bytes -> " << total << " bytes ("
+                                           << MethodName(tag) << ")\n";
   return 0;
 }
 
 int DecompressCommand(Args args, std::ostream& out, std::ostream& err) {
   const char* usage = "veneer decompress IN OUT";
-  if (args.size() != 2 || args[0].starts_with('-') || args[1].starts_with('-')) return Usage(err, usage);
-  const std::unique_ptr<TFileStream> file = OpenInput(args[0]);
-  TFileStream& input = *file;
+  auto isOption = [](const std::string& a) { return a.size() > 1 && a[0] == '-'; };
+  if (args.size() != 2 || isOption(args[0]) || isOption(args[1])) return Usage(err, usage);
+  const std::unique_ptr<TStream> file = OpenInput(args[0]);
+  TStream& input = *file;
   const Int64 size = input.Size();
   // The work grows with the bytes to write as much as with the bytes to read, so a small
   // container that announces a large original gets a bar too.
@@ -150,90 +255,29 @@ int DecompressCommand(Args args, std::ostream& out, std::ostream& err) {
   Integer written = 0;
   {
     TProgressBar bar(err, work > kProgressMinSize && ErrorIsTerminal());
-    WriteFileAtomically(args[1], [&](TStream& output) {
-      Tlzrw1 z(nullptr);
-      z.SetInputStream(&input);
-      z.SetOutputStream(&output);
-      z.SetOnProgress(bar.Event());
-      written = z.Decompress();
-    });
+    try {
+      WriteOutput(args[1], out, [&](TStream& output) {
+        Tlzrw1 z(nullptr);
+        z.SetInputStream(&input);
+        z.SetOutputStream(&output);
+        z.SetOnProgress(bar.Event());
+        written = z.Decompress();
+      });
+    } catch (const ELzrw1Exception& e) {
+      // The fixed message says what failed; the file and the cause say where and why.
+      const std::string problem = ContainerProblem(input, nullptr);
+      throw ELzrw1Exception(args[0] + ": " + e.Message() + (problem.empty() ? "" : " (" + problem + ")"));
+    }
   }
-  out << args[0] << ": " << size << " bytes -> " << written << " bytes\n";
+  (IsStandardStream(args[1]) ? err : out) << args[0] << ": " << size << " bytes -> " << written << " bytes\n";
   return 0;
 }
 
 int InspectCommand(Args args, std::ostream& out, std::ostream& err) {
   const char* usage = "veneer inspect IN";
-  if (args.size() != 1 || args[0].starts_with('-')) return Usage(err, usage);
-  const std::unique_ptr<TFileStream> file = OpenInput(args[0]);
-  TFileStream& input = *file;
-  const Int64 fileSize = input.Size();
-  Byte header[TLzrw1Header::Size] = {};
-  const Int64 got = input.Read(header, TLzrw1Header::Size);
-  const Cardinal tag = ReadLE32(header);
-  const char* method = MethodName(tag);
-  if (method == nullptr) {
-    err << "veneer: " << args[0] << ": not a compressed container (unknown method tag)\n";
-    return 1;
-  }
-  if (got != TLzrw1Header::Size) {
-    err << "veneer: " << args[0] << ": the header is cut short\n";
-    return 1;
-  }
-  const Cardinal original = ReadLE32(header + 4), total = ReadLE32(header + 8);
-  out << "method         " << method << "\n";
-  out << "original size  " << original << "\n";
-  out << "total size     ";
-  if (total == TLzrw1Header::Unfinished)
-    out << "unfinished (0xFFFFFFFF)";
-  else
-    out << total;
-  out << " (file " << fileSize << " bytes)\n";
-  if (tag == TLzrw1Header::TagLZH) {
-    if (total != TLzrw1Header::Unfinished && Int64(total) != fileSize) {
-      err << "veneer: " << args[0] << ": the total size differs from the file size\n";
-      return 1;
-    }
-    return 0;
-  }
-
-  // LZRW1/KH: list the blocks as Decompress would walk them.
-  TLZR lzr;
-  std::vector<Byte> block(TLZR::BlockSize + 16), expanded(TLZR::BlockSize + 16);
-  out << "blocks\n       #      offset  length  kind        expands to\n";
-  Int64 offset = TLzrw1Header::Size, sum = 0;
-  std::string problem;
-  for (Integer index = 0;; ++index) {
-    Byte lengthBytes[2];
-    if (input.Read(lengthBytes, 2) != 2) {
-      problem = "block " + std::to_string(index) + " has no length";
-      break;
-    }
-    const Integer length = lengthBytes[0] | lengthBytes[1] << 8;
-    if (length > TLZR::BlockSize + 1) {
-      problem = "block " + std::to_string(index) + " is longer than 32769 bytes";
-      break;
-    }
-    if (input.Read(block.data(), length) != length) {
-      problem = "block " + std::to_string(index) + " is cut short";
-      break;
-    }
-    const Word n = lzr.DecompressBlock({block.data(), size_t(length)}, expanded);
-    const char* kind = length <= 1 ? "empty" : block[0] == 0x80 ? "stored" : "compressed";
-    out << std::setw(8) << index << std::setw(12) << offset << std::setw(8) << length << "  "
-        << std::left << std::setw(12) << kind << std::right;
-    if (n == TLZR::BlockDamaged) {
-      out << "damaged\n";
-      problem = "block " + std::to_string(index) + " is damaged";
-      break;
-    }
-    out << n << "\n";
-    sum += n;
-    offset += 2 + length;
-    if (n != TLZR::BlockSize) break;
-  }
-  if (problem.empty() && sum != Int64(original))
-    problem = "the blocks expand to " + std::to_string(sum) + " bytes, not " + std::to_string(original);
+  if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-')) return Usage(err, usage);
+  const std::unique_ptr<TStream> file = OpenInput(args[0]);
+  const std::string problem = ContainerProblem(*file, &out);
   if (!problem.empty()) {
     err << "veneer: " << args[0] << ": " << problem << "\n";
     return 1;

@@ -25,7 +25,7 @@ int UsageError(std::ostream& err, const std::string& problem) {
 
 // Loads IN whole and checks that it holds a form in one of the known shapes.
 void LoadForm(const std::string& path, TMemoryStream& input) {
-  input.LoadFromFile(path);
+  LoadInput(path, input);
   if (input.Size() == 0) throw EInvalidArgument(path + ": the file is empty");
   if (DetectFormFormat(input) == fsUnknown)
     throw EInvalidArgument(path +
@@ -75,7 +75,7 @@ int FormCommand(Args args, std::ostream& out, std::ostream& err) {
     if (files.size() == 1) {
       out.write(reinterpret_cast<const char*>(text.Memory()), std::streamsize(text.Size()));
     } else {
-      WriteFileAtomically(files[1], [&](TStream& s) { text.SaveToStream(s); });
+      WriteOutput(files[1], out, [&](TStream& s) { text.SaveToStream(s); });
     }
     return 0;
   }
@@ -86,7 +86,7 @@ int FormCommand(Args args, std::ostream& out, std::ostream& err) {
     LoadForm(files[0], input);
     TMemoryStream binary;
     Convert(files[0], [&] { FormToBinary(input, binary, resource); });
-    WriteFileAtomically(files[1], [&](TStream& s) { binary.SaveToStream(s); });
+    WriteOutput(files[1], out, [&](TStream& s) { binary.SaveToStream(s); });
     return 0;
   }
 

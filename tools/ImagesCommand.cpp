@@ -55,13 +55,24 @@ bool IsImageListClass(const std::string& ClassName) {
   return SameText(ClassName, "TDIBImageList");
 }
 
-// Reads the entries of every image list of a component stream.
+// Another kind of image list (the toolkit's own, or a third party's): named so that a form
+// holding only those is not reported as holding no image list at all.
+bool IsOtherImageListClass(const std::string& ClassName) {
+  const std::string suffix = "imagelist";
+  return ClassName.size() >= suffix.size() &&
+         SameText(ClassName.substr(ClassName.size() - suffix.size()), suffix);
+}
+
+// Reads the entries of every image list of a component stream, and names the image lists of
+// other kinds.
 class TImageListVisitor : public TFormVisitor {
 public:
   std::vector<TFoundList> Lists;
+  std::vector<std::string> Others;
 
   void BeginObject(const TWalkedObject& Object) override {
     FIsList = IsImageListClass(Object.ClassName);
+    if (!FIsList && IsOtherImageListClass(Object.ClassName)) Others.push_back(Object.Name + " (" + Object.ClassName + ")");
     FList = TFoundList();
     FList.Name = Object.Name;
   }
@@ -108,6 +119,7 @@ struct TLoadedForm {
   TFormStreamFormat Format = fsUnknown;
   std::vector<Byte> Binary;
   std::vector<TFoundList> Lists;
+  std::vector<std::string> OtherLists;  // "Name (TClass)" of image lists of other kinds
 };
 
 TLoadedForm LoadForm(const std::string& Path) {
@@ -117,6 +129,7 @@ TLoadedForm LoadForm(const std::string& Path) {
   form.Format = stored.Format;
   form.Binary = std::move(stored.Binary);
   form.Lists = std::move(lists.Lists);
+  form.OtherLists = std::move(lists.Others);
   return form;
 }
 
@@ -142,10 +155,18 @@ std::string SafeFileName(const std::string& Name) {
 
 // --- the three commands ------------------------------------------------------------------------
 
+// "no image lists", naming the image lists of other kinds the form holds.
+std::string NoListsFound(const TLoadedForm& Form) {
+  if (Form.OtherLists.empty()) return "no image lists";
+  std::string found;
+  for (const std::string& o : Form.OtherLists) found += (found.empty() ? "" : ", ") + o;
+  return "no DIB image lists; found " + found + ", which this tool does not read";
+}
+
 int List(const std::string& Path, std::ostream& out) {
   const TLoadedForm form = LoadForm(Path);
   if (form.Lists.empty()) {
-    out << Path << ": no image lists\n";
+    out << Path << ": " << NoListsFound(form) << "\n";
     return 0;
   }
   for (const TFoundList& list : form.Lists) {
@@ -163,20 +184,42 @@ int List(const std::string& Path, std::ostream& out) {
 
 int Extract(const std::string& Path, const std::string& Dir, std::ostream& out, std::ostream& err) {
   const TLoadedForm form = LoadForm(Path);
-  std::error_code ec;
-  std::filesystem::create_directories(Dir, ec);
-  if (!std::filesystem::is_directory(Dir))
-    throw EFCreateError("Cannot create folder \"" + Dir + "\". " + ec.message());
-  Integer written = 0;
+  size_t entries = 0;
+  for (const TFoundList& list : form.Lists) entries += list.Items.size();
+  if (entries == 0) {
+    // Nothing to write: no folder is made.
+    out << Path << ": " << (form.Lists.empty() ? NoListsFound(form) : "its image lists hold no images")
+        << "; nothing extracted\n";
+    return 0;
+  }
+  Integer written = 0, failed = 0;
+  auto fail = [&](const TFoundList& list, size_t i, const std::string& why) {
+    err << "veneer images: " << list.Name << " " << i << " (" << list.Items[i]->DisplayName() << "): skipped, "
+        << why << "\n";
+    ++failed;
+  };
   for (const TFoundList& list : form.Lists) {
     for (size_t i = 0; i < list.Items.size(); ++i) {
       const TMemoryDIB& d = *list.Items[i]->DIB();
-      if (!d.Bits()) continue;
+      if (!list.DataErrors[i].empty()) {
+        fail(list, i, "its pixels cannot be read (" + list.DataErrors[i] + ")");
+        continue;
+      }
+      if (!d.Bits()) {
+        fail(list, i, "it holds no pixels");
+        continue;
+      }
       if (Int64(d.Width()) * d.Height() * 4 > kMaxPngPixelBytes) {
         // Only a damaged or hostile form stores such a size; its pixels were never read.
-        err << "veneer images: " << list.Name << " " << i << ": skipped, " << d.Width() << " x "
-            << d.Height() << " pixels is larger than an image can be\n";
+        fail(list, i, std::to_string(d.Width()) + " x " + std::to_string(d.Height()) +
+                          " pixels is larger than an image can be");
         continue;
+      }
+      if (written == 0) {
+        std::error_code ec;
+        std::filesystem::create_directories(Dir, ec);
+        if (!std::filesystem::is_directory(Dir))
+          throw EFCreateError("Cannot create folder \"" + Dir + "\". " + ec.message());
       }
       const std::vector<Byte> png = EncodePng(d);
       const std::string file = (std::filesystem::path(Dir) /
@@ -187,11 +230,13 @@ int Extract(const std::string& Path, const std::string& Dir, std::ostream& out, 
       ++written;
     }
   }
-  out << written << (written == 1 ? " image" : " images") << " written\n";
-  return 0;
+  out << written << (written == 1 ? " image" : " images") << " written";
+  if (failed) out << ", " << failed << " skipped";
+  out << "\n";
+  return failed ? 1 : 0;
 }
 
-int Import(Args Files, bool Masked, std::ostream& out) {
+int Import(Args Files, bool Masked, std::ostream& out, std::ostream& err) {
   const std::string& path = Files[0];
   const std::string& listName = Files[1];
   const std::string& outPath = Files[2];
@@ -235,8 +280,8 @@ int Import(Args Files, bool Masked, std::ostream& out) {
   result.insert(result.end(), form.Binary.begin() + list->InsertAt, form.Binary.end());
 
   // The new form keeps the shape of the old one.
-  SaveStoredForm(result, form.Format, outPath);
-  out << added.size() << (added.size() == 1 ? " image" : " images") << " appended to " << list->Name
+  SaveStoredForm(result, form.Format, outPath, out);
+  (IsStandardStream(outPath) ? err : out) << added.size() << (added.size() == 1 ? " image" : " images") << " appended to " << list->Name
       << " (now " << list->Items.size() + added.size() << ")\n";
   return 0;
 }
@@ -253,7 +298,7 @@ int ImagesCommand(Args args, std::ostream& out, std::ostream& err) {
     const bool masked = args.size() > 1 && args[1] == "--masked";
     Args rest = args.subspan(masked ? 2 : 1);
     if (rest.size() < 4) return UsageError(err, "import takes FORM, LIST, OUT and at least one PNG file");
-    return Import(rest, masked, out);
+    return Import(rest, masked, out, err);
   }
   if (args.size() != 1) return UsageError(err, "listing takes only FORM");
   return List(args[0], out);

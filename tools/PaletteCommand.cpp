@@ -221,7 +221,7 @@ std::vector<PALETTEENTRY> EntriesForImage(const std::string& Png, std::size_t& D
 }
 
 int Build(const std::string& Path, const std::string& Name, const std::string& OutPath,
-          const std::string& ColorsPng, std::ostream& out) {
+          const std::string& ColorsPng, std::ostream& out, std::ostream& err) {
   const TLoaded loaded = Load(Path);
   const TFoundPalette* palette = nullptr;
   for (const TFoundPalette& p : loaded.Palettes)
@@ -279,11 +279,12 @@ int Build(const std::string& Path, const std::string& Name, const std::string& O
   if (!hasTable) append(tableProp);
   result.insert(result.end(), in.begin() + palette->EndOfProperties, in.end());
 
-  SaveStoredForm(result, loaded.Form.Format, OutPath);
+  SaveStoredForm(result, loaded.Form.Format, OutPath, out);
+  std::ostream& report = IsStandardStream(OutPath) ? err : out;
   if (!ColorsPng.empty())
-    out << palette->Name << ": " << distinct << (distinct == 1 ? " colour" : " colours") << " chosen for " << ColorsPng
+    report << palette->Name << ": " << distinct << (distinct == 1 ? " colour" : " colours") << " chosen for " << ColorsPng
         << (distinct < entries.size() ? ", the other entries a grey ramp" : "") << "\n";
-  out << palette->Name << ": lookup table built for its " << entries.size() << " colours, UseTable True, written to "
+  report << palette->Name << ": lookup table built for its " << entries.size() << " colours, UseTable True, written to "
       << OutPath << "\n";
   return 0;
 }
@@ -306,7 +307,7 @@ int PaletteCommand(Args args, std::ostream& out, std::ostream& err) {
       }
     }
     if (positional.size() != 3) return UsageError(err, "build takes FORM, NAME and OUT");
-    return Build(positional[0], positional[1], positional[2], colors, out);
+    return Build(positional[0], positional[1], positional[2], colors, out, err);
   }
   if (args.size() != 1) return UsageError(err, "listing takes only FORM");
   return List(args[0], out);

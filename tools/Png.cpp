@@ -1,15 +1,70 @@
-// PNG files through libpng's simplified interface.
+// PNG files through libpng: the simplified interface, and the full one for 16 bits per sample.
 
 #include "tools/Png.h"
 
 #include <png.h>
 
+#include <csetjmp>
 #include <cstring>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Stream.h"
 
 namespace veneer::tools {
+
+namespace {
+
+// A PNG of 16 bits per sample, read with the samples as stored. The simplified reader takes
+// such files for linear light and converts their colours to sRGB (a half-bright 32768 comes out
+// as 186), and cuts samples down to 8 bits by truncation; here each sample v becomes
+// round(v * 255 / 65535), the colours untouched.
+void DecodePng16(const std::string& Path, TMemoryStream& File, TMemoryDIB& DIB) {
+  struct TSource {
+    const Byte* Data;
+    size_t Size, At;
+  } source{File.Memory(), size_t(File.Size()), 0};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    throw EOutOfMemory("Out of memory");
+  }
+  std::vector<png_bytep> rows;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw EInvalidArgument(Path + ": damaged PNG image");
+  }
+  png_set_read_fn(png, &source, [](png_structp p, png_bytep to, size_t n) {
+    auto* s = static_cast<TSource*>(png_get_io_ptr(p));
+    if (n > s->Size - s->At) png_error(p, "cut short");
+    std::memcpy(to, s->Data + s->At, n);
+    s->At += n;
+  });
+  png_read_info(png, info);
+  png_set_scale_16(png);
+  png_set_expand(png);  // palette and tRNS to RGBA
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_bgr(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  if (png_get_rowbytes(png, info) != size_t(width) * 4) png_error(png, "unexpected row layout");
+  try {
+    DIB.Resize(Word(width), Word(height));
+    rows.resize(height);
+  } catch (...) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw;
+  }
+  for (png_uint_32 y = 0; y < height; ++y)  // the surface's rows run bottom-up
+    rows[y] = DIB.Bits() + size_t(height - 1 - y) * width * 4;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+}
+
+}  // namespace
 
 std::vector<Byte> EncodePng(const TMemoryDIB& DIB) {
   png_image image;
@@ -44,6 +99,11 @@ void DecodePng(const std::string& Path, TMemoryDIB& DIB) {
     png_image_free(&image);
     throw EInvalidArgument(Path + ": " + std::to_string(image.width) + " x " +
                            std::to_string(image.height) + " pixels is larger than an image can be");
+  }
+  if (image.format & PNG_FORMAT_FLAG_LINEAR) {  // 16 bits per sample
+    png_image_free(&image);
+    DecodePng16(Path, file, DIB);
+    return;
   }
   image.format = PNG_FORMAT_BGRA;
   try {

@@ -96,7 +96,7 @@ std::string Bounds(const TRect& R) {
 }
 
 int Import(const std::string& Path, const std::string& Name, const std::string& MaskPath,
-           const std::string& OutPath, std::ostream& out) {
+           const std::string& OutPath, std::ostream& out, std::ostream& err) {
   RegisterControlsClasses();
   TStoredForm form;
   const TFoundShaper shaper = FindShaper(Path, Name, form);
@@ -121,18 +121,20 @@ int Import(const std::string& Path, const std::string& Name, const std::string& 
   std::vector<Byte> result(form.Binary.begin(), form.Binary.begin() + from);
   result.insert(result.end(), encoded.Bytes().begin(), encoded.Bytes().end());
   result.insert(result.end(), form.Binary.begin() + to, form.Binary.end());
-  SaveStoredForm(result, form.Format, OutPath);
+  SaveStoredForm(result, form.Format, OutPath, out);
 
   TRect bound = rects.front();
   for (const TRect& r : rects)
     bound = {std::min(bound.Left, r.Left), std::min(bound.Top, r.Top), std::max(bound.Right, r.Right),
              std::max(bound.Bottom, r.Bottom)};
-  out << Name << ": " << rects.size() << (rects.size() == 1 ? " rectangle" : " rectangles") << ", bounds "
+  // With the form going to standard output, the summary goes to standard error.
+  (OutPath == "-" ? err : out) << Name << ": " << rects.size() << (rects.size() == 1 ? " rectangle" : " rectangles") << ", bounds "
       << Bounds(bound) << ", " << value.size() << " bytes\n";
   return 0;
 }
 
-int Export(const std::string& Path, const std::string& Name, const std::string& OutPath, std::ostream& out) {
+int Export(const std::string& Path, const std::string& Name, const std::string& OutPath, std::ostream& out,
+           std::ostream& err) {
   RegisterControlsClasses();
   TStoredForm form;
   const TFoundShaper shaper = FindShaper(Path, Name, form);
@@ -171,8 +173,8 @@ int Export(const std::string& Path, const std::string& Name, const std::string& 
       if (r.Right > left) std::memset(image.ScanLine(y) + left * 4, 0xFF, size_t(r.Right - left) * 4);
   }
   const std::vector<Byte> png = EncodePng(image);
-  WriteFileAtomically(OutPath, [&](TStream& s) { s.WriteBuffer(png); });
-  out << OutPath << ": " << box.Right << " x " << box.Bottom << ", " << rects.size()
+  WriteOutput(OutPath, out, [&](TStream& s) { s.WriteBuffer(png); });
+  (OutPath == "-" ? err : out) << OutPath << ": " << box.Right << " x " << box.Bottom << ", " << rects.size()
       << (rects.size() == 1 ? " rectangle" : " rectangles") << "\n";
   return 0;
 }
@@ -183,11 +185,11 @@ int ShapeCommand(Args args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return UsageError(err, "missing import or export");
   if (args[0] == "import") {
     if (args.size() != 5) return UsageError(err, "import takes FORM, SHAPER, MASK.png and OUT");
-    return Import(args[1], args[2], args[3], args[4], out);
+    return Import(args[1], args[2], args[3], args[4], out, err);
   }
   if (args[0] == "export") {
     if (args.size() != 4) return UsageError(err, "export takes FORM, SHAPER and OUT.png");
-    return Export(args[1], args[2], args[3], out);
+    return Export(args[1], args[2], args[3], out, err);
   }
   return UsageError(err, "unknown shape command '" + args[0] + "'");
 }

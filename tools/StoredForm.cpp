@@ -21,7 +21,7 @@ void WalkObject(TReader& Reader, TFormVisitor& Visitor, int Depth) {
   Visitor.BeginObject(object);
   while (!Reader.EndOfList()) {
     const Int64 start = Reader.Position();
-    const std::string prop = Reader.ReadStr();
+    const std::string prop = Reader.ReadPropertyName();
     if (!Visitor.Property(object, prop, start, Reader)) Reader.SkipValue();
   }
   Visitor.EndProperties(object, Reader);
@@ -39,7 +39,7 @@ void WalkForm(TReader& Reader, TFormVisitor& Visitor) {
 
 TStoredForm LoadStoredForm(const std::string& Path, TFormVisitor& Visitor) {
   TMemoryStream input;
-  input.LoadFromFile(Path);
+  LoadInput(Path, input);
   TStoredForm form;
   form.Format = input.Size() ? DetectFormFormat(input) : fsUnknown;
   if (form.Format == fsUnknown)
@@ -62,13 +62,14 @@ TStoredForm LoadStoredForm(const std::string& Path, TFormVisitor& Visitor) {
   return form;
 }
 
-void SaveStoredForm(const std::vector<Byte>& Binary, TFormStreamFormat Format, const std::string& Path) {
+void SaveStoredForm(const std::vector<Byte>& Binary, TFormStreamFormat Format, const std::string& Path,
+                    std::ostream& Out) {
   TMemoryStream binary(Binary), shaped;
   if (Format == fsText || Format == fsUTF8Text)
     FormToText(binary, shaped);
   else
     FormToBinary(binary, shaped, Format == fsResource);
-  WriteFileAtomically(Path, [&](TStream& s) { shaped.SaveToStream(s); });
+  WriteOutput(Path, Out, [&](TStream& s) { shaped.SaveToStream(s); });
 }
 
 }  // namespace veneer::tools

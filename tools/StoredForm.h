@@ -5,6 +5,7 @@
 // the tools read and rewrite parts of forms whose other classes they do not know, leaving every
 // other byte as it was.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,12 @@ struct TStoredForm {
   std::vector<Byte> Binary;
 };
 
-/// Reads the form at Path and walks it with Visitor. A file that holds no form, or a damaged
-/// one, raises EInvalidArgument naming the file.
+/// Reads the form at Path ("-": standard input) and walks it with Visitor. A file that holds no
+/// form, or a damaged one, raises EInvalidArgument naming the file.
 TStoredForm LoadStoredForm(const std::string& Path, TFormVisitor& Visitor);
 /// Writes a bare binary stream to Path in the shape Format (text, resource-wrapped or bare),
-/// through a temporary file renamed on success.
-void SaveStoredForm(const std::vector<Byte>& Binary, TFormStreamFormat Format, const std::string& Path);
+/// through a temporary file renamed on success ("-": to Out).
+void SaveStoredForm(const std::vector<Byte>& Binary, TFormStreamFormat Format, const std::string& Path,
+                    std::ostream& Out);
 
 }  // namespace veneer::tools

@@ -202,7 +202,7 @@ void TReader::ReadDataInner(TComponent* Instance) {
 }
 
 void TReader::ReadProperty(TPersistent* Instance) {
-  const std::string path = ReadStr();
+  const std::string path = ReadPropertyName();
   try {
     ReadPropertyInner(Instance, path);
   } catch (const Exception& e) {

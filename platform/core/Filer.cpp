@@ -598,6 +598,22 @@ std::string TReader::ReadStr() {
   return s;
 }
 
+bool TReader::SpendUnbacked(Int64 Bytes) {
+  if (FUnbackedLeft < 0) FUnbackedLeft = kUnbackedBase + kUnbackedPerByte * std::max<Int64>(0, FStream.Size());
+  if (Bytes <= 0) return true;
+  if (Bytes > FUnbackedLeft) return false;
+  FUnbackedLeft -= Bytes;
+  return true;
+}
+
+std::string TReader::ReadPropertyName() {
+  const Int64 at = Position();
+  std::string s = ReadStr();
+  if (!IsPropertyPath(s))
+    throw EReadError("Invalid property name at offset " + std::to_string(at) + " (damaged stream)");
+  return s;
+}
+
 Int64 TReader::Position() { return FStream.Position() - Int64(FBufEnd - FBufPos); }
 
 void TReader::SetPosition(Int64 Value) {

@@ -154,6 +154,22 @@ public:
   void ReadPrefix(TFilerFlags& Flags, Integer& AChildPos);
   /// An untagged short string: 1-byte length, bytes.
   std::string ReadStr();
+  /// A property name: a short string that must be identifiers joined by dots, as the text form
+  /// has them; anything else (damage) raises EReadError naming its offset.
+  std::string ReadPropertyName();
+
+  /// The budget of one read for memory the stream announces but does not hold, such as the
+  /// pixels of an image payload shorter than its size says, which readers of such values leave
+  /// as the allocation made them: kUnbackedBase plus kUnbackedPerByte times the stream's size.
+  /// Takes Bytes from it and returns true, or returns false (taking nothing) when less is left;
+  /// the caller then treats the value as damaged.
+  [[nodiscard]] bool SpendUnbacked(Int64 Bytes);
+  /// 256 KiB, so the short payloads of small images (up to 256 x 256 pixels entirely missing)
+  /// keep their defined reading in any stream; 64 times the stream, about the best an LZH
+  /// container packs real pixels (60-byte matches of a few bits each), so that announced but
+  /// missing pixels cost a stream no more than real ones of its size could.
+  static constexpr Int64 kUnbackedBase = Int64(256) << 10;
+  static constexpr Int64 kUnbackedPerByte = 64;
 
   /// The logical position in the stream.
   Int64 Position();
@@ -233,6 +249,7 @@ private:
   std::string FPropName;
   int FDataDepth = 0;  // nesting of ReadData; the outermost one runs the fix-ups
   int FDepth = 0;      // nesting of components and values, bounded against damaged input
+  Int64 FUnbackedLeft = -1;  // see SpendUnbacked; -1 until first asked
 };
 
 /// Writes a component stream. Values go into the buffer; FlushBuffer (also run by the

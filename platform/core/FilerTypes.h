@@ -1,9 +1,29 @@
 #pragma once
 // The value tags and prefix flags of the binary component stream.
 
+#include <string_view>
+
 #include "platform/core/Types.h"
 
 namespace veneer {
+
+/// Characters of identifiers in stored forms: letters, '_' and bytes from 0x80 up start one,
+/// digits may follow.
+constexpr bool IsIdentStart(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+}
+constexpr bool IsIdentChar(unsigned char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+
+/// A property name as the text form writes and reads it: identifiers joined by dots
+/// ("Font.Style").
+constexpr bool IsPropertyPath(std::string_view name) {
+  bool start = true;
+  for (unsigned char c : name) {
+    if (start ? !IsIdentStart(c) : (c != '.' && !IsIdentChar(c))) return false;
+    start = c == '.';
+  }
+  return !name.empty() && !start;
+}
 
 /// The tag byte in front of every value of a component stream.
 enum TValueType : Byte {

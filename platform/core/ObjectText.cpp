@@ -32,10 +32,6 @@ constexpr size_t kMaxResourceName = 4096;
 
 [[noreturn]] void InvalidImage() { throw EReadError("Invalid stream format"); }
 
-bool IsIdentStart(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
-}
-bool IsIdentChar(unsigned char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsHex(unsigned char c) {
   return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -202,7 +198,7 @@ private:
   void WriteIndent() { Out.append(size_t(Nesting) * 2, ' '); }
 
   void ConvertProperty(int depth) {
-    const std::string name = R.ReadStr();
+    const std::string name = R.ReadPropertyName();
     WriteIndent();
     Out += name;
     Out += " = ";

@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/Exceptions.h"
@@ -166,6 +167,14 @@ TFileStream::TFileStream(const std::string& fileName, Word mode) : FFileName(fil
   if ((mode & 3) == fmOpenReadWrite) flags = O_RDWR;
   FHandle = ::open(fileName.c_str(), flags | O_CLOEXEC);
   if (FHandle < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemReason());
+  // A folder opens for reading like a file and then fails every read; its size is
+  // meaningless (a reader sizing a buffer from it runs out of memory). Name the real fault.
+  struct stat st {};
+  if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(FHandle);
+    FHandle = -1;
+    throw EFOpenError("Cannot open file \"" + fileName + "\". It is a folder");
+  }
 }
 
 TFileStream::~TFileStream() {

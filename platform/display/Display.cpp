@@ -2,6 +2,7 @@
 
 #include "platform/display/Display.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/core/Exceptions.h"
@@ -18,8 +19,7 @@ namespace {
 std::unique_ptr<TDisplayBackend> Create(const std::string& name) {
   if (name == "headless") {
     THeadlessOptions options;
-    const char* bpp = std::getenv("VENEER_BPP");
-    if (bpp && std::string(bpp) == "8") options.BitsPerPixel = 8;
+    options.BitsPerPixel = ScreenBitsFromEnvironment();
     return std::make_unique<THeadlessDisplay>(options);
   }
 #ifdef VENEER_HAVE_SDL2
@@ -29,11 +29,33 @@ std::unique_ptr<TDisplayBackend> Create(const std::string& name) {
   throw EInvalidArgument("Unknown display \"" + name + "\" (use headless or sdl2)");
 }
 
-std::unique_ptr<TDisplayBackend> CreateChosen() { return Create(ChosenDisplayName()); }
-
 bool NonEmpty(const char* v) { return v && *v; }
 
+// The display asked for by VENEER_DISPLAY must open; one chosen because DISPLAY or
+// WAYLAND_DISPLAY is set may fail (the variable names no reachable server), and then the
+// headless display takes its place, as it would with neither set.
+std::unique_ptr<TDisplayBackend> CreateChosen() {
+  const std::string name = ChosenDisplayName();
+  if (name != "sdl2" || NonEmpty(std::getenv("VENEER_DISPLAY"))) return Create(name);
+  ScreenBitsFromEnvironment();  // a bad value is refused whichever display opens
+  try {
+    return Create(name);
+  } catch (const EInvalidOperation& e) {
+    std::fprintf(stderr, "%s; using the headless display\n", e.Message().c_str());
+    return Create("headless");
+  }
+}
+
 }  // namespace
+
+Integer ScreenBitsFromEnvironment() {
+  const char* v = std::getenv("VENEER_BPP");
+  if (!NonEmpty(v)) return 32;
+  const std::string bpp = v;
+  if (bpp == "8") return 8;
+  if (bpp == "32") return 32;
+  throw EInvalidArgument("VENEER_BPP must be 8 or 32, not \"" + bpp + "\"");
+}
 
 bool Sdl2DisplayAvailable() {
 #ifdef VENEER_HAVE_SDL2
@@ -56,7 +78,10 @@ TDisplayBackend& UseDisplay(const std::string& name) {
   return Display();
 }
 
-TDisplayBackend& InitDisplay() { return UseDisplay(ChosenDisplayName()); }
+TDisplayBackend& InitDisplay() {
+  InstallDisplay(CreateChosen());
+  return Display();
+}
 
 void RegisterDisplayChooser() { SetDisplayFactory(&CreateChosen); }
 

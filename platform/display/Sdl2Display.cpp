@@ -8,13 +8,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Exceptions.h"
-#include "platform/display/X11Shape.h"
+#include "platform/display/Display.h"
+#include "platform/display/X11Window.h"
 #include "platform/gdi/Surface.h"
 #include "platform/wm/DisplayBackend.h"
 #include "platform/wm/WindowManager.h"
@@ -74,6 +76,51 @@ Word VkFromKeycode(SDL_Keycode k) {
   }
 }
 
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// Whether the machine has a GPU render node. Without one, presenting through a GL texture
+// runs on a software GL stack (tens of threads and about 100 MB for a small window) to draw the
+// very pixels the plain window surface shows with one copy.
+bool HaveRenderNode() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  return false;
+}
+
+// Steers SDL's choices before it starts; a setting the user made in SDL's own variables wins.
+void ChooseSdlDrivers() {
+#ifdef __linux__
+  // With only DISPLAY set, SDL would also try Wayland (which complains about XDG_RUNTIME_DIR)
+  // and then its offscreen driver, an invisible window; ask for X11 alone.
+  if (!Set("SDL_VIDEODRIVER") && Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (!Set("SDL_FRAMEBUFFER_ACCELERATION") && !HaveRenderNode())
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#endif
+  // SIGINT and SIGTERM become SDL_QUIT, which closes the windows (see Poll); closing the last
+  // window is a close request of its own and needs no SDL_QUIT on top.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+}
+
+// Drivers that show nothing: a program on them runs with no window anyone can see.
+bool InvisibleDriver(const char* name) {
+  return name == nullptr || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
+         std::strcmp(name, "evdev") == 0;
+}
+
+std::string DisplayVariables() {
+  std::string vars;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    vars += std::string(vars.empty() ? "" : ", ") + name + (v && *v ? "=" + std::string(v) : " unset");
+  }
+  return vars;
+}
+
 struct TSdlWindow {
   SDL_Window* Window = nullptr;
   RECT Rect{};
@@ -86,12 +133,26 @@ struct TSdlWindow {
 class TSdl2Display : public TDisplayBackend {
 public:
   TSdl2Display() {
+    FBits = ScreenBitsFromEnvironment();
+#ifdef __linux__
+    // SDL would fall back to its offscreen driver: a program nobody can see or reach.
+    if (!Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
+      throw EInvalidOperation("The sdl2 display needs an X11 or Wayland display: neither DISPLAY nor "
+                              "WAYLAND_DISPLAY is set");
+#endif
+    ChooseSdlDrivers();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
-      throw EInvalidOperation(std::string("The sdl2 display cannot start: ") + SDL_GetError());
+      throw EInvalidOperation(std::string("The sdl2 display cannot start (") + DisplayVariables() +
+                              "): " + SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (InvisibleDriver(driver) && !Set("SDL_VIDEODRIVER")) {
+      const std::string name = driver ? driver : "none";
+      SDL_Quit();
+      throw EInvalidOperation("The sdl2 display found no real video driver (" + DisplayVariables() +
+                              "; SDL offers only \"" + name + "\")");
+    }
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) FSize = {mode.w, mode.h};
-    const char* bpp = std::getenv("VENEER_BPP");
-    if (bpp && std::string(bpp) == "8") FBits = 8;
     SDL_StartTextInput();
   }
 
@@ -109,25 +170,18 @@ public:
 
   void Poll() override {
     SDL_Event e;
-    bool moved = false;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
-        case SDL_MOUSEMOTION: moved = true; break;
+        case SDL_MOUSEMOTION:
+          if (e.motion.state == 0) MoveTo(e.motion.windowID, e.motion.x, e.motion.y);
+          else FollowDrag();
+          break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-          // A press happens where the event says, not where the pointer is by now (no window
-          // moves while the button is up, so the window's position still holds). A release
-          // takes the pointer's latest position: during a caption drag the window may have
-          // moved since the event was made, and the event's window coordinates are stale.
-          int wx = 0, wy = 0;
-          SDL_Window* win = e.type == SDL_MOUSEBUTTONDOWN ? SDL_GetWindowFromID(e.button.windowID) : nullptr;
-          if (win) {
-            SDL_GetWindowPosition(win, &wx, &wy);
-            InjectMouseMove(wx + e.button.x, wy + e.button.y);
-          } else {
-            InjectPointer();
-          }
-          moved = false;
+          // No move: SDL gives a button the coordinates of its latest motion event, which that
+          // event has delivered already, relative to where the window was then; added to the
+          // window's position now (moved by a caption drag since), they would be wrong.
+          if (e.type == SDL_MOUSEBUTTONUP) ReadPointerFromServer();
           TMouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? TMouseButton::mbRight
                            : e.button.button == SDL_BUTTON_MIDDLE ? TMouseButton::mbMiddle
                                                                   : TMouseButton::mbLeft;
@@ -143,13 +197,20 @@ public:
         }
         case SDL_TEXTINPUT: InjectText(e.text.text); break;
         case SDL_WINDOWEVENT: WindowEvent(e.window); break;
+        case SDL_QUIT:
+          // SIGINT, SIGTERM or the window system asking the program to end: every window is
+          // closed as by its close box, so the program ends the way it normally does.
+          for (HWND h : TopLevelWindowsFrontToBack())
+            if (FWindows.count(h.Value)) NotifyCloseRequested(h);
+          break;
         default: break;
       }
     }
-    if (moved) InjectPointer();
+    FollowDrag();
   }
 
   bool Wait(DWORD timeoutMs) override {
+    if (Dragging()) timeoutMs = std::min(timeoutMs, kDragPollMs);
     if (timeoutMs == kWaitForever) SDL_WaitEvent(nullptr);
     else SDL_WaitEventTimeout(nullptr, int(std::min<DWORD>(timeoutMs, 0x7FFFFFFF)));
     Poll();
@@ -231,11 +292,44 @@ public:
   }
 
 private:
-  void InjectPointer() {
-    int x = 0, y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
-    InjectMouseMove(x, y);
+  /// The pointer at the window coordinates of a motion event, on the screen: the event's own
+  /// coordinates from the window's position. SDL's global mouse state is no substitute: it is
+  /// a cache that X test input (xdotool) does not refresh.
+  void MoveTo(Uint32 windowId, int x, int y) {
+    for (auto& [v, w] : FWindows) {
+      if (!w.Window || SDL_GetWindowID(w.Window) != windowId) continue;
+      int wx = 0, wy = 0;
+      SDL_GetWindowPosition(w.Window, &wx, &wy);
+      Pointer({wx + x, wy + y});
+      return;
+    }
   }
+
+  void Pointer(POINT at) {
+    if (FHavePointer && at.X == FPointer.X && at.Y == FPointer.Y) return;
+    FHavePointer = true;
+    FPointer = at;
+    InjectMouseMove(at.X, at.Y);
+  }
+
+  /// While a button is held, a caption drag moves the window under the pointer. SDL then
+  /// drops the motion events (the pointer keeps its place in the window) and reports the moves
+  /// it made itself to nobody, so the pointer is read from the X server instead, after every
+  /// batch of events and at least every kDragPollMs (see Wait).
+  bool Dragging() const { return SDL_GetMouseState(nullptr, nullptr) != 0; }
+  void FollowDrag() {
+    if (Dragging()) ReadPointerFromServer();
+  }
+  void ReadPointerFromServer() {
+    for (auto& [v, w] : FWindows) {
+      POINT at;
+      if (w.Window && w.Shown && X11PointerNow(w.Window, at)) {
+        Pointer(at);
+        return;
+      }
+    }
+  }
+  static constexpr DWORD kDragPollMs = 10;
 
   void InjectText(const char* utf8) {
     // Printable ASCII comes from the key events through TranslateMessage; the rest of what
@@ -334,6 +428,8 @@ private:
 
   TSize FSize{1280, 1024};
   Integer FBits = 32;
+  POINT FPointer{};  // the pointer's screen position as last injected
+  bool FHavePointer = false;
   std::map<std::uintptr_t, TSdlWindow> FWindows;
   std::map<int, SDL_Cursor*> FCursors;
 };

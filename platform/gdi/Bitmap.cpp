@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -40,7 +41,7 @@ public:
   TConverter(const TSurfaceDesc& source, TDCObject& dest) : FSource(source), FDestBpp(dest.Surface.BitsPerPixel) {
     if (source.BitsPerPixel == 8 && FDestBpp == 32) ColorPixels(source, FPixels);
     if (FDestBpp == 8) {
-      FMatcher.emplace(dest, 15);
+      FMatcher = std::make_unique<TColorMatcher>(dest, 15);
       if (source.BitsPerPixel == 8) {
         const bool same = source.Colors == dest.Surface.Colors && source.ColorCount == dest.Surface.ColorCount;
         for (Integer i = 0; i < 256; ++i) {
@@ -75,10 +76,7 @@ public:
       if (FDestBpp == 32) {
         std::memcpy(out, p, std::size_t(count) * 4);
       } else {
-        for (Integer i = 0; i < count; ++i) {
-          const Cardinal v = LoadPixel(p + std::ptrdiff_t(i) * 4);
-          out[i] = FMatcher->Match(Byte(v >> 16), Byte(v >> 8), Byte(v));
-        }
+        FMatcher->MatchRow(p, count, out);
       }
     } else {
       const Byte* p = row + sx;
@@ -94,7 +92,7 @@ private:
   Integer FDestBpp;
   std::array<Cardinal, 256> FPixels{};
   std::array<Byte, 256> FIndexes{};
-  std::optional<TColorMatcher> FMatcher;
+  std::unique_ptr<TColorMatcher> FMatcher;  // 8-bit targets only
 };
 
 /// The device values of the DC's brush, for pattern raster operations.

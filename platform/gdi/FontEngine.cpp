@@ -428,6 +428,25 @@ TGlyph TFontInstance::Rasterise(Byte ch) {
       // Synthesised bold overprints the glyph shifted right, as the classic emulation does.
       for (Integer s = 0; s <= shift; ++s) out[x + s] = std::max(out[x + s], c);
     }
+    TGlyphRow extent;
+    for (Integer x = 0; x < glyph.Width; ++x)
+      if (out[x] != 0) {
+        if (extent.X1 == 0) extent.X0 = x;
+        extent.X1 = x + 1;
+      }
+    if (extent.X1 > extent.X0) {
+      extent.Start = extent.X1 - extent.X0 >= 4 ? extent.X0 : extent.X1 - 4;
+      extent.Count = std::max<Integer>(extent.X1 - extent.X0, 4);
+    }
+    glyph.Rows.push_back(extent);
+    glyph.Padded.insert(glyph.Padded.end(), TGlyph::kCoveragePad, 0);
+    glyph.Padded.insert(glyph.Padded.end(), out, out + glyph.Width);
+    glyph.Padded.insert(glyph.Padded.end(), TGlyph::kCoveragePad, 0);
+    if (FAntialiased)
+      for (auto c = glyph.Padded.end() - (glyph.Width + 2 * TGlyph::kCoveragePad); c != glyph.Padded.end(); ++c) {
+        const Word w = Word(*c + (*c >> 7));
+        glyph.Weights.insert(glyph.Weights.end(), {w, w, w, Word(*c != 0 ? 256 : 0)});
+      }
     for (Integer x = 0; x < glyph.Width;) {
       if (out[x] != 255) {
         if (out[x] != 0) glyph.Edges.push_back({y, x, out[x]});

@@ -47,11 +47,25 @@ struct TGlyphEdge {
   Byte Coverage = 0;
 };
 
+/// The covered columns X0 .. X1 - 1 of one glyph row, from its first to its last pixel of
+/// non-zero coverage (X0 == X1 for a row with none), and the Count >= 4 columns from Start that
+/// hold them in steps of four pixels (Start may lie up to kCoveragePad left of the glyph).
+struct TGlyphRow {
+  Integer X0 = 0;
+  Integer X1 = 0;
+  Integer Start = 0;
+  Integer Count = 0;
+};
+
 /// A rasterised glyph, placed relative to the pen on the baseline: its first column is at
 /// pen + Left, its first row at baseline - Top. Coverage holds Width x Height bytes, rows top
 /// down, 0 = empty and 255 = full; bilevel glyphs hold only those two values. Spans lists the
 /// runs of full coverage and Edges the partly covered pixels, both row by row, so that drawing
-/// visits only what it writes.
+/// visits only what it writes. For drawing that walks the coverage row by row, Rows gives each
+/// row's covered columns and Padded the coverage again with kCoveragePad zero bytes before and
+/// after each row, so that four bytes read from anywhere within a row's reach are all there;
+/// an antialiased glyph also keeps Weights, four 16-bit blend weights per byte of Padded
+/// (blue, green and red: c + c / 128; alpha: 256 where c is not 0), ready for vector lanes.
 struct TGlyph {
   Integer Advance = 0;
   Integer Left = 0;
@@ -61,6 +75,10 @@ struct TGlyph {
   std::vector<Byte> Coverage;
   std::vector<TGlyphSpan> Spans;
   std::vector<TGlyphEdge> Edges;
+  std::vector<TGlyphRow> Rows;
+  std::vector<Byte> Padded;  // rows of Width + 2 * kCoveragePad bytes
+  std::vector<Word> Weights;
+  static constexpr Integer kCoveragePad = 3;
 };
 
 /// Cell metrics of a realised font, in pixels. The baseline of a cell whose top is y lies at

@@ -2,6 +2,7 @@
 // Helpers shared by the device layer's own source files (not part of its contract).
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -82,24 +83,62 @@ void NotifyPaletteChanged(HWND owner);
 
 /// Picks 8-bit device values for colours: for a system-palette surface through the DC's
 /// logical palette (the default palette when none is selected) and its realisation, for a
-/// colour-table surface the nearest table entry. Remembers recent answers, so that blocks of
-/// pixels with few colours cost one search per colour.
+/// colour-table surface the nearest table entry. Remembers answers, so that blocks of pixels
+/// cost one search per colour; a matcher for block transfers (CacheBits 12 or more) shares its
+/// answers with the next ones for the same candidates, so repeated transfers onto one surface
+/// search only for colours they have not seen. Every answer is the plain search's.
 class TColorMatcher {
 public:
-  /// CacheBits: log2 of the number of remembered colours (block transfers ask for more).
+  /// CacheBits: log2 of the number of slots for remembered colours (block transfers ask for
+  /// more).
   explicit TColorMatcher(const TDCObject& dc, int cacheBits = 8);
-  Byte Match(Byte r, Byte g, Byte b);
+  Byte Match(Byte r, Byte g, Byte b) {
+    const TCache& c = *FCache;
+    return Lookup(0x01000000u | (Cardinal(r) << 16) | (Cardinal(g) << 8) | b, c.Keys.data(), c.Values.data(),
+                  c.Shift);
+  }
+  /// Count 32-bit pixels (0x..RRGGBB) at Src matched into Out.
+  void MatchRow(const Byte* src, Integer count, Cardinal* out) {
+    // The table's fields are read once: the stores to Out could otherwise alias them.
+    const TCache& c = *FCache;
+    const Cardinal* const keys = c.Keys.data();
+    const Byte* const values = c.Values.data();
+    const int shift = c.Shift;
+    for (Integer i = 0; i < count; ++i) {
+      Cardinal v;
+      std::memcpy(&v, src + std::ptrdiff_t(i) * 4, 4);
+      out[i] = Lookup(0x01000000u | (v & 0x00FFFFFFu), keys, values, shift);
+    }
+  }
   /// The device value of a COLORREF (PALETTEINDEX and PALETTERGB included).
   Byte MatchColorRef(COLORREF color);
 
+  /// Remembered answers for one list of candidates and their device values.
+  struct TCache {
+    std::vector<PALETTEENTRY> Candidates;
+    std::vector<Byte> Index;  // device value of each candidate
+    int Shift;                   // 32 - log2 of the slot count
+    std::vector<Cardinal> Keys;  // 0x01RRGGBB, 0 for a free slot
+    std::vector<Byte> Values;
+  };
+
 private:
-  std::vector<PALETTEENTRY> FCandidates;
-  std::vector<Byte> FIndex;  // device value of each candidate
+  // Each colour has two slots, from two hashes; a lookup reads both and takes the one holding
+  // it without a branch on which, so that pixels of many colours take the same path. A search
+  // stores its answer in the table, which stays where it is.
+  static std::size_t Slot1(Cardinal key, int shift) { return (key * 2654435761u) >> shift; }
+  static std::size_t Slot2(Cardinal key, int shift) { return (key * 0x85EBCA77u) >> shift; }
+  Byte Lookup(Cardinal key, const Cardinal* keys, const Byte* values, int shift) {
+    const std::size_t first = Slot1(key, shift), second = Slot2(key, shift);
+    const std::size_t slot = keys[first] == key ? first : second;
+    if (keys[slot] == key) [[likely]] return values[slot];
+    return Search(key);
+  }
+  Byte Search(Cardinal key);
+
   std::shared_ptr<TPaletteObject> FPalette;
   bool FSystem = false;
-  int FShift;
-  std::vector<Cardinal> FKeys;
-  std::vector<Byte> FValues;
+  std::shared_ptr<TCache> FCache;
 };
 
 // --- DC state accessors --------------------------------------------------------------------

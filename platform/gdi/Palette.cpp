@@ -107,36 +107,77 @@ Integer NearestEntry(const PALETTEENTRY* entries, Integer count, Byte r, Byte g,
   return best;
 }
 
-TColorMatcher::TColorMatcher(const TDCObject& dc, int cacheBits)
-    : FShift(32 - cacheBits), FKeys(std::size_t(1) << cacheBits, 0), FValues(std::size_t(1) << cacheBits, 0) {
+namespace {
+
+// The shared caches of recent block transfers, the most recently used first. A cache is
+// found by its candidates and their device values, so a changed colour table, palette or
+// realisation finds none and starts afresh.
+constexpr std::size_t kSharedCaches = 4;
+thread_local std::array<std::shared_ptr<TColorMatcher::TCache>, kSharedCaches> SharedCaches;
+
+std::shared_ptr<TColorMatcher::TCache> FindCache(std::vector<PALETTEENTRY>& candidates, std::vector<Byte>& index,
+                                                 int cacheBits) {
+  const auto same = [&](const std::shared_ptr<TColorMatcher::TCache>& c) {
+    return c && c->Shift == 32 - cacheBits && c->Index == index && c->Candidates.size() == candidates.size() &&
+           std::equal(candidates.begin(), candidates.end(), c->Candidates.begin(),
+                      [](const PALETTEENTRY& x, const PALETTEENTRY& y) {
+                        return x.peRed == y.peRed && x.peGreen == y.peGreen && x.peBlue == y.peBlue;
+                      });
+  };
+  const bool shared = cacheBits >= 12;
+  auto found = shared ? std::find_if(SharedCaches.begin(), SharedCaches.end(), same) : SharedCaches.end();
+  std::shared_ptr<TColorMatcher::TCache> cache;
+  if (found != SharedCaches.end()) {
+    cache = *found;
+  } else {
+    const std::size_t size = std::size_t(1) << cacheBits;
+    cache = std::make_shared<TColorMatcher::TCache>(TColorMatcher::TCache{
+        std::move(candidates), std::move(index), 32 - cacheBits, std::vector<Cardinal>(size, 0), std::vector<Byte>(size, 0)});
+    if (!shared) return cache;
+    found = SharedCaches.end() - 1;
+    *found = cache;
+  }
+  std::rotate(SharedCaches.begin(), found, found + 1);
+  return cache;
+}
+
+}  // namespace
+
+TColorMatcher::TColorMatcher(const TDCObject& dc, int cacheBits) {
   FPalette = PaletteOf(dc);
   FSystem = dc.Surface.SystemPalette;
+  std::vector<PALETTEENTRY> candidates;
+  std::vector<Byte> index;
   if (FSystem) {
-    FCandidates = FPalette->Entries;
+    candidates = FPalette->Entries;
     if (IsDefaultPalette(*FPalette))
-      FIndex = StaticMapping();
+      index = StaticMapping();
     else if (FPalette->Mapping.size() == FPalette->Entries.size())
-      FIndex = FPalette->Mapping;
+      index = FPalette->Mapping;
     else
-      FIndex = UnrealisedMapping(*FPalette);
+      index = UnrealisedMapping(*FPalette);
   } else {
     const Integer n = dc.Surface.Colors ? std::clamp(dc.Surface.ColorCount, 0, 256) : 0;
     for (Integer i = 0; i < n; ++i) {
       const RGBQUAD& q = dc.Surface.Colors[i];
-      FCandidates.push_back({q.rgbRed, q.rgbGreen, q.rgbBlue, 0});
-      FIndex.push_back(Byte(i));
+      candidates.push_back({q.rgbRed, q.rgbGreen, q.rgbBlue, 0});
+      index.push_back(Byte(i));
     }
   }
+  FCache = FindCache(candidates, index, cacheBits);
 }
 
-Byte TColorMatcher::Match(Byte r, Byte g, Byte b) {
-  const Cardinal key = 0x01000000u | (Cardinal(r) << 16) | (Cardinal(g) << 8) | b;
-  const std::size_t slot = (key * 2654435761u) >> FShift;
-  if (FKeys[slot] == key) return FValues[slot];
-  const Integer n = NearestEntry(FCandidates.data(), Integer(FCandidates.size()), r, g, b);
-  const Byte value = n < 0 ? 0 : FIndex[std::size_t(n)];
-  FKeys[slot] = key;
-  FValues[slot] = value;
+Byte TColorMatcher::Search(Cardinal key) {
+  TCache& c = *FCache;
+  const Integer n = NearestEntry(c.Candidates.data(), Integer(c.Candidates.size()), Byte(key >> 16), Byte(key >> 8),
+                                 Byte(key));
+  const Byte value = n < 0 ? 0 : c.Index[std::size_t(n)];
+  // A free slot of the two, else the first: a colour then pushes out another only when both
+  // of its slots are taken.
+  const std::size_t first = Slot1(key, c.Shift), second = Slot2(key, c.Shift);
+  const std::size_t slot = c.Keys[first] != 0 && c.Keys[second] == 0 ? second : first;
+  c.Keys[slot] = key;
+  c.Values[slot] = value;
   return value;
 }
 
@@ -145,7 +186,8 @@ Byte TColorMatcher::MatchColorRef(COLORREF color) {
   if (kind == 1) {
     const std::size_t i = color & 0xFFFF;
     const PALETTEENTRY e = i < FPalette->Entries.size() ? FPalette->Entries[i] : FPalette->Entries[0];
-    if (FSystem && i < FPalette->Entries.size() && FIndex.size() == FCandidates.size()) return FIndex[i];
+    if (FSystem && i < FPalette->Entries.size() && FCache->Index.size() == FCache->Candidates.size())
+      return FCache->Index[i];
     return Match(e.peRed, e.peGreen, e.peBlue);
   }
   return Match(GetRValue(color), GetGValue(color), GetBValue(color));

@@ -40,5 +40,9 @@ void FillTextRect(const TTextTarget& target, const TRect& rect, std::span<const 
 /// are device columns.
 void DrawTextGlyphs(const TTextTarget& target, const TLaidLine& line, Integer baselineY,
                     TFontInstance& font, std::span<const TRect> clip, TTextPixel pixel);
+/// DrawTextGlyphs with every glyph drawn from its runs and edges one pixel at a time: the plain
+/// twin of its row loop for antialiased text, with the same result. For tests.
+void DrawTextGlyphsPlain(const TTextTarget& target, const TLaidLine& line, Integer baselineY,
+                         TFontInstance& font, std::span<const TRect> clip, TTextPixel pixel);
 
 }  // namespace veneer::gdi

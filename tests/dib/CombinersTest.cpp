@@ -27,8 +27,8 @@ const RowCase kRowCases[] = {
 
 std::vector<std::string> FastLevels() {
   std::vector<std::string> levels;
-  for (const char* l : {"sse2", "avx2"})
-    if (KernelsForLevel(l)) levels.push_back(l);
+  for (const char* l : kKernelLevels)
+    if (std::string(l) != "scalar" && KernelsForLevel(l)) levels.push_back(l);
   return levels;
 }
 
@@ -59,12 +59,12 @@ TEST(Combiners, FastLevelsMatchTheScalarReferenceOnEveryOpacityWidthAndAlignment
     for (const RowCase& rc : kRowCases) {
       for (int opacity = 0; opacity <= 255; ++opacity) {
         // Each opacity gets other widths and source and destination offsets (any byte address,
-        // also off the 4-byte grid); every width 1..67 and every offset 0..31 comes round many
-        // times for each combiner.
+        // also off the 4-byte grid); every width 1..67 and every offset 0..63 (so every head
+        // before a 64-byte boundary) comes round many times for each combiner.
         for (int round = 0; round < 4; ++round) {
           const int n = opacity * 4 + round;
           const int width = 1 + n % kMaxWidth;
-          const int so = n % 32, dof = (n / 32 + n * 7) % 32;
+          const int so = n % 64, dof = (n / 64 + n * 7) % 64;
           const Cardinal key = rng() & 0x00FFFFFFu;
           FillRandom(rng, src.data() + so, width, key);
           FillRandom(rng, dstRef.data() + dof, width, key);
@@ -179,7 +179,7 @@ TEST(Combiners, ActiveLevelIsTheBestOneTheEnvironmentLeavesOn) {
   const char* env = std::getenv("VENEER_DISABLE");
   const std::string disabled = "," + std::string(env ? env : "") + ",";
   std::string expected = "scalar";
-  for (const char* level : {"sse2", "avx2"})
+  for (const char* level : kKernelLevels)
     if (KernelsForLevel(level) && disabled.find(std::string(",") + level + ",") == std::string::npos)
       expected = level;
   EXPECT_EQ(expected, ActiveKernels().Level) << "VENEER_DISABLE=" << (env ? env : "");

@@ -19,7 +19,8 @@ std::vector<Byte> RandomPixels(std::mt19937& rng, size_t pixels) {
   return v;
 }
 
-const TCombinerKernels* const kFastLevels[] = {KernelsForLevel("sse2"), KernelsForLevel("avx2")};
+const TCombinerKernels* const kFastLevels[] = {KernelsForLevel("sse2"), KernelsForLevel("avx2"),
+                                               KernelsForLevel("avx512")};
 
 TEST(Resample, FastRotateScaleMatchesTheReferenceOnRandomAnglesScalesAndSizes) {
   std::mt19937 rng(1234);

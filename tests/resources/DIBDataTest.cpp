@@ -139,5 +139,60 @@ TEST(DIBData, ASurfaceWithoutPixelsStoresNoData) {
   EXPECT_GT(stored.find("\x04" "Data"), stored.find("Width")) << "Data comes last";
 }
 
+// A form whose image list holds one entry per payload, as the text form gives it.
+Bytes FormOfPayloads(const std::vector<Bytes>& Payloads) {
+  std::string text = "object R: TResourceRoot\n  object L: TDIBImageList\n    DIBImages = <";
+  for (const Bytes& p : Payloads) {
+    text += "\n      item\n        DIB.Data = {\n          ";
+    for (Byte b : Compress(p)) {
+      static const char* const kHex = "0123456789ABCDEF";
+      text += kHex[b >> 4];
+      text += kHex[b & 15];
+    }
+    text += "}\n      end";
+  }
+  return TextToBinary(text + ">\n  end\nend\n");
+}
+
+TEST(DIBData, OneFormReadLeavesOnlyABudgetOfAnnouncedPixelsUnfilled) {
+  // A short payload keeps its defined reading: the size it announces, its pixels as far as
+  // they go.
+  {
+    const auto root = ReadRoot(FormOfPayloads({Payload(64, 64, 100)}));
+    const TMemoryDIB& d = *static_cast<TDIBImageList*>(root->Components(0))->DIBImages()->Items(0)->DIB();
+    EXPECT_EQ(d.Width(), 64);
+    EXPECT_EQ(d.Height(), 64);
+    EXPECT_EQ(d.Bits()[99], Payload(64, 64, 100)[4 + 99]);
+  }
+  // A few bytes announcing 4096 x 4096 (64 MiB) are damage, not an allocation.
+  {
+    const Bytes form = FormOfPayloads({Payload(4096, 4096, 0)});
+    EXPECT_LT(form.size(), 200u);
+    const auto root = ReadRoot(form);
+    const TMemoryDIB& d = *static_cast<TDIBImageList*>(root->Components(0))->DIBImages()->Items(0)->DIB();
+    EXPECT_NE(d.Width(), 4096);
+  }
+  // Many short payloads draw on one budget: what they leave unfilled together stays within
+  // the base and 64 times the form's size; the first ones, within it, read as defined.
+  const std::vector<Bytes> payloads(64, Payload(128, 128, 4));
+  const Bytes form = FormOfPayloads(payloads);
+  const auto root = ReadRoot(form);
+  const TDIBImages& images = *static_cast<TDIBImageList*>(root->Components(0))->DIBImages();
+  ASSERT_EQ(images.Count(), 64);
+  Int64 unfilled = 0;
+  Integer accepted = 0;
+  for (Integer i = 0; i < images.Count(); ++i) {
+    const TMemoryDIB& d = *images.Items(i)->DIB();
+    if (d.Width() != 128) continue;
+    ++accepted;
+    unfilled += 128 * 128 * 4 - 4;
+  }
+  EXPECT_LE(unfilled, TReader::kUnbackedBase + TReader::kUnbackedPerByte * Int64(form.size()));
+  EXPECT_GE(accepted, 4);
+  EXPECT_LT(accepted, 64);
+  EXPECT_EQ(images.Items(0)->DIB()->Width(), 128) << "the first ones are read";
+  EXPECT_NE(images.Items(63)->DIB()->Width(), 128) << "the last ones are refused";
+}
+
 }  // namespace
 }  // namespace veneer::test

@@ -3,11 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/compression/SampleData.h"
@@ -120,7 +122,15 @@ TEST_F(CompressCommands, BadInputGetsAClearMessageAndLeavesTheOutputAlone) {
       {{"compress", Path("missing.txt"), Path("existing.out")}, 1, "Cannot open file"},
       {{"decompress", Path("text.txt"), Path("existing.out")}, 1, "input stream contains no valid header"},
       {{"decompress", Path("damaged.lz"), Path("existing.out")}, 1, "Original and compressed sizes do not match"},
-      {{"decompress", Path("truncated.lz"), Path("existing.out")}, 1, "Error reading from input stream"},
+      {{"decompress", Path("truncated.lz"), Path("existing.out")}, 1,
+       "truncated.lz: Lzrw1 : Error reading from input stream ! (block 0 is cut short)"},
+      {{"decompress", Path("damaged.lz"), Path("existing.out")}, 1, "damaged.lz: Lzrw1 (decompression LZRW1/KH)"},
+      {{"compress", Path("text.txt"), FDir.string()}, 1, "It is a folder"},
+      {{"decompress", Path("good.lz"), FDir.string()}, 1, "It is a folder"},
+      {{"compress", "--threshold", "30", Path("text.txt"), Path("existing.out")}, 2,
+       "--threshold applies only to --method auto"},
+      {{"compress", "--method", "fast", "--threshold", "30", Path("text.txt"), Path("existing.out")}, 2,
+       "--threshold applies only to --method auto"},
       {{"decompress", Path("good.lz")}, 2, "usage: veneer decompress"},
       {{"inspect", Path("text.txt")}, 1, "not a compressed container"},
       {{"inspect", Path("truncated.lz")}, 1, "block 0 is cut short"},
@@ -136,6 +146,118 @@ TEST_F(CompressCommands, BadInputGetsAClearMessageAndLeavesTheOutputAlone) {
     EXPECT_EQ(ReadFile("existing.out"), (Bytes{'k', 'e', 'e', 'p'}));
   }
   EXPECT_EQ(FileCount(), 5u) << "no temporary files are left behind";
+}
+
+TEST_F(CompressCommands, InspectDecodesAnLzhContainerAndNamesItsFirstProblem) {
+  WriteFile("in.raw", sample::ImagePayload(120, 90));
+  ASSERT_EQ(Veneer({"compress", Path("in.raw"), Path("good.lz")}), 0) << FErr.str();
+  const Bytes good = ReadFile("good.lz");
+  ASSERT_GT(good.size(), 600u);
+  ASSERT_EQ(Veneer({"inspect", Path("good.lz")}), 0) << FErr.str();
+
+  // A zeroed range keeps the header intact; decoding shows the damage wherever it is.
+  for (size_t at = 12; at + 16 <= good.size(); at += (good.size() - 28) / 40) {
+    SCOPED_TRACE(at);
+    Bytes zeroed = good;
+    bool changed = false;
+    for (size_t i = at; i < at + 16; ++i) changed |= std::exchange(zeroed[i], std::uint8_t(0)) != 0;
+    if (!changed) continue;
+    WriteFile("zeroed.lz", zeroed);
+    EXPECT_EQ(Veneer({"inspect", Path("zeroed.lz")}), 1) << FOut.str();
+    EXPECT_NE(FErr.str().find("zeroed.lz: "), std::string::npos);
+  }
+
+  Bytes unfinished = good;
+  std::fill(unfinished.begin() + 8, unfinished.begin() + 12, std::uint8_t(0xFF));
+  WriteFile("unfinished.lz", unfinished);
+  Bytes cut(good.begin(), good.end() - 40);
+  cut[8] = std::uint8_t(cut.size()), cut[9] = std::uint8_t(cut.size() >> 8), cut[10] = std::uint8_t(cut.size() >> 16), cut[11] = 0;
+  WriteFile("cut.lz", cut);
+  Bytes longer = good;
+  longer.insert(longer.end(), 30, std::uint8_t(0x5A));
+  longer[8] = std::uint8_t(longer.size()), longer[9] = std::uint8_t(longer.size() >> 8), longer[10] = std::uint8_t(longer.size() >> 16);
+  WriteFile("longer.lz", longer);
+  struct Case {
+    const char* file;
+    const char* problem;
+  } cases[] = {
+      {"unfinished.lz", "unfinished.lz: the total size says unfinished (0xFFFFFFFF)"},
+      {"cut.lz", "cut.lz: the code stream ends after "},
+      {"longer.lz", "longer.lz: the code stream goes on past the last symbol"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(Veneer({"inspect", Path(c.file)}), 1);
+    EXPECT_NE(FErr.str().find(c.problem), std::string::npos) << FErr.str();
+  }
+  // decompress keeps its fixed message and adds the file and the cause.
+  EXPECT_EQ(Veneer({"decompress", Path("cut.lz"), Path("out.raw")}), 1);
+  EXPECT_NE(FErr.str().find("veneer: " + Path("cut.lz") +
+                            ": Lzrw1 (LZH decompression) : Original and compressed sizes do not match ! "
+                            "(the code stream ends after "),
+            std::string::npos)
+      << FErr.str();
+}
+
+TEST_F(CompressCommands, EveryCommandHasHelpAndTheToolAVersion) {
+  for (const char* command : {"form", "images", "compress", "decompress", "inspect"}) {
+    for (const char* help : {"--help", "-h"}) {
+      SCOPED_TRACE(std::string(command) + " " + help);
+      EXPECT_EQ(Veneer({command, help}), 0) << FErr.str();
+      EXPECT_NE(FOut.str().find(std::string("veneer ") + command), std::string::npos) << FOut.str();
+      EXPECT_EQ(FErr.str(), "");
+    }
+  }
+  EXPECT_EQ(Veneer({"compress", "--help"}), 0);
+  EXPECT_NE(FOut.str().find("shrink below N %"), std::string::npos) << "the help says what N is";
+  EXPECT_EQ(Veneer({"--version"}), 0);
+  EXPECT_EQ(FOut.str().rfind("veneer ", 0), 0u) << FOut.str();
+  EXPECT_GT(FOut.str().size(), std::string("veneer \n").size());
+}
+
+TEST_F(CompressCommands, DashIsStandardInputAndOutput) {
+  const Bytes text = sample::Text(20000);
+  std::istringstream in(std::string(text.begin(), text.end()));
+  std::ostringstream packed, err;
+  ASSERT_EQ(tools::Run(std::vector<std::string>{"compress", "-", "-"}, in, packed, err), 0) << err.str();
+  EXPECT_NE(err.str().find("-: 20000 bytes -> "), std::string::npos) << "the summary goes to standard error";
+  const std::string container = packed.str();
+  ASSERT_EQ(container.substr(0, 4), "!HZL");
+
+  std::istringstream packedIn(container);
+  std::ostringstream back, err2;
+  ASSERT_EQ(tools::Run(std::vector<std::string>{"decompress", "-", "-"}, packedIn, back, err2), 0) << err2.str();
+  EXPECT_EQ(back.str(), std::string(text.begin(), text.end()));
+
+  std::istringstream inspectIn(container);
+  std::ostringstream listing, err3;
+  ASSERT_EQ(tools::Run(std::vector<std::string>{"inspect", "-"}, inspectIn, listing, err3), 0) << err3.str();
+  EXPECT_NE(listing.str().find("original size  20000"), std::string::npos) << listing.str();
+}
+
+TEST_F(CompressCommands, AnInterruptedCompressLeavesNoTemporaryFile) {
+  WriteFile("big.raw", sample::Random(24 << 20));
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::ostringstream out, err;
+      _exit(tools::Run(std::vector<std::string>{"compress", Path("big.raw"), Path("big.lz")}, out, err));
+    }
+    // Wait for the temporary file, then interrupt.
+    bool seen = false;
+    for (int i = 0; i < 2000 && !seen; ++i) {
+      seen = FileCount() > 1;
+      if (!seen) usleep(1000);
+    }
+    EXPECT_TRUE(seen);
+    kill(child, signal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "ended by the signal, status " << status;
+    EXPECT_EQ(FileCount(), 1u) << "the temporary file is gone";
+  }
 }
 
 

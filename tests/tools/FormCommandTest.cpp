@@ -110,6 +110,10 @@ TEST_F(FormCommand, BadInputFailsClearlyAndLeavesTheOutputAlone) {
   WriteFile("noise.bin", std::string("\x01\x02\x03\x04garbage", 11));
   WriteFile("empty.bin", "");
   WriteFile("badtext.txt", "object Form1: TForm1\n  Left = = 3\nend\n");
+  std::string badName = bare;
+  badName.replace(badName.find("Caption"), 7, "C\xFF%tion");  // damage in a property name
+  WriteFile("badname.bin", badName.substr(0, badName.find("C\xFF%tion") - 1) + char(7) +
+                               badName.substr(badName.find("C\xFF%tion")));
   WriteFile("out.bin", "keep me");
 
   struct Case {
@@ -121,7 +125,12 @@ TEST_F(FormCommand, BadInputFailsClearlyAndLeavesTheOutputAlone) {
       {"empty.bin", "empty.bin: the file is empty"},
       {"badtext.txt", "badtext.txt: Line 2"},
       {"missing.bin", "Cannot open file"},
+      {".", "\". It is a folder"},
   };
+  // A damaged property name is reported where it is, not printed for the text reader to refuse.
+  EXPECT_EQ(Veneer({"form", "text", Path("badname.bin")}), 1);
+  EXPECT_NE(FErr.str().find("badname.bin: Invalid property name at offset 31"), std::string::npos) << FErr.str();
+  EXPECT_EQ(FOut.str(), "");
   const size_t files = FileCount();
   for (const Case& c : cases) {
     for (const char* direction : {"text", "binary"}) {
@@ -151,6 +160,22 @@ TEST_F(FormCommand, UsageErrorsExitWithTwo) {
     EXPECT_NE(FErr.str().find("usage: veneer form"), std::string::npos);
   }
   EXPECT_FALSE(fs::exists(Path("x")));
+}
+
+TEST_F(FormCommand, DashReadsStandardInputAndWritesStandardOutput) {
+  std::istringstream in(kForm);
+  FOut.str("");
+  FErr.str("");
+  ASSERT_EQ(tools::Run(std::vector<std::string>{"form", "binary", "-", "-"}, in, FOut, FErr), 0) << FErr.str();
+  const std::string binary = FOut.str();
+  EXPECT_EQ(binary.substr(0, 4), "TPF0");
+  std::istringstream back(binary);
+  FOut.str("");
+  ASSERT_EQ(tools::Run(std::vector<std::string>{"form", "text", "--lf", "-"}, back, FOut, FErr), 0) << FErr.str();
+  EXPECT_EQ(FOut.str(), kForm);
+  WriteFile("form.txt", kForm);
+  ASSERT_EQ(Veneer({"form", "text", "--lf", Path("form.txt"), Path(".")}), 1);
+  EXPECT_NE(FErr.str().find("It is a folder"), std::string::npos) << FErr.str();
 }
 
 TEST_F(FormCommand, HelpListsTheCommand) {

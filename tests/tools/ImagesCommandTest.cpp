@@ -2,8 +2,10 @@
 // in any of its shapes, and clear failures that write nothing.
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +42,25 @@ void Paint(TMemoryDIB& D, Word W, Word H, Byte Seed) {
 std::string ReadFile(const fs::path& P) {
   std::ifstream f(P, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// Writes one row of 16-bit RGBA samples as a PNG of 16 bits per sample.
+void WritePng16(const fs::path& P, const std::vector<std::array<png_uint_16, 4>>& Row) {
+  FILE* f = std::fopen(P.string().c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, f);
+  png_set_IHDR(png, info, png_uint_32(Row.size()), 1, 16, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> bytes;
+  for (const auto& px : Row)
+    for (png_uint_16 v : px) bytes.insert(bytes.end(), {png_byte(v >> 8), png_byte(v)});  // big-endian
+  png_write_row(png, bytes.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
 }
 
 class ImagesCommand : public ::testing::Test {
@@ -187,6 +208,10 @@ TEST_F(ImagesCommand, BadInputFailsClearlyAndWritesNothing) {
       {{"images", (Dir / "missing.bin").string()}, 1, "Cannot open file"},
       {{"images", "import", Form.string(), "Buttons", out.string()}, 2, "at least one PNG"},
       {{"images"}, 2, "missing FORM"},
+      {{"images", Dir.string()}, 1, "It is a folder"},
+      {{"images", "extract", Dir.string(), (Dir / "x").string()}, 1, "It is a folder"},
+      {{"images", "import", Form.string(), "Buttons", Dir.string(), (Dir / "p" / "Buttons_0_Up.png").string()}, 1,
+       "It is a folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Args.back());
@@ -211,14 +236,90 @@ TEST_F(ImagesCommand, BadInputFailsClearlyAndWritesNothing) {
          "        DIB.Height = 8000\n        DIB.Width = 9000\n      end>\n  end\nend\n";
   ASSERT_EQ(Veneer({"images", (Dir / "huge.txt").string()}), 0) << Err.str();
   EXPECT_NE(Out.str().find("  0  TDIBImagesItem  9000 x 8000"), std::string::npos) << Out.str();
-  ASSERT_EQ(Veneer({"images", "extract", (Dir / "huge.txt").string(), (Dir / "h").string()}), 0) << Err.str();
-  EXPECT_NE(Err.str().find("Big 0: skipped, 9000 x 8000 pixels"), std::string::npos) << Err.str();
-  EXPECT_NE(Out.str().find("0 images written"), std::string::npos) << Out.str();
+  EXPECT_EQ(Veneer({"images", "extract", (Dir / "huge.txt").string(), (Dir / "h").string()}), 1) << Err.str();
+  EXPECT_NE(Err.str().find("Big 0 (TDIBImagesItem): skipped, 9000 x 8000 pixels"), std::string::npos) << Err.str();
+  EXPECT_NE(Out.str().find("0 images written, 1 skipped"), std::string::npos) << Out.str();
+  EXPECT_FALSE(fs::exists(Dir / "h")) << "no folder for nothing written";
+
+  // An entry whose pixels cannot be decoded is named and skipped, not written as an empty PNG,
+  // and the command fails; the entries that could be read are still written.
+  EXPECT_EQ(Veneer({"images", "extract", (Dir / "damaged.bin").string(), (Dir / "d").string()}), 1);
+  EXPECT_NE(Err.str().find("Buttons 0 (Up): skipped, its pixels cannot be read ("), std::string::npos) << Err.str();
+  EXPECT_NE(Out.str().find("1 image written, 1 skipped"), std::string::npos) << Out.str();
+  EXPECT_FALSE(fs::exists(Dir / "d" / "Buttons_0_Up.png"));
+  EXPECT_TRUE(fs::exists(Dir / "d" / "Buttons_1_Glow_1.png"));
 
   // A form cut short is refused.
   std::ofstream(Dir / "short.bin", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
   EXPECT_EQ(Veneer({"images", (Dir / "short.bin").string()}), 1);
   EXPECT_NE(Err.str().find("short.bin: "), std::string::npos) << Err.str();
+}
+
+TEST_F(ImagesCommand, SixteenBitSamplesAreRoundedToEightBits) {
+  // Each sample v becomes round(v * 255 / 65535): 1500 is 5.84 and must give 6, 32896 gives 128.
+  const std::vector<std::array<png_uint_16, 4>> row = {
+      {0, 1500, 65535, 1500}, {32896, 32767, 128, 65535}, {65535, 129, 40000, 32896}};
+  WritePng16(Dir / "deep.png", row);
+  const fs::path out = Dir / "deep.bin";
+  ASSERT_EQ(Veneer({"images", "import", Form.string(), "Empty", out.string(), (Dir / "deep.png").string()}), 0)
+      << Err.str();
+  auto root = Load(out);
+  const TMemoryDIB& d = *static_cast<TDIBImageList*>(root->Components(1))->DIBImages()->Items(0)->DIB();
+  ASSERT_EQ(d.Width(), 3);
+  for (size_t x = 0; x < row.size(); ++x) {
+    SCOPED_TRACE(x);
+    const Byte* p = d.Bits() + x * 4;  // blue, green, red, alpha
+    auto eight = [](png_uint_16 v) { return int((unsigned(v) * 255 + 32767) / 65535); };
+    EXPECT_EQ(int(p[2]), eight(row[x][0]));
+    EXPECT_EQ(int(p[1]), eight(row[x][1]));
+    EXPECT_EQ(int(p[0]), eight(row[x][2]));
+    EXPECT_EQ(int(p[3]), eight(row[x][3]));
+  }
+}
+
+TEST_F(ImagesCommand, FormsWithoutDIBImagesSayWhatTheyHoldAndExtractCreatesNothing) {
+  struct Case {
+    const char* Form;
+    const char* Said;
+  } cases[] = {
+      {"object Form1: TSomeForm\n  object Icons: TImageList\n    Height = 16\n  end\nend\n",
+       "no DIB image lists; found Icons (TImageList), which this tool does not read"},
+      {"object Form1: TSomeForm\n  Left = 1\nend\n", "no image lists"},
+      {"object Form1: TSomeForm\n  object L: TDIBImageList\n  end\nend\n", "its image lists hold no images"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Said);
+    std::ofstream(Dir / "other.txt", std::ios::binary) << c.Form;
+    ASSERT_EQ(Veneer({"images", "extract", (Dir / "other.txt").string(), (Dir / "out").string()}), 0) << Err.str();
+    EXPECT_NE(Out.str().find(c.Said), std::string::npos) << Out.str();
+    EXPECT_NE(Out.str().find("nothing extracted"), std::string::npos) << Out.str();
+    EXPECT_FALSE(fs::exists(Dir / "out"));
+  }
+  ASSERT_EQ(Veneer({"images", (Dir / "other.txt").string()}), 0);
+  ASSERT_EQ(Veneer({"images", "extract", (Dir / "other.txt").string(), (Dir / "out").string()}), 0);
+  std::ofstream(Dir / "other.txt", std::ios::binary) << cases[0].Form;
+  ASSERT_EQ(Veneer({"images", (Dir / "other.txt").string()}), 0) << Err.str();
+  EXPECT_NE(Out.str().find(cases[0].Said), std::string::npos) << Out.str();
+}
+
+TEST_F(ImagesCommand, FormsComeFromStandardInputAndGoToStandardOutput) {
+  std::istringstream in(ReadFile(Form));
+  Out.str("");
+  Err.str("");
+  ASSERT_EQ(tools::Run(std::vector<std::string>{"images", "-"}, in, Out, Err), 0) << Err.str();
+  EXPECT_NE(Out.str().find("Buttons (2 images)"), std::string::npos) << Out.str();
+
+  ASSERT_EQ(Veneer({"images", "extract", Form.string(), (Dir / "p").string()}), 0) << Err.str();
+  std::istringstream again(ReadFile(Form));
+  Out.str("");
+  ASSERT_EQ(tools::Run(std::vector<std::string>{"images", "import", "-", "Buttons", "-",
+                                                (Dir / "p" / "Buttons_0_Up.png").string()},
+                       again, Out, Err),
+            0)
+      << Err.str();
+  EXPECT_NE(Err.str().find("1 image appended to Buttons (now 3)"), std::string::npos) << Err.str();
+  std::ofstream(Dir / "piped.bin", std::ios::binary) << Out.str();
+  EXPECT_EQ(static_cast<TDIBImageList*>(Load(Dir / "piped.bin")->Components(0))->DIBImages()->Count(), 3);
 }
 
 }  // namespace

@@ -211,8 +211,13 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    if (headless) UseHeadlessDisplay();
-    else InitDisplay();
+    try {
+      if (headless) UseHeadlessDisplay();
+      else InitDisplay();
+    } catch (const EInvalidArgument& e) {  // VENEER_DISPLAY or VENEER_BPP: a usage error
+      std::fprintf(stderr, "veneer-panel-sample: %s\n", e.Message().c_str());
+      return 2;
+    }
     RegisterSampleControls();
     RegisterClass(TPanelForm::StaticClass());
     RegisterFormResource("TPanelForm", kStoredForm);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/Exceptions.h"
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
@@ -146,8 +147,11 @@ int main(int argc, char** argv) {
   try {
     if (headless) UseDisplay("headless");
     else InitDisplay();
+  } catch (const EInvalidArgument& e) {  // VENEER_DISPLAY or VENEER_BPP: a usage error
+    std::fprintf(stderr, "%s: %s\n", argv[0], e.Message().c_str());
+    return 2;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
     return 1;
   }
 

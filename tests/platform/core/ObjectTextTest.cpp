@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 
@@ -269,6 +270,31 @@ TEST(ObjectText, DamagedBinaryRaisesReadErrorsAtEveryCut) {
     TMemoryStream in = FromString(binary.substr(0, cut)), out;
     EXPECT_THROW(ObjectBinaryToText(in, out), EReadError) << cut;
     EXPECT_EQ(out.Size(), 0) << "nothing is written on failure";
+  }
+}
+
+TEST(ObjectText, BinaryPropertyNamesMustBeWhatTheTextFormCanRead) {
+  // TPF0, class "TA", no name, one property of the given name with the integer 1.
+  auto form = [](const std::string& name) {
+    return std::string("TPF0\x02TA\x00", 8) + char(name.size()) + name + std::string("\x02\x01\x00\x00", 4);
+  };
+  for (const char* good : {"Left", "Font.Style", "_x9", "DIB.Data", "\xC3\xA9t\xC3\xA9"}) {
+    SCOPED_TRACE(good);
+    const std::string text = BinaryToText(form(good));
+    EXPECT_EQ(TextToBinary(text), form(good)) << text;
+  }
+  for (const char* bad : {"C\xFF%tion", "Cap\x01tion", "9Left", "Font..Style", "Font.", ".Left", "Le ft"}) {
+    SCOPED_TRACE(bad);
+    try {
+      BinaryToText(form(bad));
+      ADD_FAILURE() << "accepted";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), "Invalid property name at offset 8 (damaged stream)");
+    }
+    TMemoryStream in = FromString(form(bad));
+    TReader reader(in);
+    TComponent root(nullptr);
+    EXPECT_THROW(reader.ReadRootComponent(&root), EReadError);
   }
 }
 

@@ -411,6 +411,43 @@ TEST(CompatibleBitmap, FollowsTheDCsFormat) {
   DeleteObject(b);
 }
 
+TEST(BitBlt, EightBitTargetsTakeThePlainNearestEntryOnEveryTransfer) {
+  // Two colour tables with duplicate entries and colours halfway between entries, so ties
+  // decide: the answer is the lowest index among the nearest. The transfers alternate between
+  // the tables and repeat, so remembered answers of one table never serve the other.
+  std::mt19937 random(7);
+  std::vector<RGBQUAD> tables[2];
+  for (auto& table : tables) {
+    for (int i = 0; i < 40; ++i) table.push_back({Byte(random() & 0xF0), Byte(random() & 0xF0), Byte(random() & 0xF0), 0});
+    table.push_back(table[3]);  // a duplicate: never chosen over entry 3
+  }
+  tables[1][0] = {0x10, 0x20, 0x30, 0};
+  // Even rows: multiples of 8, often halfway between the entries' multiples of 16; odd rows:
+  // any colour, so many that remembered answers push out others.
+  constexpr int kWidth = 160, kHeight = 128;
+  TDibDC wide(kWidth, kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) wide.Set(x, y, Cardinal(random()) & (y % 2 ? 0x00FFFFFFu : 0x00F8F8F8u));
+  const auto plain = [](const std::vector<RGBQUAD>& table, Cardinal p) {
+    int best = 0, bestDistance = INT_MAX;
+    for (int i = 0; i < int(table.size()); ++i) {
+      const int dr = int(table[i].rgbRed) - int((p >> 16) & 0xFF), dg = int(table[i].rgbGreen) - int((p >> 8) & 0xFF),
+                db = int(table[i].rgbBlue) - int(p & 0xFF);
+      const int d = dr * dr + dg * dg + db * db;
+      if (d < bestDistance) best = i, bestDistance = d;
+    }
+    return Cardinal(best);
+  };
+  for (int round = 0; round < 4; ++round) {
+    const std::vector<RGBQUAD>& table = tables[round % 2];
+    TDibDC eight(kWidth, kHeight, 8, table);
+    ASSERT_TRUE(BitBlt(eight.DC(), 0, 0, kWidth, kHeight, wide.DC(), 0, 0, SRCCOPY));
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        ASSERT_EQ(eight.At(x, y), plain(table, wide.At(x, y))) << "round " << round << " at " << x << ", " << y;
+  }
+}
+
 TEST(BitBlt, HugeCoordinatesAndExtentsAreClippedWithoutHarm) {
   TDibDC src(4, 4), dst(4, 4);
   src.Fill(5);

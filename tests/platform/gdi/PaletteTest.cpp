@@ -119,6 +119,11 @@ TEST(Palette, EightBitScreenStartsWithTheTwentyStaticColours) {
   FillRect(screen, &r, orange);
   EXPECT_EQ(ScreenIndex(1, 1), 249);
   EXPECT_EQ(GetNearestColor(screen, RGB(250, 100, 10)), RGB(255, 0, 0));
+  // The 3D light grey (223, 223, 223) of the classic frame has no static match: the nearest is
+  // the pale green (192, 220, 192) at a squared distance of 1931, before cream (255, 251, 240)
+  // at 2097, white at 3072 and silver at 2883. That pale green is what an 8-bit screen with
+  // only the static colours shows on a frame's inner edges.
+  EXPECT_EQ(GetNearestColor(screen, RGB(223, 223, 223)), RGB(192, 220, 192));
   // Raster operations work on indexes, and the static colours are laid out so that inverting
   // an index gives the complementary colour.
   PatBlt(screen, 0, 0, 1, 1, DSTINVERT);

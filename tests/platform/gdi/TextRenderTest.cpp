@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/FontEngine.h"
@@ -145,5 +147,51 @@ TEST(TextRender, EightBitTargetsTakeTheIndexWhereCoverageReachesHalf) {
         EXPECT_EQ(pixels[y * 12 + x], CoverageAt(*font, line, 12, x, y) >= 128 ? 7 : 3) << x << "," << y;
     EXPECT_EQ(pixels[11], 9);
     EXPECT_EQ(pixels[2 * 12 + 11], 3);
+  }
+}
+
+TEST(TextRender, AntialiasedRowLoopMatchesThePlainGlyphWalkByteForByte) {
+  // Random lines in fonts with wide and narrow glyphs, synthesised bold and italics, placed
+  // partly off the surface, clipped to overlapping rectangles, onto random pixels (alpha too),
+  // top-down and bottom-up: the row loop and the plain walk of runs and edges leave the same
+  // bytes everywhere.
+  const TFontRequest requests[] = {{"MS Sans Serif", -11, 400, false, 0, true},
+                                   {"Arial", -23, 700, true, 0, true},
+                                   {"Times New Roman", -9, 400, false, 0, true},
+                                   {"Courier New", -31, 900, false, 0, true}};
+  std::mt19937 rng(19);
+  constexpr Integer kW = 53, kH = 37;
+  for (const TFontRequest& request : requests) {
+    auto font = RealiseFont(request);
+    ASSERT_NE(font, nullptr);
+    TFontMeasure measure(*font);
+    for (int round = 0; round < 40; ++round) {
+      std::string text;
+      for (int n = 1 + int(rng() % 12); n > 0; --n) text += char(33 + rng() % 94);
+      const TLaidLine line = LayoutTextLine(text, Integer(rng() % 40) - 10, 0, nullptr, false, 1252, measure);
+      const Integer baseline = Integer(rng() % 50) - 5;
+      std::vector<TRect> clip;
+      if (round % 4 == 0) clip.push_back(Rect(0, 0, kW, kH));  // whole glyphs, with room around them
+      for (int n = 1 + int(rng() % 3); n > 0; --n) {
+        const Integer x = Integer(rng() % 60) - 5, y = Integer(rng() % 44) - 5;
+        clip.push_back(Rect(x, y, x + Integer(rng() % 40), y + Integer(rng() % 30)));
+      }
+      const bool bottomUp = rng() % 2 != 0;
+      const TTextPixel colour = rng() & 0x00FFFFFFu;
+      TPixels fast(kW, kH, 0), plain(kW, kH, 0);
+      for (auto& p : fast.Data) p = Cardinal(rng());
+      plain.Data = fast.Data;
+      auto target = [&](TPixels& pixels) {
+        TTextTarget t = pixels.Target();
+        if (bottomUp) {
+          t.Bits += std::ptrdiff_t(kH - 1) * kW * 4;
+          t.Stride = -kW * 4;
+        }
+        return t;
+      };
+      DrawTextGlyphs(target(fast), line, baseline, *font, clip, colour);
+      DrawTextGlyphsPlain(target(plain), line, baseline, *font, clip, colour);
+      ASSERT_EQ(fast.Data, plain.Data) << request.FaceName << " \"" << text << "\" round " << round;
+    }
   }
 }

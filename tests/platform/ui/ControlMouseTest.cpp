@@ -145,6 +145,27 @@ TEST_F(ControlMouseTest, EnterAndLeaveFollowThePointerAndTheCapture) {
   EXPECT_EQ(GetCaptureControl(), nullptr);
 }
 
+TEST_F(ControlMouseTest, HoverFollowsThePointerAfterACaptionClickOrDrag) {
+  for (const Integer drag : {0, 30}) {
+    SCOPED_TRACE(drag);
+    MoveTo(150, 120);
+    RECT r;
+    GetWindowRect(Form->Handle(), &r);
+    Display->MoveMouse(r.Left + 100, r.Top + 8);  // the caption
+    Settle();
+    Display->Press();
+    Settle();
+    Display->MoveMouse(r.Left + 100 + drag, r.Top + 8 + drag);
+    Settle();
+    Display->Release();
+    Settle();
+    Clear();
+    MoveTo(15, 15);
+    EXPECT_EQ(A->Entries("enter"), Strings{"enter"});
+    EXPECT_EQ(Application->MouseControl(), A);
+  }
+}
+
 TEST_F(ControlMouseTest, DestroyedControlsAreForgottenByTheTracking) {
   MoveTo(15, 15);
   EXPECT_EQ(Application->MouseControl(), A);

@@ -1,8 +1,8 @@
-// The SHAPE extension on the X11 window behind an SDL window.
+// The X11 window behind an SDL window: its shape, and the pointer over it.
 
 #ifdef VENEER_HAVE_SDL2
 
-#include "platform/display/X11Shape.h"
+#include "platform/display/X11Window.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -36,6 +36,19 @@ bool ApplyX11Shape(SDL_Window* window, const std::vector<RECT>* rects) {
                             YXBanded);
   }
   XFlush(display);
+  return true;
+}
+
+bool X11PointerNow(SDL_Window* window, POINT& at) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  ::Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned mask = 0;
+  if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &x, &y, &mask))
+    return false;
+  at = {rootX, rootY};
   return true;
 }
 

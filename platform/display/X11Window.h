@@ -1,0 +1,23 @@
+#pragma once
+// What the sdl2 display takes from X11 itself: window shapes through the SHAPE extension, and
+// the pointer's position on the screen. Kept apart from the rest of the display because the
+// X11 headers define names (None, Bool, Status) that clash.
+
+#include <vector>
+
+#include "platform/gdi/WinTypes.h"
+
+struct SDL_Window;
+
+namespace veneer {
+
+/// Sets the bounding shape of the SDL window's X11 window to the rectangles (window
+/// coordinates), or removes it when `rects` is null. False when the window is not on X11.
+bool ApplyX11Shape(SDL_Window* window, const std::vector<RECT>* rects);
+
+/// The pointer's position on the screen as the X server has it now (not SDL's cached global
+/// mouse state, which X test input such as xdotool does not refresh); false when the window is
+/// not on X11.
+bool X11PointerNow(SDL_Window* window, POINT& at);
+
+}  // namespace veneer
