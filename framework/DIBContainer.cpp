@@ -446,13 +446,13 @@ void TCustomDIBContainer::PaintDIBControls(HDC DC) {
     TControl* c = children[i];
     // Until a paint changed the list, the copy is the list itself.
     if ((Integer(i) >= ControlCount() || Controls(Integer(i)) != c) && !IsChild(c)) continue;
-    if (Is<TWinControl>(c)) continue;
+    auto* dibControl = dynamic_cast<TAbstractDIBControl*>(c);
+    if (dibControl == nullptr && Is<TWinControl>(c)) continue;
     const RECT bounds = c->BoundsRect();
     RECT common{};
     if (!IntersectRect(&common, &bounds, &update)) continue;
     if (!ShownForPaint(c)) continue;
     if (!RectVisible(DC, &bounds)) continue;
-    auto* dibControl = dynamic_cast<TAbstractDIBControl*>(c);
     if (dibControl != nullptr && (c->Width() > kMaxControlSide || c->Height() > kMaxControlSide))
       continue;
     if (paintCopy) {
@@ -466,6 +466,7 @@ void TCustomDIBContainer::PaintDIBControls(HDC DC) {
       FControlDIB->Resize(Word(c->Width()), Word(c->Height()));
       FControlDIB->SetDefaults();
       dibControl->SetPaintDIB(FControlDIB.get());
+      dibControl->FPaintDC = FControlDIB->Handle();
       const auto alive = dibControl->FAlive;
       try {
         c->Perform(WM_PAINT, WPARAM(DC.Value), 0);

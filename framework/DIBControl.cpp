@@ -88,7 +88,8 @@ TAbstractDIBControl::~TAbstractDIBControl() {
 }
 
 TCustomDIBContainer* TAbstractDIBControl::Container() const {
-  return dynamic_cast<TCustomDIBContainer*>(static_cast<TComponent*>(Parent()));
+  // SetParent admits containers only.
+  return static_cast<TCustomDIBContainer*>(Parent());
 }
 
 void TAbstractDIBControl::SetFocus() { Perform(WM_SETFOCUS, 0, 0); }
@@ -380,8 +381,11 @@ void TAbstractDIBControl::WMPaint(TMessage&) {
     }
     if (srcX < buffer.Width() && srcY < buffer.Height())
       buffer.Draw(destX, destY, Width(), Height(), *FPaintDIB, Word(srcX), Word(srcY));
-    if (auto* win = dynamic_cast<TCustomWinDIB*>(static_cast<TPersistent*>(FPaintDIB)))
+    if (FPaintDC) {
+      FCanvas->SetHandle(FPaintDC);
+    } else if (auto* win = dynamic_cast<TCustomWinDIB*>(static_cast<TPersistent*>(FPaintDIB))) {
       FCanvas->SetHandle(win->Handle());
+    }
     Paint();
     if (IsDesigning(this)) {
       FCanvas->Pen()->SetColor(clBlack);

@@ -89,7 +89,10 @@ public:
   /// The surface the control paints into; the container sets it before each paint pass. The
   /// origin is the control's top-left corner and the size exactly Width x Height.
   [[nodiscard]] TAbstractSuperDIB* PaintDIB() const { return FPaintDIB; }
-  void SetPaintDIB(TAbstractSuperDIB* Value) { FPaintDIB = Value; }
+  void SetPaintDIB(TAbstractSuperDIB* Value) {
+    FPaintDIB = Value;
+    FPaintDC = HDC{};
+  }
   /// Bound to PaintDIB's device context only while Paint runs.
   [[nodiscard]] TCanvas* Canvas() const { return FCanvas.get(); }
 
@@ -182,6 +185,7 @@ private:
 
   std::unique_ptr<TCanvas> FCanvas;
   TAbstractSuperDIB* FPaintDIB = nullptr;
+  HDC FPaintDC{};  // PaintDIB's device context when the container lent its scratch surface
   std::unique_ptr<TDIBImageListLink> FImageListLink;
   char FAccelerator = 0;
   bool FInitializing = true;

@@ -292,6 +292,24 @@ public:
   }
 
 private:
+  /// While it lives, windows that SDL shows are not given the focus (when Active).
+  /// Where the hint is not enough (X11 gives an override-redirect window the focus when it is
+  /// mapped), the window that had the keyboard focus gets it back.
+  struct TNoActivation {
+    explicit TNoActivation(bool Active) : FActive(Active) {
+      if (!FActive) return;
+      FFocus = SDL_GetKeyboardFocus();
+      SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
+    }
+    ~TNoActivation() {
+      if (!FActive) return;
+      SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "0");
+      if (FFocus != nullptr) SDL_SetWindowInputFocus(FFocus);
+    }
+    bool FActive;
+    SDL_Window* FFocus = nullptr;
+  };
+
   /// The pointer at the window coordinates of a motion event, on the screen: the event's own
   /// coordinates from the window's position. SDL's global mouse state is no substitute: it is
   /// a cache that X test input (xdotool) does not refresh.
@@ -389,10 +407,15 @@ private:
     }
     TSdlWindow& w = FWindows[h.Value];
     std::string title = WindowCaption(h);
+    const bool noActivate = (GetWindowLongPtr(h, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
     bool fresh = false;
     if (!w.Window) {
+      // A window that must not take the focus (a tooltip) is one for the window system too.
+      Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN;
+      if (noActivate) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR;
+      TNoActivation quiet(noActivate);
       w.Window = SDL_CreateWindow(title.c_str(), r.Left, r.Top, std::max(1, r.Width()), std::max(1, r.Height()),
-                                  SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+                                  flags);
       if (!w.Window) return;
       w.Rect = r;
       w.Title = title;
@@ -401,6 +424,7 @@ private:
       SDL_GetWindowSurface(w.Window);  // the surface first: SDL may re-create the X window for it
     }
     if (!w.Shown) {
+      TNoActivation quiet(noActivate);
       SDL_ShowWindow(w.Window);
       w.Shown = true;
       fresh = true;

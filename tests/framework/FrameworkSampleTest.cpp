@@ -182,7 +182,13 @@ TEST(FrameworkSample, RunsInARealWindowWithThePixelsOfTheHeadlessRun) {
   xdo("mousemove " + at(80, 100));
   xdo("click 1");
   xdo("mousemove " + at(180, 60));
-  std::this_thread::sleep_for(300ms);
+  // Resting on the glow brings up its tooltip, a window of its own named by its text, which
+  // leaves the keyboard focus where it was.
+  const std::string focus = Shell(x + "xdotool getwindowfocus");
+  const std::string tip =
+      Shell(x + "timeout 5 xdotool search --sync --onlyvisible --name '^Glow$' | head -n 1");
+  EXPECT_FALSE(tip.empty()) << "the tooltip did not appear";
+  EXPECT_EQ(Shell(x + "xdotool getwindowfocus"), focus);
   xdo("key Escape");
   ASSERT_EQ(sample.Wait(20s), 0) << ReadFile(work / "window.txt.err");
   EXPECT_EQ(ReadFile(work / "window.txt"), kExpected);

@@ -1,6 +1,7 @@
 // A form created from its stored text form: a composing container with four windowless image
 // controls of the sample's own kind. A drag handle carries a box as its child (both move when
-// the handle is dragged); two controls glow while hovered or focused; Escape closes the form.
+// the handle is dragged); two controls glow while hovered or focused, one of them with a
+// tooltip; Escape closes the form.
 //
 //   veneer-framework-sample [--headless] [--script] [--screenshot FILE] [--exit-after MS]
 //
@@ -91,7 +92,9 @@ const char* const kStoredForm = R"(object SampleForm: TSampleForm
       Width = 60
       Height = 60
       FillColor = $00FFC000
+      Hint = 'Glow'
       Opacity = 96
+      ShowHint = True
       DIBFeatures = <
         item
           FeatureClassName = 'THighlightDIB'
@@ -121,7 +124,9 @@ VENEER_BEGIN_PROPERTIES(TSampleImage)
   .Property("Children", &TSampleImage::Children, &TSampleImage::SetChildren)
   .Property("DIBFeatures", &TSampleImage::DIBFeatures, &TSampleImage::SetDIBFeatures)
   .Property("FillColor", &TSampleImage::FillColor, &TSampleImage::SetFillColor).TypeName("TColor")
+  .Publish("Hint")
   .Property("Opacity", &TSampleImage::Opacity, &TSampleImage::SetOpacity)
+  .Publish("ShowHint")
   .Property("TabOrder", &TSampleImage::TabOrder, &TSampleImage::SetTabOrder)
 VENEER_END_PROPERTIES
 
