@@ -5,7 +5,8 @@
 //  - the demo slider's 329 x 31 paint (caps, stretched track, overlay, pointer), with its
 //    stretched copies kept as the control keeps them and stretched afresh, beside memcpy of a
 //    329 x 31 frame, for its memcpy multiple.
-// Counters are pixels per second of the painted area.
+// Counters are pixels per second of the painted area. On a busy machine compare the peers with
+// --benchmark_enable_random_interleaving=true and repetitions, so both see the same load.
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>

@@ -12,7 +12,8 @@ VENEER_BEGIN_PROPERTIES(TDIBImage)
   .Property("AutoSize", &TDIBImage::AutoSize, &TDIBImage::SetAutoSize)
   .Property("Center", &TDIBImage::Center, &TDIBImage::SetCenter)
   .Property("Stretch", &TDIBImage::Stretch, &TDIBImage::SetStretch);
-  PublishDIBControl(veneerBuilder, peAlign | peConstraints | peChildren | peCursor | peClicks | peResize);
+  PublishDIBControl(veneerBuilder,
+                    peAlign | peConstraints | peChildren | peCursor | peClicks | peResize);
 VENEER_END_PROPERTIES
 
 TCustomDIBImage::TCustomDIBImage(TComponent* AOwner) : TCustomDIBControl(AOwner) {}

@@ -24,7 +24,9 @@ public:
   [[nodiscard]] TDIBImageIndex IndexMain() const { return FIndexMain; }
   void SetIndexMain(TDIBImageIndex Value) { SetLayoutValue(FIndexMain, Value < -1 ? -1 : Value); }
   [[nodiscard]] TDIBImageIndex IndexPointer() const { return FIndexPointer; }
-  void SetIndexPointer(TDIBImageIndex Value) { SetLayoutValue(FIndexPointer, Value < -1 ? -1 : Value); }
+  void SetIndexPointer(TDIBImageIndex Value) {
+    SetLayoutValue(FIndexPointer, Value < -1 ? -1 : Value);
+  }
   [[nodiscard]] Integer Min() const { return FMin; }
   void SetMin(Integer Value);
   [[nodiscard]] Integer Max() const { return FMax; }

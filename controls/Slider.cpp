@@ -63,7 +63,9 @@ void TCustomDIBSlider::SetPosition(Integer Value) {
   Changed();
 }
 
-void TCustomDIBSlider::SetPositionBy(Int64 Delta) { SetPosition(SaturateInteger(FPosition + Delta)); }
+void TCustomDIBSlider::SetPositionBy(Int64 Delta) {
+  SetPosition(SaturateInteger(FPosition + Delta));
+}
 
 void TCustomDIBSlider::SetSliderType(TSliderType Value) { SetLayoutValue(FSliderType, Value); }
 void TCustomDIBSlider::SetOverlayBorderX(Byte Value) { SetLayoutValue(FOverlayBorderX, Value); }

@@ -116,7 +116,9 @@ protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
 private:
-  static TSliderInc ClampInc(TSliderInc Value) { return Value < 1 ? 1 : Value > 32767 ? 32767 : Value; }
+  static TSliderInc ClampInc(TSliderInc Value) {
+    return Value < 1 ? 1 : Value > 32767 ? 32767 : Value;
+  }
   void SetIndex(TDIBImageIndex& Field, TDIBImageIndex Value);
   /// Store, UpdateGeometry, Invalidate: the setters of what the layout depends on.
   template <class V>

@@ -30,7 +30,8 @@ TSliderGeometry ComputeSliderGeometry(const TSliderLayout& L, const TSliderParts
 
   if (Parts.End1) {
     const TSize s = *Parts.End1;
-    g.End1Rect = horizontal ? PlaceImage(0, H / 2 - s.cy / 2, s) : PlaceImage(W / 2 - s.cx / 2, 0, s);
+    g.End1Rect = horizontal ? PlaceImage(0, H / 2 - s.cy / 2, s)
+                            : PlaceImage(W / 2 - s.cx / 2, 0, s);
   }
   if (Parts.End2) {
     const TSize s = *Parts.End2;

@@ -60,10 +60,12 @@ struct TSliderGeometry {
 
 /// TrackLength * (V - Min) div Range, clamped to 0..TrackLength; 0 when the pointer cannot
 /// travel (TrackLength <= 0) or the range is empty.
-[[nodiscard]] Integer SliderPositionToPixel(Integer TrackLength, Integer Min, Integer Max, Integer V);
+[[nodiscard]] Integer SliderPositionToPixel(Integer TrackLength, Integer Min, Integer Max,
+                                            Integer V);
 
 /// Range * P div TrackLength + Min, clamped to Min..Max; Min when the pointer cannot travel.
-[[nodiscard]] Integer SliderPixelToPosition(Integer TrackLength, Integer Min, Integer Max, Integer P);
+[[nodiscard]] Integer SliderPixelToPosition(Integer TrackLength, Integer Min, Integer Max,
+                                            Integer P);
 
 /// Whether (X, Y) lies in R by the hit-test rule of the toolkit: Right and Bottom are outside,
 /// so the last column and row of an inclusive rectangle do not hit.

@@ -5,6 +5,7 @@
 // CreateForm accepts is shown on the headless display, composed, clicked, dragged, tabbed
 // through, typed at, left to auto-repeat and freed; a form it refuses must leave nothing behind.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -66,6 +67,25 @@ VENEER_BEGIN_PROPERTIES(TFuzzDIBControl)
   .Property("Wanted", &TFuzzDIBControl::Wanted, &TFuzzDIBControl::SetWanted)
 VENEER_END_PROPERTIES
 
+// Each windowless control that the form still holds (a handler may have freed some), pressed a
+// quarter in from its top-left corner, held long enough to repeat, dragged out and released.
+void PressEachControl(TCustomForm* Form, THeadlessDisplay& Display) {
+  for (Integer i = 0; i < Form->ComponentCount() && i < 32; ++i) {
+    auto* c = dynamic_cast<TAbstractDIBControl*>(Form->Components(i));
+    if (c == nullptr || c->Parent() == nullptr || !c->Parent()->HandleAllocated()) continue;
+    const Integer x = std::clamp(c->Left(), -100000, 100000) + std::clamp(c->Width(), 0, 4000) / 4;
+    const Integer y = std::clamp(c->Top(), -100000, 100000) + std::clamp(c->Height(), 0, 4000) / 4;
+    const TPoint p = c->Parent()->ClientToScreen(TPoint{x, y});
+    Display.MoveMouse(p.X, p.Y);
+    Display.Press();
+    Display.Run(600, 50);
+    Display.MoveMouse(p.X + 40, p.Y + 40);
+    Application->ProcessMessages();
+    Display.Release();
+    Application->ProcessMessages();
+  }
+}
+
 void Drive(TCustomForm* Form, THeadlessDisplay& Display) {
   Form->Show();
   Application->ProcessMessages();
@@ -108,6 +128,7 @@ void Drive(TCustomForm* Form, THeadlessDisplay& Display) {
   Display.KeyUp(VK_MENU);
   Display.Run(60);
   Application->ProcessMessages();
+  PressEachControl(Form, Display);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "controls/Slider.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
+#include "platform/wm/WinUser.h"
 #include "tests/controls/ControlsTestSupport.h"
 
 namespace veneer::test {
@@ -97,6 +98,34 @@ TEST_F(StoredControlsTest, PublishedEventsFollowEachControlsList) {
   const TPropInfo* startDrag = FindPropInfo(TDIBKnob::StaticClass(), "OnStartDrag");
   ASSERT_NE(startDrag, nullptr);
   EXPECT_EQ(startDrag->Name, "OnstartDrag");
+}
+
+// Zero, negative and huge sizes, indexes past the list: painted, clicked and keyed without a
+// fault.
+TEST_F(StoredControlsTest, DegenerateSizesAndIndexesAreNoFault) {
+  const std::vector<TStoredImage> images{{PatternPicture(6, 8, 1)}, {PatternPicture(3, 3, 2)}};
+  for (const char* size : {"Width = 0\n      Height = 0", "Width = -5\n      Height = -7",
+                           "Width = 1\n      Height = 1", "Width = 70000\n      Height = 3"}) {
+    const std::string common = std::string("      Left = 5\n      Top = 5\n      ") + size +
+                               "\n      DIBImageList = Images\n      TabOrder = 0\n";
+    for (const std::string& object :
+         {"    object C: TDIBSlider\n" + common + "      IndexEnd1 = 0\n      IndexMain = 0\n"
+          "      IndexOverlay = 1\n      IndexPointer = 1\n      AutoSize = False\n"
+          "      OverlayBorderX = 200\n      PointerOffset = -2147483648\n    end\n",
+          "    object C: TDIBKnob\n" + common + "      IndexMain = 0\n      IndexPointer = 9\n"
+          "      BorderSize = 2147483647\n      AutoSize = False\n    end\n",
+          "    object C: TDIBImage\n" + common + "      IndexImage = 0\n      Stretch = True\n    end\n",
+          "    object C: TDIBMagnifier\n" + common + "      IndexMain = 0\n      IndexMagnifyMask = 1\n"
+          "    end\n"}) {
+      LoadForm(ControlsForm(100, 60, object, ImageListText("Images", images)));
+      Click(6, 6);
+      Key(VK_RIGHT);
+      Key(VK_NEXT);
+      (void)Client();
+      delete Form;
+      Form = nullptr;
+    }
+  }
 }
 
 TEST_F(StoredControlsTest, OutOfRangeStoredValuesAreBroughtIntoRange) {
