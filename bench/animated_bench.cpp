@@ -2,8 +2,9 @@
 // timer's tick on the headless display's virtual clock to the pixels in the window: WM_TIMER,
 // the control's step, the container's composition of the control's rectangle (background,
 // paint, blend back) and the block transfer to the window. Beside them, in the same run: one
-// CombineAlpha draw of a 64 x 64 surface (the per-pixel blend a frame needs at the least) and
-// the label's text composited by pixman from the same glyphs (no layout, no fill).
+// CombineAlpha draw of a 64 x 64 surface (the per-pixel blend a frame needs at the least), the
+// label's text drawn alone by the device layer's DrawText, and the same text composited by
+// pixman from the same glyphs (no layout, no fill).
 // frames/s and steps/s count the ticks.
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include "framework/DIBContainer.h"
 #include "platform/display/Headless.h"
 #include "platform/gdi/FontEngine.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ControlMessages.h"
 
@@ -142,6 +144,31 @@ void BM_FadeStep_105x20(benchmark::State& state) {
   state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The text alone through the device layer, as the label's paint draws it (no tick, fill,
+// composition or transfer).
+void BM_DrawText_105x20(benchmark::State& state) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 105, 20, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(HDC(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(HDC());
+  SelectObject(dc, bitmap);
+  HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
+                           "MS Sans Serif");
+  SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  for (auto _ : state) {
+    RECT r{0, 0, 105, 20};
+    benchmark::DoNotOptimize(DrawTextA(dc, kCaption, -1, &r, DT_EXPANDTABS | DT_LEFT));
+    benchmark::ClobberMemory();
+  }
+  state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  DeleteObject(font);
+}
+
 void BM_PixmanText_105x20(benchmark::State& state) {
   auto font = gdi::RealiseFont({"MS Sans Serif", -11, 400, false, 0, false});
   std::vector<Cardinal> pixels(std::size_t(105) * 20, 0xFFFFFFFF);
@@ -163,4 +190,5 @@ void BM_PixmanText_105x20(benchmark::State& state) {
 BENCHMARK(BM_ButtonFrame_64x64);
 BENCHMARK(BM_CombineAlpha_64x64);
 BENCHMARK(BM_FadeStep_105x20);
+BENCHMARK(BM_DrawText_105x20);
 BENCHMARK(BM_PixmanText_105x20);

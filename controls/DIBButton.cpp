@@ -2,8 +2,8 @@
 
 #include "controls/ToolkitProperties.h"
 #include "framework/DIBContainer.h"
-#include "platform/ui/ActnList.h"
 #include "platform/core/TypInfo.h"
+#include "platform/ui/ActnList.h"
 
 namespace veneer {
 
@@ -38,8 +38,6 @@ TCustomDIBButton::~TCustomDIBButton() {
   FCurrentState = nullptr;
 }
 
-bool TCustomDIBButton::IsHighlighted() const { return Hovered() || Focused(); }
-
 void TCustomDIBButton::SetAnimation(TButtonAnimation Value) {
   const TButtonAnimation old = FAnimation;
   FAnimTimer->SetEnabled(false);
@@ -60,7 +58,7 @@ void TCustomDIBButton::SetAnimation(TButtonAnimation Value) {
       case baMouseOver: SetAnimation(baEnabled); break;
       case baMouseClick: SetAnimation(baMouseOver); break;
       case baMouseLeave: SetAnimation(baEnabled); break;
-      case baDown: SetAnimation(IsHighlighted() ? baMouseOver : baEnabled); break;
+      case baDown: SetAnimation(Highlighted() ? baMouseOver : baEnabled); break;
       case baNone: break;
     }
   } else {
@@ -102,7 +100,7 @@ void TCustomDIBButton::AnimationEnded(TObject*) {
     SetDown(!FDown);
     return;
   }
-  if (IsHighlighted()) {
+  if (Highlighted()) {
     SetAnimation(FAnimation == baMouseEnter || FAnimation == baMouseClick ? baMouseOver
                                                                             : baMouseEnter);
   } else {
@@ -157,7 +155,7 @@ void TCustomDIBButton::SetDown(bool Value) {
     if (!*alive) return;
   }
   FDown = Value;
-  SetAnimation(FDown ? baDown : IsHighlighted() ? baMouseOver : baEnabled);
+  SetAnimation(FDown ? baDown : Highlighted() ? baMouseOver : baEnabled);
 }
 
 void TCustomDIBButton::ReleaseGroup() {
@@ -214,10 +212,6 @@ void TCustomDIBButton::Notification(TComponent* AComponent, TOperation Operation
 }
 
 TDIBButton::TDIBButton(TComponent* AOwner) : TCustomDIBButton(AOwner) {}
-
-}  // namespace veneer
-
-namespace veneer {
 
 // The button's own properties, always stored, then the toolkit's and the events.
 VENEER_BEGIN_PROPERTIES(TDIBButton)

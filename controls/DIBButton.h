@@ -88,9 +88,6 @@ protected:
   /// raises "No ENABLED animation has been declared for " and its Name.
   void Paint() override;
 
-  /// Highlighted: hovered or focused.
-  [[nodiscard]] bool IsHighlighted() const;
-
 private:
   [[nodiscard]] TDIBButtonState* State(TButtonAnimation Animation) const {
     return FStates[std::size_t(Animation) - 1].get();

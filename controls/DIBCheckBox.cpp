@@ -26,10 +26,6 @@ void TDIBCheckBox::Click() {
   inherited::Click();
 }
 
-}  // namespace veneer
-
-namespace veneer {
-
 // The button's down and enabled states and Down under the check box's names; the mouse
 // states, ToggleDown and Action are not published.
 VENEER_BEGIN_PROPERTIES(TDIBCheckBox)

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "controls/FadeRamp.h"
-#include "framework/DIBContainer.h"
 #include "controls/ToolkitProperties.h"
+#include "framework/DIBContainer.h"
 #include "platform/core/TypInfo.h"
 #include "platform/gdi/Gdi.h"
 
@@ -208,10 +208,6 @@ void TCustomDIBFadeLabel::Dispatch(TMessage& Message) {
 }
 
 TDIBFadeLabel::TDIBFadeLabel(TComponent* AOwner) : TCustomDIBFadeLabel(AOwner) {}
-
-}  // namespace veneer
-
-namespace veneer {
 
 // The label's own properties, always stored, then the toolkit's, the control base's and the
 // events.

@@ -33,6 +33,7 @@ public:
   TDIBButton* Stuck = nullptr;    // a one-frame entering state
   TDIBButton* Blink = nullptr;    // a one-frame ping-pong click
   TDIBCells* EnabledCells = nullptr;
+  TDIBCells* DisabledCells = nullptr;
   std::vector<std::string> Clicks;
   void ButtonClick(TObject* Sender) { Clicks.push_back(static_cast<TComponent*>(Sender)->Name()); }
 };
@@ -50,6 +51,7 @@ VENEER_BEGIN_PROPERTIES(TButtonForm)
   .Field("Stuck", &TButtonForm::Stuck)
   .Field("Blink", &TButtonForm::Blink)
   .Field("EnabledCells", &TButtonForm::EnabledCells)
+  .Field("DisabledCells", &TButtonForm::DisabledCells)
   .Method("ButtonClick", &TButtonForm::ButtonClick)
 VENEER_END_PROPERTIES
 
@@ -164,6 +166,24 @@ TEST_F(Button, ADisabledButtonIgnoresClicksAndHoverAndShowsDisabledAfterATransit
   b->SetEnabled(false);
   EXPECT_EQ(Play(b, 3, 50), "2 3 10") << "the end of a transition finds it disabled";
   EXPECT_EQ(b->Animation(), baDisabled);
+}
+
+TEST_F(Button, ADisabledButtonShowsItsDisabledFramesFromItsFirstPaint) {
+  auto* b = new TDIBButton(Form);
+  b->SetBounds(100, 10, 32, 32);
+  b->AnimEnabled()->SetCells(Form->EnabledCells);
+  b->AnimDisabled()->SetCells(Form->DisabledCells);
+  b->SetEnabled(false);
+  EXPECT_EQ(b->Animation(), baNone) << "nothing is chosen before the first paint";
+  Settle();
+  EXPECT_EQ(b->Animation(), baDisabled);
+  EXPECT_EQ(Shown(b), 10);
+  b->SetEnabled(true);
+  Settle();
+  EXPECT_EQ(Shown(b), 10) << "enabling alone changes no animation";
+  Hover(b);
+  EXPECT_EQ(b->Animation(), baEnabled) << "no entry or over frames: the enabled ones";
+  EXPECT_EQ(Shown(b), 0);
 }
 
 TEST_F(Button, FocusHighlightsLikeTheMouseAndSpaceClicks) {
@@ -319,6 +339,27 @@ TEST_F(Button, AOneFramePingPongClickShowsNothingEveryOtherTick) {
   EXPECT_TRUE(Form->Clicks.empty());
   EXPECT_EQ(Play(b, 1, 50), "0");
   EXPECT_EQ(Form->Clicks, Strings{"Blink"});
+}
+
+TEST_F(Button, AFrameIsDrawnWithItsCellsSettings) {
+  TDIBCell* cell = Form->EnabledCells->Cells()->Items(0);
+  cell->Opacity = 128;
+  Form->Plain->Invalidate();
+  Settle();
+  const TPoint p = Centre(Form->Plain);
+  // Frame 0 (200, 40, 40) at opacity 128 over the black background: (s * 128) >> 8.
+  EXPECT_EQ(Display->ScreenPixel(p.X, p.Y), RGB(100, 20, 20));
+  cell->Opacity = 255;
+  cell->Angle = 90;
+  cell->IndexImage = 1;
+  Form->Plain->Invalidate();
+  Settle();
+  EXPECT_EQ(Shown(Form->Plain), 1) << "turned, the square still covers the centre";
+  cell->IndexImage = 99;
+  Form->Plain->Invalidate();
+  Settle();
+  EXPECT_EQ(Shown(Form->Plain), -1) << "a cell past the list draws nothing";
+  EXPECT_TRUE(Errors.empty());
 }
 
 TEST_F(Button, APaintWithoutEnabledFramesRaisesEveryTimeAndDrawsNothing) {

@@ -238,6 +238,24 @@ TEST_F(FadeLabel, ATransparentLabelComposesOnlyItsText) {
   EXPECT_EQ(Colours(l, RGB(0, 0, 0x80)).count(RGB(0, 0, 0)), 1u);
 }
 
+TEST_F(FadeLabel, AngleAndScaleTurnAndGrowTheComposedLabelInItsRectangle) {
+  TDIBFadeLabel* l = Form->Bottom;  // 80 x 40, the text at the bottom
+  const auto [top, bottom] = TextRows(l);
+  l->SetAngle(180);
+  Settle();
+  // Turned about the centre (to the pixel the resampler's centre gives), the text is at the top.
+  const auto [turnedTop, turnedBottom] = TextRows(l);
+  EXPECT_NEAR(turnedTop, 39 - bottom, 1);
+  EXPECT_NEAR(turnedBottom, 39 - top, 1);
+
+  TDIBFadeLabel* c = Form->Centre;  // the text in the middle, so it grows inside the rectangle
+  const Integer plain = Colours(c)[RGB(0, 0, 0)];
+  c->SetScale(150);
+  Settle();
+  EXPECT_GT(Colours(c)[RGB(0, 0, 0)], plain * 3 / 2);
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(FadeLabel, AFontChangeWhileHoveredKeepsTheHighlight) {
   TDIBFadeLabel* l = Form->Label1;
   Hover(l);
