@@ -24,18 +24,9 @@ using testing::Shell;
 using testing::Spawn;
 using testing::TProcess;
 
-// Sessions as event script lines (client coordinates) that both runs play: the headless one
-// reads them as its script, the real one turns them into xdotool commands.
-const std::vector<std::string> kPointerSession = {
-    "move 60 150", "move 90 200", "move 105 215", "move 112 224", "wait 800",  // hover a button
-    "move 250 440", "wait 500",                                                 // and leave it
-    "click 106 442", "wait 700",                                                // a check box
-    "drag 60 149 240 149", "wait 300",                                          // the slider
-    "move 400 62", "move 424 62", "wait 300", "click 424 62", "wait 700",       // shape on
-    "click 424 62", "wait 700",                                                 // and off
-    "move 250 440", "wait 1200",
-};
-const std::vector<std::string> kFullSession = {
+// The session as event script lines (client coordinates) that both runs play: the headless
+// one reads them as its script, the real one turns them into xdotool commands.
+const std::vector<std::string> kSession = {
     "move 60 150", "move 90 200", "move 105 215", "move 112 224", "wait 800",  // hover a button
     "move 250 440", "wait 500",                                                 // and leave it
     "click 106 442", "wait 700",                                                // a check box
@@ -156,14 +147,25 @@ void RunSession(const std::vector<std::string>& Session, const std::string& Name
   server.Stop();
 }
 
-TEST(DemoWindow, PointerSessionShapesTheWindowAndLooksAsOnTheHeadlessDisplay) {
+// The real window's last picture is the headless run's, pixel for pixel.
+void ExpectSamePicture(const TSessionResult& R) {
+  ASSERT_EQ(R.Real.Width, R.Headless.Width);
+  ASSERT_EQ(R.Real.Height, R.Headless.Height);
+  Integer differ = 0, firstX = -1, firstY = -1;
+  for (Integer y = 0; y < R.Real.Height; ++y)
+    for (Integer x = 0; x < R.Real.Width; ++x)
+      if (R.Real.Pixel(x, y) != R.Headless.Pixel(x, y) && differ++ == 0) firstX = x, firstY = y;
+  EXPECT_EQ(differ, 0) << "first difference at " << firstX << "," << firstY;
+}
+
+TEST(DemoWindow, ARealSessionShapesTheWindowAndEndsAndLooksAsOnTheHeadlessDisplay) {
 #ifndef VENEER_DEMO
   VENEER_E2E_UNAVAILABLE() << "the demo is not part of this build";
 #else
   if (const std::string missing = Missing(); !missing.empty())
     VENEER_E2E_UNAVAILABLE() << missing << " is missing (scripts/setup installs it)";
   TSessionResult r;
-  RunSession(kPointerSession, "pointer", 14000, r);
+  RunSession(kSession, "session", 22000, r);
   if (::testing::Test::HasFatalFailure()) return;
   // No shape at first; the label shapes the window (the caption bar outside) and restores it.
   ASSERT_EQ(r.Shapes.size(), 3u);
@@ -173,41 +175,14 @@ TEST(DemoWindow, PointerSessionShapesTheWindowAndLooksAsOnTheHeadlessDisplay) {
             std::string::npos)
       << r.Shapes[1];
   EXPECT_NE(r.Shapes[2].find("No window shape defined"), std::string::npos) << r.Shapes[2];
-  EXPECT_EQ(r.State, r.Expected);
-  EXPECT_NE(r.State.find("slider=195 progress=195"), std::string::npos) << r.State;
-  ASSERT_EQ(r.Real.Width, r.Headless.Width);
-  ASSERT_EQ(r.Real.Height, r.Headless.Height);
-  // FIXME: in the real window a control that was pressed keeps its highlighted look after the
-  // pointer has left it (the slider stays at its highlight opacity, the shaping label white),
-  // where the headless run takes the highlight back; their boxes (the label's as wide as its
-  // text) are left out of the comparison until that is found.
-  const std::vector<TRect> pressed = {{r.OffsetX + 352, r.OffsetY + 56, r.OffsetX + 352 + 160, r.OffsetY + 56 + 13},
-                                      {r.OffsetX + 4, r.OffsetY + 134, r.OffsetX + 4 + 329, r.OffsetY + 134 + 31}};
-  Integer differ = 0, firstX = -1, firstY = -1;
-  for (Integer y = 0; y < r.Real.Height; ++y)
-    for (Integer x = 0; x < r.Real.Width; ++x) {
-      bool skipped = false;
-      for (const TRect& b : pressed) skipped |= x >= b.Left && x < b.Right && y >= b.Top && y < b.Bottom;
-      if (!skipped && r.Real.Pixel(x, y) != r.Headless.Pixel(x, y) && differ++ == 0) firstX = x, firstY = y;
-    }
-  EXPECT_EQ(differ, 0) << "first difference at " << firstX << "," << firstY;
-  if (!::testing::Test::HasFailure()) fs::remove_all(r.Work);
-#endif
-}
-
-TEST(DemoWindow, TypingAndTabInARealWindowEndAsOnTheHeadlessDisplay) {
-#ifndef VENEER_DEMO
-  VENEER_E2E_UNAVAILABLE() << "the demo is not part of this build";
-#else
-  if (const std::string missing = Missing(); !missing.empty())
-    VENEER_E2E_UNAVAILABLE() << missing << " is missing (scripts/setup installs it)";
-  TSessionResult r;
-  RunSession(kFullSession, "full", 22000, r);
-  if (::testing::Test::HasFatalFailure()) return;
+  // Typing on the logo lengthened the caption, Tab walked to the knob, the slider filled the
+  // progress bar, and every pixel is the headless run's.
   EXPECT_EQ(r.State, r.Expected);
   EXPECT_NE(r.State.find("caption=Form1ab "), std::string::npos) << r.State;
   EXPECT_NE(r.State.find("focus=dkLogo"), std::string::npos) << r.State;
   EXPECT_NE(r.State.find("shaped=0"), std::string::npos) << r.State;
+  EXPECT_NE(r.State.find("slider=195 progress=195"), std::string::npos) << r.State;
+  ExpectSamePicture(r);
   if (!::testing::Test::HasFailure()) fs::remove_all(r.Work);
 #endif
 }
