@@ -3,6 +3,7 @@
 #include "controls/DIBButton.h"
 #include "controls/DIBCheckBox.h"
 #include "controls/DIBFadeLabel.h"
+#include "controls/FormShaper.h"
 #include "controls/Image.h"
 #include "controls/Knob.h"
 #include "controls/Magnifier.h"
@@ -15,8 +16,8 @@ void RegisterControlsClasses() {
   static const bool done = [] {
     RegisterFrameworkClasses();
     RegisterClasses({TDIBSlider::StaticClass(), TDIBKnob::StaticClass(), TDIBImage::StaticClass(),
-                     TDIBMagnifier::StaticClass(), TDIBButton::StaticClass(),
-                     TDIBCheckBox::StaticClass(), TDIBFadeLabel::StaticClass()});
+                     TDIBMagnifier::StaticClass(), TDIBButton::StaticClass(), TDIBCheckBox::StaticClass(),
+                     TDIBFadeLabel::StaticClass(), TDIBFormShaper::StaticClass()});
     return true;
   }();
   (void)done;

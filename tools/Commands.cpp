@@ -33,8 +33,14 @@ const std::vector<Command> kCommands = {
     {"images", ImagesCommand,
      "veneer images FORM                        list the image lists of a stored form\n"
      "veneer images extract FORM DIR            write every image of a form as a PNG file\n"
-     "veneer images import FORM LIST OUT FILE.png...\n"
-     "                                          append PNG images to an image list\n"},
+     "veneer images import [--masked] FORM LIST OUT FILE.png...\n"
+     "                                          append PNG images to an image list (--masked:\n"
+     "                                          drawn by their alpha)\n"},
+    {"shape", ShapeCommand,
+     "veneer shape import FORM SHAPER MASK.png OUT\n"
+     "                                          make the window shape of a form shaper from a PNG\n"
+     "                                          silhouette (alpha >= 128 inside)\n"
+     "veneer shape export FORM SHAPER OUT.png   draw a form shaper's window shape as a PNG\n"},
     {"palette", PaletteCommand,
      "veneer palette FORM                       list the palettes of a stored form\n"
      "veneer palette build FORM NAME OUT [--colors IMAGE.png]\n"

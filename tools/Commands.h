@@ -57,6 +57,8 @@ int FormCommand(Args args, std::ostream& out, std::ostream& err);
 // ImagesCommand.cpp: the image lists of stored forms.
 int ImagesCommand(Args args, std::ostream& out, std::ostream& err);
 
+// ShapeCommand.cpp: the window shape of a form's shaper, from and to PNG silhouettes.
+int ShapeCommand(Args args, std::ostream& out, std::ostream& err);
 // PaletteCommand.cpp: the palettes of stored forms and their lookup tables.
 int PaletteCommand(Args args, std::ostream& out, std::ostream& err);
 // RenderCommand.cpp: a stored form shown on the headless display, as a PNG.

@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: veneer images FORM\n"
     "       veneer images extract FORM DIR\n"
-    "       veneer images import FORM LIST OUT FILE.png...\n";
+    "       veneer images import [--masked] FORM LIST OUT FILE.png...\n";
 
 int UsageError(std::ostream& err, const std::string& problem) {
   err << "veneer images: " << problem << "\n" << kUsage;
@@ -236,7 +236,7 @@ int Extract(const std::string& Path, const std::string& Dir, std::ostream& out, 
   return failed ? 1 : 0;
 }
 
-int Import(Args Files, std::ostream& out, std::ostream& err) {
+int Import(Args Files, bool Masked, std::ostream& out, std::ostream& err) {
   const std::string& path = Files[0];
   const std::string& listName = Files[1];
   const std::string& outPath = Files[2];
@@ -256,6 +256,7 @@ int Import(Args Files, std::ostream& out, std::ostream& err) {
   for (size_t i = 3; i < Files.size(); ++i) {
     auto item = std::make_unique<TDIBImagesItem>(nullptr);
     DecodePng(Files[i], *item->DIB());
+    item->DIB()->SetMasked(Masked);
     item->SetDisplayName(std::filesystem::path(Files[i]).stem().string());
     added.push_back(std::move(item));
   }
@@ -294,8 +295,10 @@ int ImagesCommand(Args args, std::ostream& out, std::ostream& err) {
     return Extract(args[1], args[2], out, err);
   }
   if (args[0] == "import") {
-    if (args.size() < 5) return UsageError(err, "import takes FORM, LIST, OUT and at least one PNG file");
-    return Import(args.subspan(1), out, err);
+    const bool masked = args.size() > 1 && args[1] == "--masked";
+    Args rest = args.subspan(masked ? 2 : 1);
+    if (rest.size() < 4) return UsageError(err, "import takes FORM, LIST, OUT and at least one PNG file");
+    return Import(rest, masked, out, err);
   }
   if (args.size() != 1) return UsageError(err, "listing takes only FORM");
   return List(args[0], out);

@@ -3,9 +3,16 @@
 // that compare what a scripted session shows.
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Exceptions.h"
 #include "platform/display/Screenshot.h"
+#include "platform/core/Types.h"
+
+namespace veneer {
+class THeadlessDisplay;
+class TCustomForm;
+}  // namespace veneer
 
 namespace veneer::tools {
 
@@ -21,6 +28,33 @@ struct TRenderOptions {
   Integer BitsPerPixel = 32;
   /// Only the client area instead of the whole window.
   bool ClientOnly = false;
+};
+
+/// One line of an event script (see the README): pointer events in client coordinates of the
+/// form, keys, characters and waits on the virtual clock.
+struct TScriptEvent {
+  enum TKind { kMove, kDown, kUp, kClick, kDrag, kKey, kChar, kWait } Kind;
+  std::vector<Integer> Numbers;
+  std::vector<Word> Modifiers;
+  Word Key = 0;
+  char Char = 0;
+};
+
+/// Parses an event script; a bad line raises ERenderError naming Path and the line.
+std::vector<TScriptEvent> ParseEventScript(const std::string& Path, const std::string& Text);
+
+/// Plays script events on the headless display into a shown form, letting the application
+/// handle each one (and its idle-time mouse tracking) before the next.
+class TScriptPlayer {
+public:
+  TScriptPlayer(THeadlessDisplay& Display, TCustomForm& Form);
+  void Settle();
+  void MoveTo(Integer X, Integer Y);
+  void Play(const TScriptEvent& Event);
+
+private:
+  THeadlessDisplay& FDisplay;
+  TCustomForm& FForm;
 };
 
 /// Loads the form on a fresh headless display, shows it, plays the script and returns the

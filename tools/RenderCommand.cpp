@@ -105,13 +105,6 @@ bool ParseKey(const std::string& text, std::vector<Word>& modifiers, Word& key) 
 
 // --- the script --------------------------------------------------------------------------------
 
-struct TEvent {
-  enum TKind { kMove, kDown, kUp, kClick, kDrag, kKey, kChar, kWait } Kind;
-  std::vector<Integer> Numbers;
-  std::vector<Word> Modifiers;
-  Word Key = 0;
-  char Char = 0;
-};
 
 bool ParseNumber(const std::string& word, Integer& value, bool allowNegative) {
   if (word.empty() || word.size() > 10) return false;
@@ -126,56 +119,6 @@ bool ParseNumber(const std::string& word, Integer& value, bool allowNegative) {
   return true;
 }
 
-std::vector<TEvent> ParseScript(const std::string& path, const std::string& text) {
-  std::vector<TEvent> events;
-  std::istringstream in(text);
-  std::string raw;
-  Integer lineNo = 0;
-  auto fail = [&](const std::string& why) {
-    throw ERenderError(path + ":" + std::to_string(lineNo) + ": " + why + ": '" + Trim(raw) + "'");
-  };
-  while (std::getline(in, raw)) {
-    ++lineNo;
-    const std::string line = Trim(raw);
-    if (line.empty() || line[0] == '#') continue;
-    const std::vector<std::string> w = Words(line);
-    const std::string verb = LowerCase(w[0]);
-    TEvent e{};
-    auto numbers = [&](size_t count, bool allowNegative) {
-      if (w.size() != count + 1)
-        fail("'" + verb + "' takes " + std::to_string(count) + (count == 1 ? " number" : " numbers"));
-      for (size_t i = 1; i <= count; ++i) {
-        Integer v = 0;
-        if (!ParseNumber(w[i], v, allowNegative)) fail("'" + w[i] + "' is not a valid number");
-        e.Numbers.push_back(v);
-      }
-    };
-    if (verb == "move") { e.Kind = TEvent::kMove; numbers(2, true); }
-    else if (verb == "down") { e.Kind = TEvent::kDown; numbers(2, true); }
-    else if (verb == "up") { e.Kind = TEvent::kUp; numbers(2, true); }
-    else if (verb == "click") { e.Kind = TEvent::kClick; numbers(2, true); }
-    else if (verb == "drag") { e.Kind = TEvent::kDrag; numbers(4, true); }
-    else if (verb == "wait") { e.Kind = TEvent::kWait; numbers(1, false); }
-    else if (verb == "key") {
-      e.Kind = TEvent::kKey;
-      if (w.size() != 2) fail("'key' takes one key name");
-      if (!ParseKey(w[1], e.Modifiers, e.Key)) fail("unknown key '" + w[1] + "'");
-    } else if (verb == "char") {
-      e.Kind = TEvent::kChar;
-      // The character is the rest of the line after one space; "char  " types a space.
-      const size_t at = raw.find_first_not_of(" \t");
-      std::string rest = raw.substr(at + 4);
-      if (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) rest.erase(0, 1);
-      while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.pop_back();
-      if (rest.size() != 1) fail("'char' takes exactly one character");
-      e.Char = rest[0];
-    } else {
-      fail("unknown event '" + w[0] + "' (expected move, down, up, click, drag, key, char or wait)");
-    }
-    events.push_back(std::move(e));
-  }
-  return events;
-}
 
 // --- the form ----------------------------------------------------------------------------------
 
@@ -270,62 +213,6 @@ std::string ReadTextFile(const std::string& path) {
 
 // --- playing -----------------------------------------------------------------------------------
 
-class TPlayer {
-public:
-  TPlayer(THeadlessDisplay& Display, TCustomForm& Form) : FDisplay(Display), FForm(Form) {}
-
-  void Settle() {
-    Application->ProcessMessages();
-    Application->DoMouseIdle();
-    Application->ProcessMessages();
-  }
-
-  void MoveTo(Integer X, Integer Y) {
-    const TPoint p = FForm.ClientToScreen(TPoint{X, Y});
-    FDisplay.MoveMouse(p.X, p.Y);
-    Settle();
-  }
-
-  void Play(const TEvent& e) {
-    const auto& n = e.Numbers;
-    switch (e.Kind) {
-      case TEvent::kMove: MoveTo(n[0], n[1]); break;
-      case TEvent::kDown: MoveTo(n[0], n[1]); FDisplay.Press(); Settle(); break;
-      case TEvent::kUp: MoveTo(n[0], n[1]); FDisplay.Release(); Settle(); break;
-      case TEvent::kClick:
-        MoveTo(n[0], n[1]);
-        FDisplay.Press();
-        Settle();
-        FDisplay.Release();
-        Settle();
-        break;
-      case TEvent::kDrag: {
-        MoveTo(n[0], n[1]);
-        FDisplay.Press();
-        Settle();
-        // The pointer travels in steps, as a hand does, so hover changes on the way are seen.
-        constexpr Integer kSteps = 8;
-        for (Integer i = 1; i <= kSteps; ++i)
-          MoveTo(n[0] + (n[2] - n[0]) * i / kSteps, n[1] + (n[3] - n[1]) * i / kSteps);
-        FDisplay.Release();
-        Settle();
-        break;
-      }
-      case TEvent::kKey:
-        for (Word m : e.Modifiers) FDisplay.KeyDown(m);
-        FDisplay.KeyPress(e.Key);
-        for (auto it = e.Modifiers.rbegin(); it != e.Modifiers.rend(); ++it) FDisplay.KeyUp(*it);
-        Settle();
-        break;
-      case TEvent::kChar: FDisplay.TypeText(std::string(1, e.Char)); Settle(); break;
-      case TEvent::kWait: FDisplay.Run(DWORD(n[0])); Settle(); break;
-    }
-  }
-
-private:
-  THeadlessDisplay& FDisplay;
-  TCustomForm& FForm;
-};
 
 TImage ClientArea(TCustomForm& Form, const TImage& Window) {
   RECT wr{};
@@ -363,11 +250,113 @@ void SaveAtomically(const TImage& image, const std::string& path) {
 
 }  // namespace
 
+std::vector<TScriptEvent> ParseEventScript(const std::string& path, const std::string& text) {
+  std::vector<TScriptEvent> events;
+  std::istringstream in(text);
+  std::string raw;
+  Integer lineNo = 0;
+  auto fail = [&](const std::string& why) {
+    throw ERenderError(path + ":" + std::to_string(lineNo) + ": " + why + ": '" + Trim(raw) + "'");
+  };
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    const std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> w = Words(line);
+    const std::string verb = LowerCase(w[0]);
+    TScriptEvent e{};
+    auto numbers = [&](size_t count, bool allowNegative) {
+      if (w.size() != count + 1)
+        fail("'" + verb + "' takes " + std::to_string(count) + (count == 1 ? " number" : " numbers"));
+      for (size_t i = 1; i <= count; ++i) {
+        Integer v = 0;
+        if (!ParseNumber(w[i], v, allowNegative)) fail("'" + w[i] + "' is not a valid number");
+        e.Numbers.push_back(v);
+      }
+    };
+    if (verb == "move") { e.Kind = TScriptEvent::kMove; numbers(2, true); }
+    else if (verb == "down") { e.Kind = TScriptEvent::kDown; numbers(2, true); }
+    else if (verb == "up") { e.Kind = TScriptEvent::kUp; numbers(2, true); }
+    else if (verb == "click") { e.Kind = TScriptEvent::kClick; numbers(2, true); }
+    else if (verb == "drag") { e.Kind = TScriptEvent::kDrag; numbers(4, true); }
+    else if (verb == "wait") { e.Kind = TScriptEvent::kWait; numbers(1, false); }
+    else if (verb == "key") {
+      e.Kind = TScriptEvent::kKey;
+      if (w.size() != 2) fail("'key' takes one key name");
+      if (!ParseKey(w[1], e.Modifiers, e.Key)) fail("unknown key '" + w[1] + "'");
+    } else if (verb == "char") {
+      e.Kind = TScriptEvent::kChar;
+      // The character is the rest of the line after one space; "char  " types a space.
+      const size_t at = raw.find_first_not_of(" \t");
+      std::string rest = raw.substr(at + 4);
+      if (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) rest.erase(0, 1);
+      while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.pop_back();
+      if (rest.size() != 1) fail("'char' takes exactly one character");
+      e.Char = rest[0];
+    } else {
+      fail("unknown event '" + w[0] + "' (expected move, down, up, click, drag, key, char or wait)");
+    }
+    events.push_back(std::move(e));
+  }
+  return events;
+}
+
+TScriptPlayer::TScriptPlayer(THeadlessDisplay& Display, TCustomForm& Form) : FDisplay(Display), FForm(Form) {}
+
+void TScriptPlayer::Settle() {
+  Application->ProcessMessages();
+  Application->DoMouseIdle();
+  Application->ProcessMessages();
+}
+
+void TScriptPlayer::MoveTo(Integer X, Integer Y) {
+  const TPoint p = FForm.ClientToScreen(TPoint{X, Y});
+  FDisplay.MoveMouse(p.X, p.Y);
+  Settle();
+}
+
+void TScriptPlayer::Play(const TScriptEvent& e) {
+  const auto& n = e.Numbers;
+  switch (e.Kind) {
+    case TScriptEvent::kMove: MoveTo(n[0], n[1]); break;
+    case TScriptEvent::kDown: MoveTo(n[0], n[1]); FDisplay.Press(); Settle(); break;
+    case TScriptEvent::kUp: MoveTo(n[0], n[1]); FDisplay.Release(); Settle(); break;
+    case TScriptEvent::kClick:
+      MoveTo(n[0], n[1]);
+      FDisplay.Press();
+      Settle();
+      FDisplay.Release();
+      Settle();
+      break;
+    case TScriptEvent::kDrag: {
+      MoveTo(n[0], n[1]);
+      FDisplay.Press();
+      Settle();
+      // The pointer travels in steps, as a hand does, so hover changes on the way are seen.
+      constexpr Integer kSteps = 8;
+      for (Integer i = 1; i <= kSteps; ++i)
+        MoveTo(n[0] + (n[2] - n[0]) * i / kSteps, n[1] + (n[3] - n[1]) * i / kSteps);
+      FDisplay.Release();
+      Settle();
+      break;
+    }
+    case TScriptEvent::kKey:
+      for (Word m : e.Modifiers) FDisplay.KeyDown(m);
+      FDisplay.KeyPress(e.Key);
+      for (auto it = e.Modifiers.rbegin(); it != e.Modifiers.rend(); ++it) FDisplay.KeyUp(*it);
+      Settle();
+      break;
+    case TScriptEvent::kChar: FDisplay.TypeText(std::string(1, e.Char)); Settle(); break;
+    case TScriptEvent::kWait: FDisplay.Run(DWORD(n[0])); Settle(); break;
+  }
+}
+
+
 TImage RenderForm(const TRenderOptions& Options) {
   const std::string text = FormText(Options.FormPath);
-  std::vector<TEvent> events;
+  std::vector<TScriptEvent> events;
   if (!Options.ScriptPath.empty())
-    events = ParseScript(Options.ScriptPath, ReadTextFile(Options.ScriptPath));
+    events = ParseEventScript(Options.ScriptPath, ReadTextFile(Options.ScriptPath));
 
   THeadlessOptions display;
   display.BitsPerPixel = Options.BitsPerPixel;
@@ -383,9 +372,9 @@ TImage RenderForm(const TRenderOptions& Options) {
     GetWindowRect(form->Handle(), &wr);
     if (wr.Left < 0 || wr.Top < 0 || wr.Right > Screen->Width() || wr.Bottom > Screen->Height())
       form->SetBounds(0, 0, form->Width(), form->Height());
-    TPlayer player(headless, *form);
+    TScriptPlayer player(headless, *form);
     player.Settle();
-    for (const TEvent& e : events) player.Play(e);
+    for (const TScriptEvent& e : events) player.Play(e);
     player.Settle();
     const TImage window = CaptureWindow(form->Handle());
     result = Options.ClientOnly ? ClientArea(*form, window) : window;

@@ -46,6 +46,8 @@ constexpr const char* kEveryClass = R"(object Form1: TForm
   end
   object Timer1: TDIBTimer
   end
+  object Shaper1: TDIBFormShaper
+  end
   object Palette1: TDIBPalette
     UseTable = False
   end
@@ -107,7 +109,7 @@ TEST(Registration, AFormNamingEveryRegisteredClassReadsThroughTheEntryPointsAlon
   std::unique_ptr<TComponent> root(reader.ReadRootComponent(nullptr));
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->ClassType()->Name, "TForm");
-  EXPECT_EQ(root->ComponentCount(), 22);  // the menu item and the controls too
+  EXPECT_EQ(root->ComponentCount(), 23);  // the menu item and the controls in Controls1 too
 
   // Every registered class is in the form or is an ancestor of a class in it, so the form
   // must grow with each class a library registers.

@@ -176,6 +176,15 @@ TEST_F(ImagesCommand, ExtractedPngsKeepAlphaAndImportBringsThemBackInEveryFormSh
   ASSERT_EQ(Veneer({"images", (Dir / "u2.txt").string()}), 0);
   EXPECT_NE(Out.str().find("Buttons (3 images)"), std::string::npos) << Out.str();
   EXPECT_NE(Out.str().find("  2  Buttons_0_Up  5 x 3"), std::string::npos) << Out.str();
+
+  // --masked marks the new entries to be drawn by their alpha; without it they are not.
+  ASSERT_EQ(Veneer({"images", "import", "--masked", (Dir / "u2.txt").string(), "Buttons", (Dir / "u3.txt").string(),
+                    (pngs / "Buttons_0_Up.png").string()}), 0) << Err.str();
+  ASSERT_EQ(Veneer({"images", (Dir / "u3.txt").string()}), 0);
+  EXPECT_NE(Out.str().find("  2  Buttons_0_Up  5 x 3  angle 0, opacity 255, scale 100, masked no"), std::string::npos)
+      << Out.str();
+  EXPECT_NE(Out.str().find("  3  Buttons_0_Up  5 x 3  angle 0, opacity 255, scale 100, masked yes"), std::string::npos)
+      << Out.str();
 }
 
 TEST_F(ImagesCommand, BadInputFailsClearlyAndWritesNothing) {

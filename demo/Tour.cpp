@@ -1,0 +1,109 @@
+#include "demo/Tour.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "demo/Form1.h"
+#include "platform/display/Headless.h"
+#include "platform/display/Screenshot.h"
+#include "platform/wm/WinUser.h"
+#include "tools/Render.h"
+
+namespace veneer::demo {
+
+namespace {
+
+struct TStep {
+  const char* Name;
+  const char* Script;  // event script lines, client coordinates of the form
+};
+
+// Each step is what a user does, with the pointer moved as a hand moves it.
+const TStep kSteps[] = {
+    {"01-start", "wait 400\n"},
+    {"02-hover-button", "move 60 150\nmove 90 200\nmove 105 215\nmove 112 224\nwait 700\n"},
+    {"03-click-button-and-check-box", "click 112 224\nwait 150\nmove 100 420\nmove 106 442\nclick 106 442\nwait 600\n"},
+    {"04-slider-and-knob", "drag 60 149 240 149\nwait 100\ndrag 35 197 57 203\nwait 300\n"},
+    {"05-magnifier", "drag 300 300 190 330\nwait 100\nmove 150 180\nwait 200\n"},
+    {"06-tab", "key Tab\nkey Tab\nkey Tab\nwait 600\n"},
+    {"07-window-shape", "move 400 62\nmove 424 62\nwait 300\nclick 424 62\nwait 300\n"},
+};
+
+// Half-size copies of the pictures in rows of three on the skin's dark grey.
+TImage ContactSheet(const std::vector<TImage>& Pictures) {
+  constexpr Integer kGap = 8, kColumns = 3;
+  Integer cellW = 0, cellH = 0;
+  for (const TImage& p : Pictures) cellW = std::max(cellW, p.Width / 2), cellH = std::max(cellH, p.Height / 2);
+  const Integer rows = (Integer(Pictures.size()) + kColumns - 1) / kColumns;
+  TImage sheet;
+  sheet.Width = kGap + kColumns * (cellW + kGap);
+  sheet.Height = kGap + rows * (cellH + kGap);
+  sheet.Pixels.assign(size_t(sheet.Width) * size_t(sheet.Height), 0xFF1A1E26u);
+  for (size_t i = 0; i < Pictures.size(); ++i) {
+    const TImage& p = Pictures[i];
+    const Integer ox = kGap + Integer(i % kColumns) * (cellW + kGap), oy = kGap + Integer(i / kColumns) * (cellH + kGap);
+    for (Integer y = 0; y < p.Height / 2; ++y)
+      for (Integer x = 0; x < p.Width / 2; ++x) {
+        // The mean of four pixels, channel by channel, laid over the sheet by its alpha (the
+        // window's shape leaves alpha 0 outside).
+        Cardinal sums[4] = {};
+        for (Integer dy = 0; dy < 2; ++dy)
+          for (Integer dx = 0; dx < 2; ++dx)
+            for (int c = 0; c < 4; ++c) sums[c] += (p.Pixel(2 * x + dx, 2 * y + dy) >> (8 * c)) & 255;
+        Cardinal& dest = sheet.Pixels[size_t(oy + y) * size_t(sheet.Width) + size_t(ox + x)];
+        const Cardinal alpha = sums[3] / 4;
+        Cardinal out = 0xFF000000u;
+        for (int c = 0; c < 3; ++c)
+          out |= ((sums[c] / 4 * alpha + ((dest >> (8 * c)) & 255) * (255 - alpha)) / 255) << (8 * c);
+        dest = out;
+      }
+  }
+  return sheet;
+}
+
+}  // namespace
+
+int RunTour(const std::string& Dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(Dir, ec);
+  THeadlessDisplay& display = UseHeadlessDisplay();
+  RegisterDemo();
+  Application->Initialize();
+  int code = 0;
+  {
+    TForm1* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    tools::TScriptPlayer player(display, *form);
+    player.Settle();
+    std::vector<TImage> pictures;
+    for (const TStep& step : kSteps) {
+      for (const tools::TScriptEvent& e : tools::ParseEventScript(step.Name, step.Script)) player.Play(e);
+      player.Settle();
+      RedrawWindow(form->Handle(), nullptr, HRGN{}, RDW_UPDATENOW | RDW_ALLCHILDREN);
+      pictures.push_back(CaptureWindow(form->Handle()));
+      const std::string file = (fs::path(Dir) / (std::string(step.Name) + ".png")).string();
+      if (SavePng(pictures.back(), file)) {
+        std::printf("%s\n", file.c_str());
+      } else {
+        std::fprintf(stderr, "veneer-demo: cannot write %s\n", file.c_str());
+        code = 1;
+      }
+    }
+    const std::string sheet = (fs::path(Dir) / "contact-sheet.png").string();
+    if (SavePng(ContactSheet(pictures), sheet)) {
+      std::printf("%s\n", sheet.c_str());
+    } else {
+      std::fprintf(stderr, "veneer-demo: cannot write %s\n", sheet.c_str());
+      code = 1;
+    }
+  }
+  DoneApplication();
+  return code;
+}
+
+}  // namespace veneer::demo

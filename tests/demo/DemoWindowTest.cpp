@@ -1,0 +1,191 @@
+// End to end: the demo in a real SDL2 window on a private Xvfb server, driven with xdotool as a
+// user drives it (pointer moves without clicks, drags in steps, typing, Tab), the window shape
+// read back with xwininfo, and the final picture compared with the same session played on the
+// headless display.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/display/Display.h"
+#include "platform/display/Screenshot.h"
+#include "tests/support/EndToEnd.h"
+#include "tests/support/Processes.h"
+#include "tests/support/XvfbServer.h"
+
+namespace veneer {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::ReadFile;
+using testing::Shell;
+using testing::Spawn;
+using testing::TProcess;
+
+// The session as event script lines (client coordinates) that both runs play: the headless
+// one reads them as its script, the real one turns them into xdotool commands.
+const std::vector<std::string> kSession = {
+    "move 60 150", "move 90 200", "move 105 215", "move 112 224", "wait 800",  // hover a button
+    "move 250 440", "wait 500",                                                 // and leave it
+    "click 106 442", "wait 700",                                                // a check box
+    "drag 60 149 240 149", "wait 300",                                          // the slider
+    "click 51 83", "char a", "char b", "wait 200",                              // type on the logo
+    "key Tab", "key Tab", "wait 300",                                           // focus to the knob
+    "move 400 62", "move 424 62", "wait 300", "click 424 62", "wait 700",       // shape on
+    "click 424 62", "wait 700",                                                 // and off
+    "move 250 440", "wait 1200",
+};
+
+std::vector<std::string> Words(const std::string& Line) {
+  std::vector<std::string> w;
+  std::istringstream in(Line);
+  for (std::string s; in >> s;) w.push_back(s);
+  return w;
+}
+
+// Strips a sanitizer report or other noise: the state line only.
+std::string StateLine(const std::string& Out) {
+  std::istringstream in(Out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("client-offset=", 0) == 0) return line;
+  return "";
+}
+
+struct TSessionResult {
+  std::string State, Expected;
+  std::vector<std::string> Shapes;  // xwininfo -shape after each click on the shaping label
+  TImage Real, Headless;
+  Integer OffsetX = 0, OffsetY = 0;
+  fs::path Work;  // kept when a test fails
+};
+
+// "" when the real window can be had, else what is missing.
+std::string Missing() {
+  if (!Sdl2DisplayAvailable()) return "the sdl2 display";
+  return veneer::testing::FirstMissingTool({"Xvfb", "xdotool", "xwininfo"});
+}
+
+// Plays Session on the headless display and in a real window on a private Xvfb server.
+void RunSession(const std::vector<std::string>& Session, const std::string& Name, Integer ExitAfter,
+                TSessionResult& R) {
+  const fs::path work = fs::temp_directory_path() / ("veneer_demo_e2e_" + std::to_string(getpid()) + "_" + Name);
+  fs::create_directories(work);
+  R.Work = work;
+  veneer::testing::TXvfbServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start("1280x1024x24", (work / "xvfb.log").string(), error)) << error;
+  const std::string x = "DISPLAY=" + server.Display() + " ";
+
+  // The headless twin first: its state line gives the frame's offset of the client area.
+  std::string script;
+  for (const std::string& line : Session) script += line + "\n";
+  std::ofstream(work / "session.txt") << script;
+  TProcess twin;
+  twin.Pid = Spawn({VENEER_DEMO, "--headless", "--script", (work / "session.txt").string(), "--screenshot",
+                    (work / "headless.png").string(), "--state"},
+                   {"VENEER_DISPLAY=headless"}, (work / "headless.out").string());
+  ASSERT_GT(twin.Pid, 0);
+  ASSERT_EQ(twin.Wait(60s), 0) << ReadFile(work / "headless.out.err");
+  R.Expected = StateLine(ReadFile(work / "headless.out"));
+  ASSERT_EQ(std::sscanf(R.Expected.c_str(), "client-offset=%d,%d", &R.OffsetX, &R.OffsetY), 2) << R.Expected;
+
+  TProcess demo;
+  demo.Pid = Spawn({VENEER_DEMO, "--screenshot", (work / "real.png").string(), "--state", "--exit-after",
+                    std::to_string(ExitAfter)},
+                   {"DISPLAY=" + server.Display(), "VENEER_DISPLAY=sdl2",
+                    "LSAN_OPTIONS=suppressions=" + std::string(VENEER_SDL_SUPPRESSIONS)},
+                   (work / "real.out").string());
+  ASSERT_GT(demo.Pid, 0);
+  std::string wid = Shell(x + "timeout 10 xdotool search --sync --name Form1 2>/dev/null | head -n 1");
+  while (!wid.empty() && (wid.back() == '\n' || wid.back() == ' ')) wid.pop_back();
+  ASSERT_FALSE(wid.empty()) << "the demo window did not appear; " << ReadFile(work / "real.out.err");
+  const std::string geometry = Shell(x + "xdotool getwindowgeometry --shell " + wid);
+  Integer left = 0, top = 0;
+  ASSERT_EQ(std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d\nY=%d", &left, &top), 2) << geometry;
+  R.Shapes.push_back(Shell(x + "xwininfo -shape -id " + wid));
+  std::this_thread::sleep_for(500ms);
+
+  auto at = [&](Integer cx, Integer cy) {
+    return std::to_string(left + R.OffsetX + cx) + " " + std::to_string(top + R.OffsetY + cy);
+  };
+  for (const std::string& line : Session) {
+    const auto w = Words(line);
+    std::vector<Integer> n;
+    for (size_t i = 1; i < w.size() && w[0] != "char" && w[0] != "key"; ++i) n.push_back(std::stoi(w[i]));
+    if (w[0] == "move") {
+      Shell(x + "xdotool mousemove " + at(n[0], n[1]));
+    } else if (w[0] == "click") {
+      // The pointer rests a moment before the press, as a hand's does (the headless player lets
+      // the application see the move first too).
+      Shell(x + "xdotool mousemove " + at(n[0], n[1]) + " sleep 0.15 click 1");
+      if (n[0] == 424) {
+        std::this_thread::sleep_for(300ms);
+        R.Shapes.push_back(Shell(x + "xwininfo -shape -id " + wid));
+      }
+    } else if (w[0] == "drag") {
+      // Pressed, moved in the eight steps the headless player takes, released.
+      std::string cmd = x + "xdotool mousemove " + at(n[0], n[1]) + " sleep 0.15 mousedown 1";
+      for (Integer i = 1; i <= 8; ++i)
+        cmd += " sleep 0.03 mousemove " + at(n[0] + (n[2] - n[0]) * i / 8, n[1] + (n[3] - n[1]) * i / 8);
+      Shell(cmd + " sleep 0.03 mouseup 1");
+    } else if (w[0] == "char") {
+      Shell(x + "xdotool type " + w[1]);
+    } else if (w[0] == "key") {
+      Shell(x + "xdotool key " + w[1]);
+    } else if (w[0] == "wait") {
+      std::this_thread::sleep_for(std::chrono::milliseconds(n[0]));
+    }
+    std::this_thread::sleep_for(40ms);
+  }
+  // Closed by its timer, it prints its state and saves its picture.
+  ASSERT_EQ(demo.Wait(60s), 0) << ReadFile(work / "real.out.err");
+  R.State = StateLine(ReadFile(work / "real.out"));
+  ASSERT_TRUE(LoadPng((work / "real.png").string(), R.Real));
+  ASSERT_TRUE(LoadPng((work / "headless.png").string(), R.Headless));
+  server.Stop();
+}
+
+// The real window's last picture is the headless run's, pixel for pixel.
+void ExpectSamePicture(const TSessionResult& R) {
+  ASSERT_EQ(R.Real.Width, R.Headless.Width);
+  ASSERT_EQ(R.Real.Height, R.Headless.Height);
+  Integer differ = 0, firstX = -1, firstY = -1;
+  for (Integer y = 0; y < R.Real.Height; ++y)
+    for (Integer x = 0; x < R.Real.Width; ++x)
+      if (R.Real.Pixel(x, y) != R.Headless.Pixel(x, y) && differ++ == 0) firstX = x, firstY = y;
+  EXPECT_EQ(differ, 0) << "first difference at " << firstX << "," << firstY;
+}
+
+TEST(DemoWindow, ARealSessionShapesTheWindowAndEndsAndLooksAsOnTheHeadlessDisplay) {
+#ifndef VENEER_DEMO
+  VENEER_E2E_UNAVAILABLE() << "the demo is not part of this build";
+#else
+  if (const std::string missing = Missing(); !missing.empty())
+    VENEER_E2E_UNAVAILABLE() << missing << " is missing (scripts/setup installs it)";
+  TSessionResult r;
+  RunSession(kSession, "session", 22000, r);
+  if (::testing::Test::HasFatalFailure()) return;
+  // No shape at first; the label shapes the window (the caption bar outside) and restores it.
+  ASSERT_EQ(r.Shapes.size(), 3u);
+  EXPECT_NE(r.Shapes[0].find("No window shape defined"), std::string::npos) << r.Shapes[0];
+  EXPECT_NE(r.Shapes[1].find("Window shape extents:  608x486+" + std::to_string(r.OffsetX) + "+" +
+                             std::to_string(r.OffsetY)),
+            std::string::npos)
+      << r.Shapes[1];
+  EXPECT_NE(r.Shapes[2].find("No window shape defined"), std::string::npos) << r.Shapes[2];
+  // Typing on the logo lengthened the caption, Tab walked to the knob, the slider filled the
+  // progress bar, and every pixel is the headless run's.
+  EXPECT_EQ(r.State, r.Expected);
+  EXPECT_NE(r.State.find("caption=Form1ab "), std::string::npos) << r.State;
+  EXPECT_NE(r.State.find("focus=dkLogo"), std::string::npos) << r.State;
+  EXPECT_NE(r.State.find("shaped=0"), std::string::npos) << r.State;
+  EXPECT_NE(r.State.find("slider=195 progress=195"), std::string::npos) << r.State;
+  ExpectSamePicture(r);
+  if (!::testing::Test::HasFailure()) fs::remove_all(r.Work);
+#endif
+}
+
+}  // namespace
+}  // namespace veneer

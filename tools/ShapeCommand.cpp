@@ -1,0 +1,197 @@
+// veneer shape: turns a PNG silhouette into the stored window shape of a form's shaper, and
+// draws a stored shape as a PNG. The form is walked as a component stream, so forms whose other
+// classes this tool does not know can be edited: only the shaper's "FormShape" value is
+// replaced (or added), every other byte stays as it was.
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "controls/ControlsClasses.h"
+#include "controls/FormShaper.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Filer.h"
+#include "platform/core/Stream.h"
+#include "platform/core/SysUtils.h"
+#include "platform/core/TypInfo.h"
+#include "platform/gdi/Gdi.h"
+#include "tools/Commands.h"
+#include "tools/Png.h"
+#include "tools/StoredForm.h"
+
+namespace veneer::tools {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: veneer shape import FORM SHAPER MASK.png OUT\n"
+    "       veneer shape export FORM SHAPER OUT.png\n";
+
+int UsageError(std::ostream& err, const std::string& problem) {
+  err << "veneer shape: " << problem << "\n" << kUsage;
+  return 2;
+}
+
+// Where the named component lies in the stream, and its "FormShape" value if it has one.
+struct TFoundShaper {
+  std::string ClassName;
+  Int64 PropertiesEnd = -1;  // where a new property goes
+  Int64 ValueStart = -1;     // the "FormShape" value, tag included
+  Int64 ValueEnd = -1;
+  std::vector<Byte> Value;   // its bytes, without tag and length
+};
+
+bool IsShaperClass(const std::string& ClassName) {
+  if (TClass c = GetClass(ClassName)) return c->InheritsFrom(TDIBFormShaper::StaticClass());
+  return SameText(ClassName, "TDIBFormShaper");
+}
+
+// Finds the first component of the name and its "FormShape" value.
+class TShaperFinder : public TFormVisitor {
+public:
+  explicit TShaperFinder(std::string Name) : FName(std::move(Name)) {}
+
+  void BeginObject(const TWalkedObject& Object) override {
+    FInside = !FFound && SameText(Object.Name, FName);
+  }
+  bool Property(const TWalkedObject&, const std::string& Name, Int64, TReader& Reader) override {
+    if (!FInside || !SameText(Name, "FormShape") || Reader.NextValue() != vaBinary) return false;
+    Found.ValueStart = Reader.Position();
+    Found.Value = Reader.ReadBinary();
+    Found.ValueEnd = Reader.Position();
+    return true;
+  }
+  void EndProperties(const TWalkedObject& Object, TReader& Reader) override {
+    if (!FInside) return;
+    FInside = false;
+    FFound = true;
+    Found.ClassName = Object.ClassName;
+    Found.PropertiesEnd = Reader.Position();
+  }
+  [[nodiscard]] bool Ok() const { return FFound; }
+
+  TFoundShaper Found;
+
+private:
+  std::string FName;
+  bool FInside = false;
+  bool FFound = false;
+};
+
+TFoundShaper FindShaper(const std::string& Path, const std::string& Name, TStoredForm& Form) {
+  TShaperFinder finder(Name);
+  Form = LoadStoredForm(Path, finder);
+  if (!finder.Ok()) throw EInvalidArgument(Path + ": no component named " + Name);
+  if (!IsShaperClass(finder.Found.ClassName))
+    throw EInvalidArgument(Path + ": " + Name + " is a " + finder.Found.ClassName + ", not a form shaper");
+  return finder.Found;
+}
+
+std::string Bounds(const TRect& R) {
+  return std::to_string(R.Left) + ", " + std::to_string(R.Top) + ", " + std::to_string(R.Right) + ", " +
+         std::to_string(R.Bottom);
+}
+
+int Import(const std::string& Path, const std::string& Name, const std::string& MaskPath,
+           const std::string& OutPath, std::ostream& out, std::ostream& err) {
+  RegisterControlsClasses();
+  TStoredForm form;
+  const TFoundShaper shaper = FindShaper(Path, Name, form);
+
+  TMemoryDIB mask;
+  DecodePng(MaskPath, mask);
+  const std::vector<TRect> rects = RectsOfMask(mask.Width(), mask.Height(), [&](Integer x, Integer y) {
+    return mask.ScanLine(y)[x * 4 + 3] >= 128;
+  });
+  if (rects.empty())
+    throw EInvalidArgument(MaskPath + ": no pixel has an alpha of 128 or more, so there is no shape");
+
+  const std::vector<Byte> value = BuildFormShape(rects);
+  TMemoryStream encoded;
+  {
+    TWriter w(encoded);
+    if (shaper.ValueStart < 0) w.WriteStr("FormShape");
+    w.WriteBinary(value);
+  }
+  const Int64 from = shaper.ValueStart >= 0 ? shaper.ValueStart : shaper.PropertiesEnd;
+  const Int64 to = shaper.ValueStart >= 0 ? shaper.ValueEnd : shaper.PropertiesEnd;
+  std::vector<Byte> result(form.Binary.begin(), form.Binary.begin() + from);
+  result.insert(result.end(), encoded.Bytes().begin(), encoded.Bytes().end());
+  result.insert(result.end(), form.Binary.begin() + to, form.Binary.end());
+  SaveStoredForm(result, form.Format, OutPath, out);
+
+  TRect bound = rects.front();
+  for (const TRect& r : rects)
+    bound = {std::min(bound.Left, r.Left), std::min(bound.Top, r.Top), std::max(bound.Right, r.Right),
+             std::max(bound.Bottom, r.Bottom)};
+  // With the form going to standard output, the summary goes to standard error.
+  (OutPath == "-" ? err : out) << Name << ": " << rects.size() << (rects.size() == 1 ? " rectangle" : " rectangles") << ", bounds "
+      << Bounds(bound) << ", " << value.size() << " bytes\n";
+  return 0;
+}
+
+int Export(const std::string& Path, const std::string& Name, const std::string& OutPath, std::ostream& out,
+           std::ostream& err) {
+  RegisterControlsClasses();
+  TStoredForm form;
+  const TFoundShaper shaper = FindShaper(Path, Name, form);
+  if (shaper.Value.empty()) throw EInvalidArgument(Path + ": " + Name + " has no shape");
+
+  // The value read as the shaper reads it, the region made as the shaper makes it.
+  TDIBFormShaper reader(nullptr);
+  TMemoryStream value(shaper.Value);
+  reader.ReadShape(value);
+  std::vector<std::uint32_t> aligned((reader.RegionDataSize() + 3) / 4);
+  if (reader.RegionDataSize()) std::memcpy(aligned.data(), reader.RegionData().data(), reader.RegionDataSize());
+  const HRGN region =
+      reader.RegionDataSize() ? ExtCreateRegion(nullptr, reader.RegionDataSize(), reinterpret_cast<const RGNDATA*>(aligned.data()))
+                              : HRGN{};
+  if (!region) throw EInvalidArgument(Path + ": the shape of " + Name + " is damaged (no region can be made of it)");
+  std::vector<std::uint32_t> data((GetRegionData(region, 0, nullptr) + 3) / 4);
+  auto* rgn = reinterpret_cast<RGNDATA*>(data.data());
+  GetRegionData(region, DWORD(data.size() * 4), rgn);
+  DeleteObject(region);
+  std::vector<TRect> rects(rgn->rdh.nCount);
+  if (!rects.empty()) std::memcpy(static_cast<void*>(rects.data()), rgn->Buffer, rects.size() * sizeof(TRect));
+
+  const TRect box = rgn->rdh.rcBound;
+  if (rects.empty() || box.Right <= 0 || box.Bottom <= 0)
+    throw EInvalidArgument(Path + ": the shape of " + Name + " covers no pixel at or right of and below (0, 0)");
+  if (box.Right > 65535 || box.Bottom > 65535 || Int64(box.Right) * box.Bottom * 4 > kMaxPngPixelBytes)
+    throw EInvalidArgument(Path + ": the shape of " + Name + " reaches " + std::to_string(box.Right) + " x " +
+                           std::to_string(box.Bottom) + ", larger than an image can be");
+
+  // Inside opaque white, outside transparent; the part left of or above (0, 0) is not drawn.
+  TMemoryDIB image(Word(box.Right), Word(box.Bottom));
+  std::memset(image.Bits(), 0, size_t(image.Width()) * image.Height() * 4);
+  for (const TRect& r : rects) {
+    const Integer left = std::max(r.Left, 0), top = std::max(r.Top, 0);
+    for (Integer y = top; y < r.Bottom; ++y)
+      if (r.Right > left) std::memset(image.ScanLine(y) + left * 4, 0xFF, size_t(r.Right - left) * 4);
+  }
+  const std::vector<Byte> png = EncodePng(image);
+  WriteOutput(OutPath, out, [&](TStream& s) { s.WriteBuffer(png); });
+  (OutPath == "-" ? err : out) << OutPath << ": " << box.Right << " x " << box.Bottom << ", " << rects.size()
+      << (rects.size() == 1 ? " rectangle" : " rectangles") << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int ShapeCommand(Args args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return UsageError(err, "missing import or export");
+  if (args[0] == "import") {
+    if (args.size() != 5) return UsageError(err, "import takes FORM, SHAPER, MASK.png and OUT");
+    return Import(args[1], args[2], args[3], args[4], out, err);
+  }
+  if (args[0] == "export") {
+    if (args.size() != 4) return UsageError(err, "export takes FORM, SHAPER and OUT.png");
+    return Export(args[1], args[2], args[3], out, err);
+  }
+  return UsageError(err, "unknown shape command '" + args[0] + "'");
+}
+
+}  // namespace veneer::tools
