@@ -49,6 +49,15 @@ void TReader::DefineBinaryProperty(const std::string& Name, TStreamProc ReadData
 // ---------------------------------------------------------------------------------------------
 // Components: reading
 
+void TReader::BeginComponentRead(TComponent* Root) {
+  FRoot = Root;
+  FLookupRoot = Root;
+  FOwner = Root;
+  FLoaded.clear();
+  FCreated.clear();
+  FFixups.clear();
+}
+
 TComponent* TReader::ReadRootComponent(TComponent* Root) {
   ReadSignature();
   TFilerFlags flags = 0;
@@ -59,12 +68,7 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
   if (Root == nullptr) created.reset(CreateComponent(FindClass(className), nullptr));
   TComponent* result = Root ? Root : created.get();
 
-  FRoot = result;
-  FLookupRoot = result;
-  FOwner = result;
-  FLoaded.clear();
-  FCreated.clear();
-  FFixups.clear();
+  BeginComponentRead(result);
   try {
     result->SetState(TComponentState{csLoading, csReading}, true);
     std::string name = ReadStr();
@@ -104,13 +108,8 @@ void TReader::FreeCreatedFrom(size_t Mark) {
 
 void TReader::ReadComponents(TComponent* AOwner, TComponent* AParent,
                              const std::function<void(TComponent*)>& Proc) {
-  FRoot = AOwner;
-  FLookupRoot = AOwner;
-  FOwner = AOwner;
+  BeginComponentRead(AOwner);
   FParent = AParent;
-  FLoaded.clear();
-  FCreated.clear();
-  FFixups.clear();
   ++FDataDepth;
   try {
     while (!EndOfList()) {

@@ -211,6 +211,10 @@ public:
   TSetNameEvent OnSetName;
 
 private:
+  /// Starts a read of whole components: Root is the root, the lookup root and the owner, and
+  /// nothing is left of an earlier read's loaded, created and fix-up lists.
+  void BeginComponentRead(TComponent* Root);
+
   // A component reference read by name, assigned once the whole stream is read.
   struct TFixup {
     TPersistent* Instance;

@@ -339,13 +339,23 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
   return TRUE;
 }
 
+namespace {
+/// FillRgn and FrameRgn: the DC, the region and a hold on the brush, or false when one of the
+/// handles is not valid.
+bool ResolveRegionBrush(HDC dc, HRGN region, HBRUSH brush, TDCObject*& d, TRegionObject*& r,
+                        std::shared_ptr<TBrushObject>& b) {
+  d = Resolve<TDCObject>(dc);
+  r = d ? Resolve<TRegionObject>(region) : nullptr;
+  b = r ? Share<TBrushObject>(brush) : nullptr;
+  return b != nullptr;
+}
+}  // namespace
+
 BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
-  auto* d = Resolve<TDCObject>(dc);
-  if (!d) return FALSE;
-  auto* r = Resolve<TRegionObject>(region);
-  if (!r) return FALSE;
-  auto b = Share<TBrushObject>(brush);
-  if (!b) return FALSE;
+  TDCObject* d;
+  TRegionObject* r;
+  std::shared_ptr<TBrushObject> b;
+  if (!ResolveRegionBrush(dc, region, brush, d, r, b)) return FALSE;
   const TRegion s = SurfaceRegion(*d, r->Region);
   WithBrush(*d, std::move(b), [&] {
     for (const TRect& rect : s.Rects()) PatternFill(*d, rect, 0xF0);
@@ -373,12 +383,10 @@ BOOL PaintRgn(HDC dc, HRGN region) { return FillRegionRop(dc, region, -1); }
 BOOL InvertRgn(HDC dc, HRGN region) { return FillRegionRop(dc, region, 0x55); }
 
 BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height) {
-  auto* d = Resolve<TDCObject>(dc);
-  if (!d) return FALSE;
-  auto* r = Resolve<TRegionObject>(region);
-  if (!r) return FALSE;
-  auto b = Share<TBrushObject>(brush);
-  if (!b) return FALSE;
+  TDCObject* d;
+  TRegionObject* r;
+  std::shared_ptr<TBrushObject> b;
+  if (!ResolveRegionBrush(dc, region, brush, d, r, b)) return FALSE;
   if (width < 1 || height < 1 || width > MaxPenWidth || height > MaxPenWidth)
     return Fail(ERROR_INVALID_PARAMETER, FALSE);
   // The frame is the part of the region within Width pixels of its outside horizontally or
