@@ -23,6 +23,7 @@
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Forms.h"
 #include "tests/support/EndToEnd.h"
+#include "tests/support/Processes.h"
 
 extern char** environ;
 
@@ -34,69 +35,8 @@ using namespace std::chrono_literals;
 
 #ifdef VENEER_FRAMEWORK_SAMPLE
 
-/// A child process with its output in files; ended by its PID when the guard goes.
-struct TChild {
-  pid_t Pid = -1;
-  TChild(const std::vector<std::string>& args, const std::vector<std::string>& env,
-         const fs::path& out) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> vars;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      bool replaced = false;
-      for (const auto& x : env) replaced |= entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
-      if (!replaced) vars.push_back(entry);
-    }
-    for (const auto& e : env) vars.push_back(e);
-    std::vector<char*> envp;
-    for (auto& v : vars) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const std::string err = out.string() + ".err";
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawnp(&Pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) Pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~TChild() {
-    if (Pid <= 0) return;
-    kill(Pid, SIGTERM);
-    waitpid(Pid, nullptr, 0);
-  }
-  int Wait(std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(Pid, &status, WNOHANG) == Pid) {
-        Pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    return -1;
-  }
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
+using namespace testing;
+using TChild = TProcess;
 
 fs::path WorkDir(const char* name) {
   fs::path dir = fs::temp_directory_path() / (std::string(name) + std::to_string(getpid()));
@@ -163,7 +103,7 @@ TEST(FrameworkSample, RunsInARealWindowWithThePixelsOfTheHeadlessRun) {
   ASSERT_GT(sample.Pid, 0);
   const std::string x = "DISPLAY=" + display + " ";
   const std::string wid =
-      Shell(x + "timeout 10 xdotool search --sync --onlyvisible --name 'Framework sample' | head -n 1");
+      ShellLine(x + "timeout 10 xdotool search --sync --onlyvisible --name 'Framework sample' | head -n 1");
   ASSERT_FALSE(wid.empty()) << ReadFile(work / "window.txt.err");
   std::this_thread::sleep_for(500ms);
   // The same input as the headless script, in screen coordinates of the client area.
@@ -171,7 +111,7 @@ TEST(FrameworkSample, RunsInARealWindowWithThePixelsOfTheHeadlessRun) {
   const Integer ox = 100 + f.Left, oy = 100 + f.Top;
   auto at = [&](Integer cx, Integer cy) { return std::to_string(ox + cx) + " " + std::to_string(oy + cy); };
   auto xdo = [&](const std::string& args) {
-    Shell(x + "xdotool " + args);
+    ShellLine(x + "xdotool " + args);
     std::this_thread::sleep_for(80ms);
   };
   xdo("mousemove " + at(170, 50));
@@ -184,11 +124,11 @@ TEST(FrameworkSample, RunsInARealWindowWithThePixelsOfTheHeadlessRun) {
   xdo("mousemove " + at(180, 60));
   // Resting on the glow brings up its tooltip, a window of its own named by its text, which
   // leaves the keyboard focus where it was.
-  const std::string focus = Shell(x + "xdotool getwindowfocus");
+  const std::string focus = ShellLine(x + "xdotool getwindowfocus");
   const std::string tip =
-      Shell(x + "timeout 5 xdotool search --sync --onlyvisible --name '^Glow$' | head -n 1");
+      ShellLine(x + "timeout 5 xdotool search --sync --onlyvisible --name '^Glow$' | head -n 1");
   EXPECT_FALSE(tip.empty()) << "the tooltip did not appear";
-  EXPECT_EQ(Shell(x + "xdotool getwindowfocus"), focus);
+  EXPECT_EQ(ShellLine(x + "xdotool getwindowfocus"), focus);
   xdo("key Escape");
   ASSERT_EQ(sample.Wait(20s), 0) << ReadFile(work / "window.txt.err");
   EXPECT_EQ(ReadFile(work / "window.txt"), kExpected);

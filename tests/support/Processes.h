@@ -28,6 +28,12 @@ using namespace std::chrono_literals;
 /// A child process, killed and reaped when the guard goes.
 struct TProcess {
   pid_t Pid = -1;
+  TProcess() = default;
+  /// Starts a program as Spawn does.
+  TProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+           const std::filesystem::path& output);
+  TProcess(const TProcess&) = delete;
+  TProcess& operator=(const TProcess&) = delete;
   ~TProcess() { Stop(); }
   void Stop() {
     if (Pid <= 0) return;
@@ -98,6 +104,17 @@ inline std::string Shell(const std::string& command) {
   }
   return out;
 }
+
+/// A shell command's output without its trailing newlines and spaces.
+inline std::string ShellLine(const std::string& command) {
+  std::string out = Shell(command);
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+inline TProcess::TProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                          const std::filesystem::path& output)
+    : Pid(Spawn(args, extraEnv, output.string())) {}
 
 inline std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream f(p);

@@ -23,6 +23,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/Forms.h"
 #include "tests/support/EndToEnd.h"
+#include "tests/support/Processes.h"
 
 extern char** environ;
 
@@ -34,71 +35,8 @@ using namespace std::chrono_literals;
 
 #ifdef VENEER_PANEL_SAMPLE
 
-/// A child process with its output in files; killed and reaped when the guard goes.
-struct TChild {
-  pid_t Pid = -1;
-  TChild(const std::vector<std::string>& args, const std::vector<std::string>& env,
-         const fs::path& out) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    // The inherited environment without the variables that env sets anew.
-    std::vector<std::string> vars;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      bool replaced = false;
-      for (const auto& x : env) replaced |= entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
-      if (!replaced) vars.push_back(entry);
-    }
-    for (const auto& e : env) vars.push_back(e);
-    std::vector<char*> envp;
-    for (auto& v : vars) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const std::string err = out.string() + ".err";
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawnp(&Pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) Pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~TChild() {
-    if (Pid <= 0) return;
-    kill(Pid, SIGTERM);
-    waitpid(Pid, nullptr, 0);
-  }
-  /// The exit status, or -1 when the process did not end in time.
-  int Wait(std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(Pid, &status, WNOHANG) == Pid) {
-        Pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    return -1;
-  }
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
+using namespace testing;
+using TChild = TProcess;
 
 fs::path WorkDir(const char* name) {
   fs::path dir = fs::temp_directory_path() / (std::string(name) + std::to_string(getpid()));
@@ -148,7 +86,7 @@ TEST(PanelSample, RunsInARealWindowDrivenByTheMouseAndKeyboard) {
                 work / "out.txt");
   ASSERT_GT(sample.Pid, 0);
   const std::string x = "DISPLAY=" + display + " ";
-  const std::string wid = Shell(x + "timeout 10 xdotool search --sync --onlyvisible --name 'Panel sample' | head -n 1");
+  const std::string wid = ShellLine(x + "timeout 10 xdotool search --sync --onlyvisible --name 'Panel sample' | head -n 1");
   ASSERT_FALSE(wid.empty()) << ReadFile(work / "out.txt.err");
   std::this_thread::sleep_for(500ms);  // mapped; let the first paint and focus settle
 
@@ -158,11 +96,11 @@ TEST(PanelSample, RunsInARealWindowDrivenByTheMouseAndKeyboard) {
   const TPoint c{f.Left, f.Top};
   const Integer left = (1024 - (320 + f.Left + f.Right)) / 2;
   const Integer top = (768 - (180 + f.Top + f.Bottom)) / 2;
-  Shell(x + "xdotool mousemove " + std::to_string(left + c.X + 120) + " " +
+  ShellLine(x + "xdotool mousemove " + std::to_string(left + c.X + 120) + " " +
         std::to_string(top + c.Y + 40) + " click 1");
-  Shell(x + "xdotool type --delay 40 ok");
-  Shell(x + "xdotool key alt+r");
-  Shell(x + "xdotool key Escape");
+  ShellLine(x + "xdotool type --delay 40 ok");
+  ShellLine(x + "xdotool key alt+r");
+  ShellLine(x + "xdotool key Escape");
   ASSERT_EQ(sample.Wait(20s), 0) << ReadFile(work / "out.txt.err");
   EXPECT_EQ(ReadFile(work / "out.txt"), "clicks=2 color=0000FF text=ok\n");
   TImage image;
@@ -173,7 +111,7 @@ TEST(PanelSample, RunsInARealWindowDrivenByTheMouseAndKeyboard) {
 
 /// "X Y" of a window's upper-left corner as the X server has it.
 std::string WindowCorner(const std::string& x, const std::string& wid) {
-  return Shell(x + "xwininfo -id " + wid + " | awk '/Absolute upper-left X/{a=$4} /Absolute upper-left Y/{b=$4} END{print a\" \"b}'");
+  return ShellLine(x + "xwininfo -id " + wid + " | awk '/Absolute upper-left X/{a=$4} /Absolute upper-left Y/{b=$4} END{print a\" \"b}'");
 }
 
 /// Waits until the window's corner is `want`; the last corner seen.
@@ -224,7 +162,7 @@ TEST(PanelSample, RealWindowFollowsPointerMotionAndEndsOnQuitSignals) {
     TChild sample({VENEER_PANEL_SAMPLE, "--screenshot", shot.string(), "--exit-after", "30000"}, env,
                   work / "out.txt");
     ASSERT_GT(sample.Pid, 0);
-    const std::string wid = Shell(x + "timeout 10 xdotool search --sync --onlyvisible --name 'Panel sample' | head -n 1");
+    const std::string wid = ShellLine(x + "timeout 10 xdotool search --sync --onlyvisible --name 'Panel sample' | head -n 1");
     ASSERT_FALSE(wid.empty()) << ReadFile(work / "out.txt.err");
     std::this_thread::sleep_for(500ms);
     ASSERT_EQ(WindowCorner(x, wid), at(left, top));
@@ -234,15 +172,15 @@ TEST(PanelSample, RealWindowFollowsPointerMotionAndEndsOnQuitSignals) {
     }
 
     // Drag by the caption in two steps; the window follows before the button is released.
-    Shell(x + "xdotool mousemove " + at(left + 100, top + 10) + " mousedown 1");
-    Shell(x + "xdotool mousemove " + at(left + 130, top + 30));
-    Shell(x + "xdotool mousemove " + at(left + 160, top + 50));
+    ShellLine(x + "xdotool mousemove " + at(left + 100, top + 10) + " mousedown 1");
+    ShellLine(x + "xdotool mousemove " + at(left + 130, top + 30));
+    ShellLine(x + "xdotool mousemove " + at(left + 160, top + 50));
     EXPECT_EQ(WaitForCorner(x, wid, at(left + 60, top + 40)), at(left + 60, top + 40)) << "during the drag";
-    Shell(x + "xdotool mouseup 1");
+    ShellLine(x + "xdotool mouseup 1");
     // Hover the red swatch at its new place, by motion alone.
     const Integer wx = left + 60 + f.Left, wy = top + 40 + f.Top;
-    Shell(x + "xdotool mousemove " + at(wx + 45, wy + 35));
-    Shell(x + "xdotool mousemove " + at(wx + 50, wy + 40));
+    ShellLine(x + "xdotool mousemove " + at(wx + 45, wy + 35));
+    ShellLine(x + "xdotool mousemove " + at(wx + 50, wy + 40));
     std::this_thread::sleep_for(700ms);
     kill(sample.Pid, SIGTERM);
     ASSERT_EQ(sample.Wait(20s), 0) << ReadFile(work / "out.txt.err");
@@ -256,7 +194,7 @@ TEST(PanelSample, RealWindowFollowsPointerMotionAndEndsOnQuitSignals) {
 
   TChild interrupted({VENEER_PANEL_SAMPLE, "--exit-after", "30000"}, env, work / "int.txt");
   ASSERT_GT(interrupted.Pid, 0);
-  ASSERT_FALSE(Shell(x + "timeout 10 xdotool search --sync --onlyvisible --name 'Panel sample' | head -n 1").empty());
+  ASSERT_FALSE(ShellLine(x + "timeout 10 xdotool search --sync --onlyvisible --name 'Panel sample' | head -n 1").empty());
   kill(interrupted.Pid, SIGINT);
   EXPECT_EQ(interrupted.Wait(20s), 0) << ReadFile(work / "int.txt.err");
   EXPECT_EQ(ReadFile(work / "int.txt"), "clicks=0 color=FFFFFF text=\n");
