@@ -27,14 +27,14 @@ enum TPublishExtra : unsigned {
 template <class T>
 void PublishDIBControl(TPropertyBuilder<T>& B, unsigned Extras,
                        const char* StartDragName = "OnStartDrag") {
-  B.Property("Accelerator", &T::Accelerator, &T::SetAccelerator);
+  B.Publish("Accelerator");
   if (Extras & peAlign) B.Publish("Align");
-  if (Extras & peChildren) B.Property("Children", &T::Children, &T::SetChildren);
-  B.Property("DIBFeatures", &T::DIBFeatures, &T::SetDIBFeatures)
-      .Property("DIBImageList", &T::DIBImageList, &T::SetDIBImageList)
+  if (Extras & peChildren) B.Publish("Children");
+  B.Publish("DIBFeatures")
+      .Publish("DIBImageList")
       .Publish("Enabled")
-      .Property("Opacity", &T::Opacity, &T::SetOpacity)
-      .Property("TabOrder", &T::TabOrder, &T::SetTabOrder)
+      .Publish("Opacity")
+      .Publish("TabOrder")
       .Publish("Anchors");
   if (Extras & peConstraints) B.Publish("Constraints");
   if (Extras & peCursor) B.Publish("Cursor");
@@ -44,14 +44,14 @@ void PublishDIBControl(TPropertyBuilder<T>& B, unsigned Extras,
   B.Publish("OnContextPopup");
   if (Extras & peClicks) B.Publish("OnDblClick");
   B.Publish("OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag")
-      .Property("OnEnter", &T::OnEnter, &T::OnEnter)
-      .Property("OnExit", &T::OnExit, &T::OnExit)
-      .Property("OnKeyDown", &T::OnKeyDown, &T::OnKeyDown)
-      .Property("OnKeyPress", &T::OnKeyPress, &T::OnKeyPress)
-      .Property("OnKeyUp", &T::OnKeyUp, &T::OnKeyUp)
+      .Publish("OnEnter")
+      .Publish("OnExit")
+      .Publish("OnKeyDown")
+      .Publish("OnKeyPress")
+      .Publish("OnKeyUp")
       .Publish("OnMouseDown")
-      .Property("OnMouseEnter", &T::OnMouseEnter, &T::OnMouseEnter)
-      .Property("OnMouseLeave", &T::OnMouseLeave, &T::OnMouseLeave)
+      .Publish("OnMouseEnter")
+      .Publish("OnMouseLeave")
       .Publish("OnMouseMove", "OnMouseUp");
   if (Extras & peResize) B.Publish("OnResize");
   B.Publish("OnStartDock");

@@ -35,11 +35,11 @@ VENEER_BEGIN_PROPERTIES(TDIBCheckBox)
   .Property("AnimMouseClick", &TDIBCheckBox::AnimMouseClick, &TDIBCheckBox::SetAnimMouseClick)
   .Property("AnimDisabled", &TDIBCheckBox::AnimDisabled, &TDIBCheckBox::SetAnimDisabled)
   .Property("Group", &TDIBCheckBox::Group, &TDIBCheckBox::SetGroup)
-  .Property("Accelerator", &TDIBCheckBox::Accelerator, &TDIBCheckBox::SetAccelerator)
-  .Property("Children", &TDIBCheckBox::Children, &TDIBCheckBox::SetChildren)
-  .Property("DIBFeatures", &TDIBCheckBox::DIBFeatures, &TDIBCheckBox::SetDIBFeatures)
-  .Property("Opacity", &TDIBCheckBox::Opacity, &TDIBCheckBox::SetOpacity)
-  .Property("TabOrder", &TDIBCheckBox::TabOrder, &TDIBCheckBox::SetTabOrder);
+  .Publish("Accelerator")
+  .Publish("Children")
+  .Publish("DIBFeatures")
+  .Publish("Opacity")
+  .Publish("TabOrder");
   PublishToolkitProperties(veneerBuilder);
   PublishControlEvents(veneerBuilder, false)
 VENEER_END_PROPERTIES

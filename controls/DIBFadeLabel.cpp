@@ -225,10 +225,10 @@ VENEER_BEGIN_PROPERTIES(TDIBFadeLabel)
   .Property("Scale", &TDIBFadeLabel::Scale, &TDIBFadeLabel::SetScale)
   .Publish("Caption", "Font", "Color", "ParentFont", "ParentColor").Default(true)
   .Publish("BiDiMode", "ParentBiDiMode", "Align", "Constraints")
-  .Property("Children", &TDIBFadeLabel::Children, &TDIBFadeLabel::SetChildren)
-  .Property("DIBFeatures", &TDIBFadeLabel::DIBFeatures, &TDIBFadeLabel::SetDIBFeatures)
-  .Property("Opacity", &TDIBFadeLabel::Opacity, &TDIBFadeLabel::SetOpacity)
-  .Property("TabOrder", &TDIBFadeLabel::TabOrder, &TDIBFadeLabel::SetTabOrder);
+  .Publish("Children")
+  .Publish("DIBFeatures")
+  .Publish("Opacity")
+  .Publish("TabOrder");
   PublishToolkitProperties(veneerBuilder);
   PublishControlEvents(veneerBuilder, true)
 VENEER_END_PROPERTIES

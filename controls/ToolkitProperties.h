@@ -1,6 +1,7 @@
 #pragma once
 // The toolkit properties and events that the animated controls publish alike, added to a
-// class's property table in one place.
+// class's property table in one place; the control base's own events are published by name as
+// it defines them.
 
 #include "platform/core/TypInfo.h"
 
@@ -22,14 +23,14 @@ TPropertyBuilder<T>& PublishControlEvents(TPropertyBuilder<T>& B, bool WithDblCl
   B.Publish("OnClick", "OnContextPopup");
   if (WithDblClick) B.Publish("OnDblClick");
   return B.Publish("OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag")
-      .Property("OnEnter", &T::OnEnter, &T::OnEnter)
-      .Property("OnExit", &T::OnExit, &T::OnExit)
-      .Property("OnKeyDown", &T::OnKeyDown, &T::OnKeyDown)
-      .Property("OnKeyPress", &T::OnKeyPress, &T::OnKeyPress)
-      .Property("OnKeyUp", &T::OnKeyUp, &T::OnKeyUp)
+      .Publish("OnEnter")
+      .Publish("OnExit")
+      .Publish("OnKeyDown")
+      .Publish("OnKeyPress")
+      .Publish("OnKeyUp")
       .Publish("OnMouseDown")
-      .Property("OnMouseEnter", &T::OnMouseEnter, &T::OnMouseEnter)
-      .Property("OnMouseLeave", &T::OnMouseLeave, &T::OnMouseLeave)
+      .Publish("OnMouseEnter")
+      .Publish("OnMouseLeave")
       .Publish("OnMouseMove", "OnMouseUp", "OnStartDock", "OnStartDrag");
 }
 
