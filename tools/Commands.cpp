@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <filesystem>
 #include <iostream>
+#include <pthread.h>
 #include <unistd.h>
 #include <vector>
 
@@ -189,13 +190,24 @@ void WriteFileAtomically(const std::string& path, const std::function<void(TStre
     throw EFCreateError("Cannot create file \"" + path + "\". It is a folder (name the file to write)");
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  // The interrupting signals wait while the temporary file is made and the guard armed, so
+  // one that comes in between still finds the guard that removes the file.
+  sigset_t interrupting, previous;
+  sigemptyset(&interrupting);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupting, signal);
+  ::pthread_sigmask(SIG_BLOCK, &interrupting, &previous);
   const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) throw EFCreateError("Cannot create file \"" + path + "\". " + std::strerror(errno));
+  if (fd < 0) {
+    const int error = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    throw EFCreateError("Cannot create file \"" + path + "\". " + std::strerror(error));
+  }
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
   ::close(fd);
   TTemporaryGuard guard(pattern);
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   try {
     {
       TFileStream out(pattern, fmOpenWrite);
