@@ -1,7 +1,8 @@
 // Throughput of the container's two methods on about 1 MiB of image-like 32-bit pixels, on
 // 1 MiB of masked artwork and on 1 MiB of text, with zlib (deflate level 6, inflate) and lz4
 // measured on the same bytes in the same run. Every case reports MB/s of uncompressed bytes and
-// "ratio" = compressed / original.
+// "ratio" = compressed / original. LzhEncode is the container's, which shares the work out over
+// helper threads; LzhEncodeOneThread is the same coder kept on one thread.
 //
 //   bench_compression --benchmark_min_time=0.5
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "compression/LZH.h"
 #include "compression/LZRW1.h"
 #include "platform/core/Stream.h"
 #include "tests/compression/SampleData.h"
@@ -123,6 +125,34 @@ void ContainerDecompress(benchmark::State& state, TCompressMode mode) {
 }
 
 void LzhEncode(benchmark::State& state) { ContainerCompress(state, cmGood); }
+
+// The LZH coder alone on the calling thread, without the container: what one core does.
+void LzhEncodeOneThread(benchmark::State& state) {
+  const Bytes& in = Input(int(state.range(0)));
+  Bytes out;
+  out.reserve(in.size());
+  TLZH lzh;
+  lzh.SetThreads(1);
+  for (auto _ : state) {
+    size_t at = 0;
+    out.clear();
+    Integer read = 0;
+    lzh.Encode(
+        read,
+        [&](void* buffer, Word count, Word& got) {
+          const size_t n = std::min<size_t>(count, in.size() - at);
+          std::copy_n(in.data() + at, n, static_cast<Byte*>(buffer));
+          at += n;
+          got = Word(n);
+        },
+        [&](const void* buffer, Word count, Word& put) {
+          out.insert(out.end(), static_cast<const Byte*>(buffer), static_cast<const Byte*>(buffer) + count);
+          put = count;
+        });
+    benchmark::DoNotOptimize(out.data());
+  }
+  Report(state, in.size(), out.size());
+}
 void LzhDecode(benchmark::State& state) { ContainerDecompress(state, cmGood); }
 void Lzrw1Compress(benchmark::State& state) { ContainerCompress(state, cmFast); }
 void Lzrw1Decompress(benchmark::State& state) { ContainerDecompress(state, cmFast); }
@@ -189,7 +219,10 @@ BENCHMARK(Lzrw1Compress)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(Lz4Compress)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(Lzrw1Decompress)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(Lz4Decompress)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(LzhEncode)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(ZlibDeflate6)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// The encoder shares its work out over helper threads, so it and its peer are timed by the
+// clock on the wall, not by the calling thread's processor time.
+BENCHMARK(LzhEncode)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LzhEncodeOneThread)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ZlibDeflate6)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LzhDecode)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZlibInflate)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

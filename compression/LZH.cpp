@@ -1,6 +1,8 @@
 #include "compression/LZH.h"
 
+#include <algorithm>
 #include <iterator>
+#include <thread>
 
 #include "compression/LZHInternal.h"
 #include "platform/core/SysUtils.h"
@@ -177,10 +179,33 @@ bool UseBmi2() {
   return use;
 }
 
+// How many threads an encoding takes when the coder leaves it open: up to five, fewer on a
+// smaller processor, one when VENEER_DISABLE names "threads".
+unsigned AutomaticThreads() {
+  static const unsigned threads = [] {
+    if (InstructionSetDisabled("threads")) return 1u;
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 5u);
+  }();
+  return threads;
+}
+
 }  // namespace
 
+TEncodeThreads detail::EncodeSharing(unsigned Threads) {
+  if (Threads == 0) Threads = AutomaticThreads();
+  if (Threads <= 1) return {};
+  // The coder takes a thread of its own once there are three.
+  const bool apart = Threads >= 3;
+  const unsigned workers = Threads - 1 - (apart ? 1 : 0);
+  return {workers, 16384, 65536, 2 * workers + 2, apart};
+}
+
+Integer detail::LzhEncode(TGetBytesProc GetBytes, TPutBytesProc PutBytes, const TEncodeThreads& Threads) {
+  return UseBmi2() ? LzhEncodeBmi2(GetBytes, PutBytes, Threads) : LzhEncodeFast(GetBytes, PutBytes, Threads);
+}
+
 void TLZH::Encode(Integer& BytesRead, TGetBytesProc GetBytes, TPutBytesProc PutBytes) {
-  BytesRead = UseBmi2() ? LzhEncodeBmi2(GetBytes, PutBytes) : LzhEncodeFast(GetBytes, PutBytes);
+  BytesRead = LzhEncode(GetBytes, PutBytes, EncodeSharing(FThreads));
 }
 
 void TLZH::EncodePlain(Integer& BytesRead, TGetBytesProc GetBytes, TPutBytesProc PutBytes) {

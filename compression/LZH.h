@@ -49,7 +49,8 @@ using TGetBytesProc = TProcRef<void(void* Buffer, Word Count, Word& Got)>;
 using TPutBytesProc = TProcRef<void(const void* Buffer, Word Count, Word& Put)>;
 
 /// One LZH coder. It keeps nothing between calls; each Encode and Decode allocates its tables
-/// (about 53 KB when encoding, 9 KB when decoding) and releases them when it returns, also by
+/// (about 53 KB when encoding on one thread, up to about 4 MB while an encoding is shared out,
+/// 9 KB when decoding) and releases them, and joins its helper threads, when it returns, also by
 /// an exception.
 class TLZH {
 public:
@@ -58,8 +59,18 @@ public:
   TLZH& operator=(const TLZH&) = delete;
 
   /// Codes everything GetBytes delivers and sets BytesRead to the number of bytes consumed.
-  /// Deterministic: the same input always gives the same code bytes.
+  /// Deterministic: the same input always gives the same code bytes, on any number of threads.
+  /// An input longer than 16 KiB is read ahead in pieces (16 KiB, then growing to 64 KiB)
+  /// whose dictionary searches run on helper threads, while one more helper runs the adaptive
+  /// model and the calling thread keeps the dictionary's tree; GetBytes and PutBytes are called
+  /// on the calling thread only.
   void Encode(Integer& BytesRead, TGetBytesProc GetBytes, TPutBytesProc PutBytes);
+
+  /// The threads an Encode may take, the calling one included: 1 keeps it on the calling
+  /// thread, 0 (the default) takes up to five as the processor has them, or one when the
+  /// environment variable VENEER_DISABLE lists "threads".
+  void SetThreads(unsigned Threads) { FThreads = Threads; }
+  unsigned Threads() const { return FThreads; }
   /// Encode with the dictionary searched from the root one byte at a time as the format
   /// describes it: the plain twin of Encode's faster searches, with the same result. For tests.
   void EncodePlain(Integer& BytesRead, TGetBytesProc GetBytes, TPutBytesProc PutBytes);
@@ -77,6 +88,7 @@ public:
 
 private:
   TSymbolTrace FTrace;
+  unsigned FThreads = 0;
 };
 
 }  // namespace veneer

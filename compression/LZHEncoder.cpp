@@ -7,8 +7,16 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -179,6 +187,67 @@ private:
   std::unique_ptr<TTree> T;
 };
 
+// Node numbers of the two tree dictionaries: ring positions, then a node per first byte b
+// (kRoots + b) whose right child is the root of b's tree, then a nil node that links to nil
+// write harmlessly.
+constexpr unsigned kRoots = kRingSize;
+constexpr unsigned kNil = kRoots + 256;
+
+// The bound of node a on `side`: its deepest ancestor that holds it in the right subtree
+// (side 0, a lower bound) or in the left subtree (side 1, an upper bound); kNil for none.
+template <class TNode>
+unsigned Bound(const TNode* node, unsigned a, unsigned side) {
+  for (;;) {
+    const unsigned p = node[a].Parent;
+    if (p >= kRoots) return kNil;
+    if (node[p].Child[side ^ 1] == a) return p;
+    a = p;
+  }
+}
+
+// The nodes that a search from the root would see with the longest match are a, known to match
+// `length` bytes, and those up its chain of bounds on `side` that match as many: takes the
+// nearest of them.
+template <class TNode>
+void ClimbBounds(const TNode* node, const Byte* ring, unsigned r, std::uint64_t head, const Byte* key, unsigned a,
+                 unsigned length, unsigned side, TMatch& m) {
+  for (;;) {
+    const unsigned position = ((r - a) & (kRingSize - 1)) - 1;
+    if (position < m.Position) m.Position = position;
+    a = Bound(node, a, side);
+    if (a == kNil || CompareKeys(head, key, &ring[a]).Length < length) return;
+  }
+}
+
+// Takes node p out of its tree and puts q in its place, as the plain dictionary's deletion
+// does: q is p's only child (or kNil), or, when p has two, its predecessor, the rightmost node
+// of its left subtree. p's own links are left as they were.
+template <class TNode>
+[[gnu::always_inline]] inline void Splice(TNode* node, unsigned p, unsigned q) {
+  const unsigned left = node[p].Child[0], right = node[p].Child[1];
+  if (left != kNil && right != kNil) {
+    if (q != left) {
+      const unsigned qp = node[q].Parent, ql = node[q].Child[0];
+      node[qp].Child[1] = Word(ql);
+      node[ql].Parent = Word(qp);
+      node[q].Child[0] = Word(left);
+      node[left].Parent = Word(q);
+    }
+    node[q].Child[1] = Word(right);
+    node[right].Parent = Word(q);
+  }
+  const unsigned parent = node[p].Parent;
+  node[q].Parent = Word(parent);
+  node[parent].Child[node[parent].Child[1] == p ? 1 : 0] = Word(q);
+}
+
+// Where a key goes in its tree: its neighbours in key order (kNil for none) and how many of
+// their first bytes it shares with each; a PredLength of 60 means the key equals Pred's.
+struct TNeighbours {
+  Word Pred, Succ;
+  Byte PredLength, SuccLength;
+};
+
 // The fast dictionary keeps the same trees, with nodes indexed by position as in the plain one,
 // and two additions, neither of which changes what the plain search finds:
 // - The nodes of each tree are threaded in key order (Link). A new key's insertion place follows
@@ -197,8 +266,6 @@ private:
 // one (Link[1] of a node out of the tree), so a finger on it still finds the key's node.
 class TFastDictionary {
 public:
-  static constexpr unsigned kRoots = kRingSize;   // kRoots + b: root of first byte b's tree
-  static constexpr unsigned kNil = kRoots + 256;  // a real node, so links to nil write harmlessly
   static constexpr unsigned kMaxSteps = 32;       // thread steps before searching from the root
   static_assert(kNil + 1 + sizeof(std::uint64_t) <= kRingBytes, "the first key word of nil is read");
 
@@ -220,6 +287,10 @@ public:
   // Inserts position r. The match returned is exact only when `want` is set (a position whose
   // match is coded); otherwise the ties of a partial match are not resolved and its length may
   // be left out.
+  //
+  // With Record set, the key's neighbours in key order are left in Neighbours instead: what
+  // TShapeTree needs to make the same insertion in a tree that holds the same keys.
+  template <bool Record = false>
   [[gnu::always_inline]] TMatch Insert(unsigned r, bool want = true) {
     const Byte* key = &Ring[r];
     const std::uint64_t head = KeyWord(key + 1);
@@ -241,7 +312,7 @@ public:
       known = 1;
       if (f == kNil || T->Node[f].Parent == kNil || Ring[f] != key[0]) f = kNil;
     }
-    if (f == kNil || !FromFinger(r, head, key, f, known, want, m)) FromRoot(r, head, key, m);
+    if (f == kNil || !FromFinger<Record>(r, head, key, f, known, want, m)) FromRoot<Record>(r, head, key, m);
     return m;
   }
 
@@ -255,27 +326,7 @@ public:
       return;
     }
     const unsigned left = node[n].Child[0], right = node[n].Child[1];
-    unsigned q;
-    if (right == kNil) {
-      q = left;
-    } else if (left == kNil) {
-      q = right;
-    } else {
-      // Two children: the predecessor, the rightmost node of the left subtree, takes n's place.
-      q = node[n].Link[0];
-      if (q != left) {
-        const unsigned qp = node[q].Parent, ql = node[q].Child[0];
-        node[qp].Child[1] = Word(ql);
-        node[ql].Parent = Word(qp);
-        node[q].Child[0] = Word(left);
-        node[left].Parent = Word(q);
-      }
-      node[q].Child[1] = Word(right);
-      node[right].Parent = Word(q);
-    }
-    const unsigned parent = node[n].Parent;
-    node[q].Parent = Word(parent);
-    node[parent].Child[node[parent].Child[1] == n ? 1 : 0] = Word(q);
+    Splice(node, n, right == kNil ? left : left == kNil ? right : node[n].Link[0]);
     const unsigned prev = node[n].Link[0], next = node[n].Link[1];
     node[prev].Link[1] = Word(next);
     node[next].Link[0] = Word(prev);
@@ -314,6 +365,7 @@ private:
 
   // Walks the thread from f to the key's neighbours and inserts r between them. False when the
   // walk would take more than kMaxSteps steps.
+  template <bool Record>
   [[gnu::always_inline]] bool FromFinger(unsigned r, std::uint64_t head, const Byte* key, unsigned f,
                                          unsigned known, bool want, TMatch& m) {
     const TNode* const node = T->Node;
@@ -323,6 +375,7 @@ private:
     const std::uint64_t belowWord = KeyWord(&Ring[below] + 1), aboveWord = KeyWord(&Ring[above] + 1);
     const TOrder o = CompareKeys(head, key, &Ring[f], known);
     if (o.Length >= kLookAhead) {
+      if constexpr (Record) Neighbours = {Word(f), Word(kNil), Byte(kLookAhead), 0};
       MoveTo(r, f, m);
       return true;
     }
@@ -336,6 +389,7 @@ private:
       const TOrder q = farWord != head ? TOrder{1 + (unsigned(__builtin_clzll(farWord ^ head)) >> 3), head > farWord}
                                        : CompareKeys(head, key, &Ring[far], 9);
       if (q.Length >= kLookAhead) {
+        if constexpr (Record) Neighbours = {Word(far), Word(kNil), Byte(kLookAhead), 0};
         MoveTo(r, far, m);
         return true;
       }
@@ -359,13 +413,8 @@ private:
       if (predLength == best) Climb(r, head, key, pred, best, 0, m);
       if (succLength == best) Climb(r, head, key, succ, best, 1, m);
     }
-    if (pred != kNil && node[pred].Child[1] == kNil) {
-      Attach(r, pred, 1, pred, succ);
-    } else if (succ != kNil) {
-      Attach(r, succ, 0, pred, succ);
-    } else {
-      Attach(r, kRoots + key[0], 1, pred, succ);  // the tree is empty
-    }
+    if constexpr (Record) Neighbours = {Word(pred), Word(succ), Byte(predLength), Byte(succLength)};
+    AttachBetween(r, key, pred, succ);
     // When the key lies next to f, the next search starts after f itself: that needs f's
     // position only, not the outcome of the step, so the next search need not wait for it.
     if (steps == 0) {
@@ -376,34 +425,16 @@ private:
     return true;
   }
 
-  // The bound of node a on `side`: its deepest ancestor that holds it in the right subtree
-  // (side 0, a lower bound) or in the left subtree (side 1, an upper bound); kNil for none.
-  unsigned Bound(unsigned a, unsigned side) const {
-    const TNode* const node = T->Node;
-    for (;;) {
-      const unsigned p = node[a].Parent;
-      if (p >= kRoots) return kNil;
-      if (node[p].Child[side ^ 1] == a) return p;
-      a = p;
-    }
-  }
-
-  // Takes the nearest of the nodes from a up its chain of bounds on `side` that match `length`
-  // bytes; a itself is known to.
   void Climb(unsigned r, std::uint64_t head, const Byte* key, unsigned a, unsigned length, unsigned side,
              TMatch& m) const {
-    for (;;) {
-      const unsigned position = ((r - a) & (kRingSize - 1)) - 1;
-      if (position < m.Position) m.Position = position;
-      a = Bound(a, side);
-      if (a == kNil || CompareKeys(head, key, &Ring[a]).Length < length) return;
-    }
+    ClimbBounds(T->Node, Ring, r, head, key, a, length, side, m);
   }
 
   // The search from the root, as the plain dictionary does it, eight key bytes at a time.
+  template <bool Record>
   void FromRoot(unsigned r, std::uint64_t head, const Byte* key, TMatch& m) {
     const TNode* const node = T->Node;
-    unsigned p = kRoots + key[0], side = 1, neighbour[2] = {kNil, kNil};
+    unsigned p = kRoots + key[0], side = 1, neighbour[2] = {kNil, kNil}, neighbourLength[2] = {0, 0};
     for (;;) {
       const unsigned next = node[p].Child[side];
       if (next == kNil) break;
@@ -411,14 +442,31 @@ private:
       const TOrder o = CompareKeys(head, key, &Ring[p]);
       m.See(r, p, o.Length);
       if (o.Length >= kLookAhead) {
+        if constexpr (Record) Neighbours = {Word(p), Word(kNil), Byte(kLookAhead), 0};
         MoveTo(r, p, m);
         return;
       }
       side = o.Greater ? 1 : 0;
       neighbour[side ^ 1] = p;
+      neighbourLength[side ^ 1] = o.Length;
+    }
+    if constexpr (Record) {
+      Neighbours = {Word(neighbour[0]), Word(neighbour[1]), Byte(neighbourLength[0]), Byte(neighbourLength[1])};
     }
     Attach(r, p, side, neighbour[0], neighbour[1]);
     if (m.Length > kMatchThreshold) KeepFinger(r, (r - m.Position - 1) & (kRingSize - 1), m.Length);
+  }
+
+  // Inserts r as the leaf between pred and succ in key order: the right child of pred where that
+  // is free, else the left child of succ, which is then free.
+  void AttachBetween(unsigned r, const Byte* key, unsigned pred, unsigned succ) {
+    if (pred != kNil && T->Node[pred].Child[1] == kNil) {
+      Attach(r, pred, 1, pred, succ);
+    } else if (succ != kNil) {
+      Attach(r, succ, 0, pred, succ);
+    } else {
+      Attach(r, kRoots + key[0], 1, pred, succ);  // the tree is empty
+    }
   }
 
   // Inserts r as a new leaf: child `side` of parent, between pred and succ in key order.
@@ -435,11 +483,94 @@ private:
   std::unique_ptr<TTree> T;
   unsigned FFinger = kNil;  // a node near the key of the next position inserted
   unsigned FFingerKnown = 1;  // FFinger's key and that key agree before this index
+
+public:
+  TNeighbours Neighbours;  // of the last Insert<true>
+};
+
+// The trees of the fast dictionary without its key-order thread and fingers: the shape alone,
+// six bytes a node, so the whole of it stays in the nearest cache. It inserts each position
+// between the neighbours that a dictionary with the same keys found for it (Insert<true>),
+// without a search, and so takes the shape and finds the matches of a dictionary that searched.
+class TShapeTree {
+public:
+  struct TNode {
+    Word Child[2];
+    Word Parent;  // kNil while the position is not in the tree
+  };
+
+  explicit TShapeTree(const Byte* ring) : Ring(ring), Node(Allocate<std::array<TNode, kNil + 1>>()) {
+    for (auto& n : *Node) n = TNode{{Word(kNil), Word(kNil)}, Word(kNil)};
+  }
+
+  [[gnu::always_inline]] TMatch Insert(unsigned r, const TNeighbours& n, bool want) {
+    TNode* const node = Node->data();
+    TMatch m;
+    if (n.PredLength >= kLookAhead) {
+      // The key equals Pred's: r takes its place.
+      const unsigned old = n.Pred;
+      m.Length = kLookAhead;
+      m.Position = ((r - old) & (kRingSize - 1)) - 1;
+      const TNode moved = node[old];
+      node[r] = moved;
+      node[moved.Parent].Child[node[moved.Parent].Child[1] == old ? 1 : 0] = Word(r);
+      node[moved.Child[0]].Parent = Word(r);
+      node[moved.Child[1]].Parent = Word(r);
+      node[old].Parent = Word(kNil);
+      return m;
+    }
+    const Byte* key = &Ring[r];
+    const unsigned best = std::max(n.PredLength, n.SuccLength);
+    if (want && best > kMatchThreshold) {
+      const std::uint64_t head = KeyWord(key + 1);
+      m.Length = best;
+      m.Position = kRingSize;
+      if (n.PredLength == best) ClimbBounds(node, Ring, r, head, key, n.Pred, best, 0, m);
+      if (n.SuccLength == best) ClimbBounds(node, Ring, r, head, key, n.Succ, best, 1, m);
+    }
+    // The leaf between them: the right child of Pred where that is free, else the left child of
+    // Succ, which is then free.
+    unsigned parent, side;
+    if (n.Pred != kNil && node[n.Pred].Child[1] == kNil) {
+      parent = n.Pred, side = 1;
+    } else if (n.Succ != kNil) {
+      parent = n.Succ, side = 0;
+    } else {
+      parent = kRoots + key[0], side = 1;  // the tree is empty
+    }
+    node[r] = TNode{{Word(kNil), Word(kNil)}, Word(parent)};
+    node[parent].Child[side] = Word(r);
+    return m;
+  }
+
+  [[gnu::always_inline]] void Delete(unsigned p) {
+    TNode* const node = Node->data();
+    if (node[p].Parent == kNil) return;
+    const unsigned left = node[p].Child[0], right = node[p].Child[1];
+    unsigned q = right == kNil ? left : right;
+    if (left != kNil && right != kNil) {
+      for (q = left; node[q].Child[1] != kNil;) q = node[q].Child[1];  // the predecessor
+    }
+    Splice(node, p, q);
+    node[p].Parent = Word(kNil);
+  }
+
+private:
+  const Byte* Ring;
+  std::unique_ptr<std::array<TNode, kNil + 1>> Node;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Encoder. Its state lives in locals of one function, apart from everything a byte store could
 // reach, so it stays in registers across the ring's byte stores.
+
+// One byte from a reader that has Available, Buffer and Position.
+template <class TReader>
+bool ReadByte(TReader& in, Byte& c) {
+  if (!in.Available()) return false;
+  c = in.Buffer[in.Position++];
+  return true;
+}
 
 // The input passes through a buffer, so the reader is called once per block instead of once
 // per byte. A reader may deliver fewer bytes than asked; only a call that delivers none ends
@@ -459,11 +590,6 @@ struct TBlockReader {
       Count = std::min<unsigned>(got, kBlock);
     }
     return Count != 0;
-  }
-  bool Read(Byte& c) {
-    if (!Available()) return false;
-    c = Buffer[Position++];
-    return true;
   }
 };
 
@@ -538,20 +664,29 @@ void EncodePosition(TBitWriter& bits, unsigned position) {
   bits.Put(length + 6, (std::uint32_t(kPosition.Code[u]) << 24) | (std::uint32_t(position & 0x3F) << (26 - length)));
 }
 
-template <class TDictionary>
-[[gnu::flatten]] Integer EncodeAll(TTables& t, TGetBytesProc get, TPutBytesProc put) {
-  TBlockWriter out(put);
-  Byte inBuffer[TBlockReader::kBlock];
-  TBlockReader in{get, inBuffer};
-  TBitWriter bits{out};
-  Byte* const ring = t.Ring;
-  TDictionary dict(ring);
-  StartModel(t);
+// Codes symbols as they come: the model, the position code and the bit writer in one.
+struct TDirectCoder {
+  TTables& Tables;
+  TBitWriter Bits;
+
+  TDirectCoder(TTables& t, TBlockWriter& out) : Tables(t), Bits{out} { StartModel(t); }
+  void Literal(unsigned symbol) { EncodeSymbol(Tables, Bits, symbol); }
+  void Match(unsigned symbol, unsigned position) {
+    EncodeSymbol(Tables, Bits, symbol);
+    EncodePosition(Bits, position);
+  }
+  void Flush() { Bits.Flush(); }
+};
+
+// The coding loop: the ring, the dictionary's matches and the choice of what to code. Returns
+// the number of input bytes consumed; the coder is flushed by the caller.
+template <class TDictionary, class TReader, class TCoder>
+[[gnu::flatten]] Integer EncodeAll(Byte* const ring, TReader& in, TDictionary& dict, TCoder& coder) {
   std::memset(ring, ' ', kSpaces);
   unsigned s = 0, r = kSpaces;
   int len = 0;
   Byte c = 0;
-  while (len < int(kLookAhead) && in.Read(c)) ring[r + unsigned(len++)] = c;
+  while (len < int(kLookAhead) && ReadByte(in, c)) ring[r + unsigned(len++)] = c;
   Integer consumed = len;
   for (unsigned i = 1; i <= kLookAhead; ++i) {
     dict.Insert(r - i);
@@ -562,10 +697,9 @@ template <class TDictionary>
     unsigned length = std::min(match.Length, unsigned(len));
     if (length <= kMatchThreshold) {
       length = 1;
-      EncodeSymbol(t, bits, ring[r]);
+      coder.Literal(ring[r]);
     } else {
-      EncodeSymbol(t, bits, 255 - kMatchThreshold + length);
-      EncodePosition(bits, match.Position);
+      coder.Match(255 - kMatchThreshold + length, match.Position);
     }
     unsigned i = 0;
     while (i < length && in.Available()) {
@@ -591,26 +725,476 @@ template <class TDictionary>
       if (--len != 0) match = dict.Insert(r, i == length);
     }
   } while (len > 0);
-  bits.Flush();
   return consumed;
+}
+
+// The coding loop with the coder on this thread, over t's ring and model.
+template <class TReader, class TDictionary>
+Integer CodeHere(TTables& t, TReader& in, TDictionary& dict, TPutBytesProc put) {
+  TBlockWriter out(put);
+  TDirectCoder coder(t, out);
+  const Integer consumed = EncodeAll(t.Ring, in, dict, coder);
+  coder.Flush();
+  return consumed;
+}
+
+template <class TDictionary>
+Integer EncodeAlone(TGetBytesProc get, TPutBytesProc put) {
+  const std::unique_ptr<TTables> tables = Allocate<TTables>();
+  Byte buffer[TBlockReader::kBlock];
+  TBlockReader in{get, buffer};
+  TDictionary dict(tables->Ring);
+  return CodeHere(*tables, in, dict, put);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Encoding on several threads. Where a key goes in its tree's key order depends on the input
+// alone, not on the tree's shape: any dictionary that holds the same keys finds the same
+// neighbours. So workers find the neighbours of every position for pieces of the input at once,
+// each in a dictionary of its own that it first fills with the keys the window holds where its
+// piece starts. The calling thread then makes each insertion in the one tree that decides the
+// matches, from the neighbours found (TShapeTree, no search), and codes. The code bytes are those of
+// the encoder on one thread. The calling thread alone calls the reader and the writer.
+
+// One piece of the input and what the workers found for it.
+struct TPiece {
+  std::vector<Byte> Bytes;  // the kRingSize input bytes before the piece (none for the first), then the piece
+  unsigned Prefix = 0;
+  Int64 Start = 0;  // input offset of the piece's first byte
+  bool First = false, Last = false;
+  std::vector<TNeighbours> Found;  // one entry per insertion, in order
+  std::exception_ptr Error;
+  bool Done = false;  // under the schedule's lock
+
+  const Byte* Data() const { return Bytes.data() + Prefix; }
+  unsigned Size() const { return unsigned(Bytes.size() - Prefix); }
+};
+
+// A worker's ring for one piece.
+struct TWorkerRing {
+  Byte Ring[kRingBytes];
+};
+
+// Coding step j writes input byte j + 60 at ring slot j mod 4096, deletes slot j and inserts slot
+// j + 4037 (all mod 4096); the input's last step inserts nothing. The first piece also holds the
+// 61 insertions made before the first step.
+void FindNeighbours(TPiece& piece) {
+  const std::unique_ptr<TWorkerRing> owned = Allocate<TWorkerRing>();
+  Byte* const ring = owned->Ring;
+  TFastDictionary dict(ring);
+  const Byte* const data = piece.Data();
+  const Int64 end = piece.Start + piece.Size();
+  const Int64 firstStep = piece.First ? 0 : piece.Start - kLookAhead;
+  const Int64 lastStep = piece.Last ? end : end - kLookAhead;  // one past
+  const Int64 lastInsert = piece.Last ? end - 1 : lastStep;    // the step that inserts nothing
+  piece.Found.resize(size_t(lastStep - firstStep - (piece.Last ? 1 : 0) + (piece.First ? kLookAhead + 1 : 0)));
+  TNeighbours* found = piece.Found.data();
+  const auto write = [&](unsigned slot, Byte b) {
+    ring[slot] = b;
+    if (slot < kLookAhead - 1) ring[slot + kRingSize] = b;
+  };
+  if (piece.First) {
+    std::memset(ring, ' ', kSpaces);
+    std::memcpy(ring + kSpaces, data, kLookAhead);
+    for (unsigned i = 1; i <= kLookAhead; ++i) {
+      dict.Insert<true>(kSpaces - i, false);
+      *found++ = dict.Neighbours;
+      dict.ForgetFinger();
+    }
+    dict.Insert<true>(kSpaces, false);
+    *found++ = dict.Neighbours;
+  } else {
+    // The ring as the 4096 steps before the piece left it, and the 4037 keys the tree held then.
+    for (unsigned i = 0; i < kRingSize; ++i) write(unsigned(firstStep - kRingSize + i) & (kRingSize - 1), piece.Bytes[i]);
+    for (Int64 j = firstStep - (kSpaces + 1); j < firstStep; ++j) dict.Insert(unsigned(j + kSpaces + 1) & (kRingSize - 1), false);
+  }
+  for (Int64 j = firstStep; j < lastStep; ++j) {
+    const unsigned slot = unsigned(j) & (kRingSize - 1);
+    dict.Delete(slot);
+    if (j + kLookAhead < end) write(slot, data[j + kLookAhead - piece.Start]);
+    if (j == lastInsert) break;
+    dict.Insert<true>((slot + kSpaces + 1) & (kRingSize - 1), false);
+    *found++ = dict.Neighbours;
+  }
+}
+
+// The pieces in flight, the workers and the calling thread's two views of the pieces: the
+// reader's bytes and the dictionary's neighbours.
+class TPieceSchedule {
+public:
+  TPieceSchedule(TGetBytesProc get, const TEncodeThreads& threads) : Get(get), Threads(threads) {}
+  TPieceSchedule(const TPieceSchedule&) = delete;
+  TPieceSchedule& operator=(const TPieceSchedule&) = delete;
+
+  ~TPieceSchedule() {
+    {
+      std::lock_guard lock(FLock);
+      FStop = true;
+    }
+    FWork.notify_all();
+    for (std::thread& w : FWorkers) w.join();
+  }
+
+  // Reads the first two pieces. False when the input ends before a second one begins: it is then
+  // all in Pieces.front(), too short to share out.
+  bool Start() {
+    ReadPiece(Threads.FirstBytes);
+    if (!FEof) ReadPiece(NextSize());
+    if (FPieces.size() < 2) return false;
+    // Where the system gives fewer threads than asked, the calling thread works the rest.
+    FWorkers.reserve(Threads.Workers);
+    try {
+      for (unsigned i = 0; i < Threads.Workers; ++i) FWorkers.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+    }
+    TopUp();
+    return true;
+  }
+
+  // The reader: the pieces' bytes in order, in the block reader's shape.
+  struct TReader {
+    TPieceSchedule& Schedule;
+    const Byte* Buffer = nullptr;
+    unsigned Position = 0, Count = 0;
+    Int64 Piece = -1;  // absolute number of the piece read
+
+    bool Available() {
+      if (Position == Count) [[unlikely]] {
+        Position = Count = 0;
+        const TPiece* p = Schedule.PieceAfter(++Piece);
+        if (p) {
+          Buffer = p->Data();
+          Count = p->Size();
+        }
+      }
+      return Count != 0;
+    }
+  };
+
+  // The dictionary: the one tree, each insertion made from the neighbours found for it.
+  class TDictionary {
+  public:
+    TDictionary(Byte* ring, TPieceSchedule& schedule) : Tree(ring), Schedule(schedule) {}
+
+    [[gnu::always_inline]] TMatch Insert(unsigned r, bool want = true) {
+      if (Next == End) [[unlikely]] Advance();
+      return Tree.Insert(r, *Next++, want);
+    }
+    void ForgetFinger() {}
+    [[gnu::always_inline]] void Delete(unsigned n) { Tree.Delete(n); }
+
+  private:
+    [[gnu::noinline]] void Advance() {
+      const TPiece& p = Schedule.NextFound(Started);
+      Started = true;
+      Next = p.Found.data();
+      End = Next + p.Found.size();
+    }
+
+    TShapeTree Tree;
+    TPieceSchedule& Schedule;
+    const TNeighbours* Next = nullptr;
+    const TNeighbours* End = nullptr;
+    bool Started = false;
+  };
+
+private:
+  // The piece with absolute number n for the reader, reading it if need be; null past the end.
+  const TPiece* PieceAfter(Int64 n) {
+    while (n >= FBase + Int64(FPieces.size()) && !FEof) ReadPiece(NextSize());
+    return n < FBase + Int64(FPieces.size()) ? FPieces[size_t(n - FBase)].get() : nullptr;
+  }
+
+  // The finished neighbours of the next piece: the first one, or the one after the piece the
+  // dictionary leaves, which is dropped. A piece still waiting for a worker is worked here.
+  const TPiece& NextFound(bool drop) {
+    if (drop) {
+      FPieces.pop_front();
+      ++FBase;
+    }
+    TopUp();
+    TPiece& p = *FPieces.front();
+    bool mine = false;
+    {
+      std::unique_lock lock(FLock);
+      if (!FQueue.empty() && FQueue.front() == &p) {
+        FQueue.pop_front();
+        mine = true;
+      } else {
+        FFinished.wait(lock, [&] { return p.Done; });
+      }
+    }
+    if (mine) Run(p);
+    if (p.Error) std::rethrow_exception(p.Error);
+    return p;
+  }
+
+  // Hands pieces to the workers until enough are ahead of the dictionary. A piece goes once the
+  // next one has been read or the input has ended, so that its last step is known.
+  void TopUp() {
+    while (FQueued < FBase + Int64(FPieces.size()) && FQueued - FBase < Int64(Threads.Ahead)) {
+      if (FQueued + 1 == FBase + Int64(FPieces.size()) && !FEof) {
+        ReadPiece(NextSize());
+        continue;
+      }
+      TPiece& p = *FPieces[size_t(FQueued - FBase)];
+      p.Last = FEof && FQueued + 1 == FBase + Int64(FPieces.size());
+      ++FQueued;
+      {
+        std::lock_guard lock(FLock);
+        FQueue.push_back(&p);
+      }
+      FWork.notify_one();
+    }
+  }
+
+  // The second piece is as long as the first, and each after it twice as long as the one before
+  // up to PieceBytes, so the coding does not wait long for the first pieces' neighbours.
+  unsigned NextSize() const {
+    const Int64 n = FBase + Int64(FPieces.size());  // the piece to read
+    return unsigned(std::min<Int64>(Threads.PieceBytes, Int64(Threads.FirstBytes) << std::min<Int64>(n - 1, 16)));
+  }
+
+  // Reads up to `size` more input bytes as a new piece, with the ring's worth before it.
+  void ReadPiece(unsigned size) {
+    auto piece = std::make_unique<TPiece>();
+    const TPiece* before = FPieces.empty() ? nullptr : FPieces.back().get();
+    piece->First = before == nullptr;
+    piece->Start = FRead;
+    if (before) {
+      piece->Bytes.assign(before->Bytes.end() - kRingSize, before->Bytes.end());
+      piece->Prefix = kRingSize;
+    }
+    piece->Bytes.resize(piece->Prefix + size);
+    unsigned got = 0;
+    while (got < size) {
+      Word n = 0;
+      const unsigned ask = std::min(size - got, 0x8000u);
+      Get(piece->Bytes.data() + piece->Prefix + got, Word(ask), n);
+      if (n == 0) break;
+      got += std::min<unsigned>(n, ask);
+    }
+    piece->Bytes.resize(piece->Prefix + got);
+    FRead += got;
+    if (got < size) FEof = true;
+    if (got > 0) FPieces.push_back(std::move(piece));
+  }
+
+  void Run(TPiece& p) {
+    try {
+      FindNeighbours(p);
+    } catch (...) {
+      p.Error = std::current_exception();
+    }
+    {
+      std::lock_guard lock(FLock);
+      p.Done = true;
+    }
+    FFinished.notify_all();
+  }
+
+  void Work() {
+    for (;;) {
+      TPiece* p = nullptr;
+      {
+        std::unique_lock lock(FLock);
+        FWork.wait(lock, [&] { return FStop || !FQueue.empty(); });
+        if (FStop) return;
+        p = FQueue.front();
+        FQueue.pop_front();
+      }
+      Run(*p);
+    }
+  }
+
+  TGetBytesProc Get;
+  const TEncodeThreads Threads;
+  std::deque<std::unique_ptr<TPiece>> FPieces;  // read and not yet left by the dictionary
+  Int64 FBase = 0;                               // absolute number of FPieces.front()
+  Int64 FQueued = 0;                             // absolute number of the next piece to hand out
+  Int64 FRead = 0;                               // input bytes read
+  bool FEof = false;
+
+  std::mutex FLock;
+  std::condition_variable FWork, FFinished;
+  std::deque<TPiece*> FQueue;  // handed out, not yet taken by a worker
+  bool FStop = false;
+  std::vector<std::thread> FWorkers;
+};
+
+// Codes on a thread of its own: the coding loop hands the symbols over in blocks, the thread
+// runs the model and the bit writer, and the calling thread passes the code bytes on to the
+// writer as they come, in order.
+class TCoderThread {
+public:
+  explicit TCoderThread(TPutBytesProc put) : Put(put), Tables(Allocate<TTables>()) {
+    NewBlock();
+    FThread = std::thread([this] { Run(); });
+  }
+  TCoderThread(const TCoderThread&) = delete;
+  TCoderThread& operator=(const TCoderThread&) = delete;
+
+  ~TCoderThread() {
+    {
+      std::lock_guard lock(FLock);
+      FStop = true;
+    }
+    FWake.notify_all();
+    FThread.join();
+  }
+
+  // A symbol's low 16 bits hold the symbol, the high ones a match's position.
+  void Literal(unsigned symbol) {
+    *FNext++ = symbol;
+    if (FNext == FEnd) [[unlikely]] Hand(false);
+  }
+  void Match(unsigned symbol, unsigned position) {
+    *FNext++ = symbol | position << 16;
+    if (FNext == FEnd) [[unlikely]] Hand(false);
+  }
+  // Every symbol is given: waits for the last code bytes and writes them.
+  void Flush() { Hand(true); }
+
+private:
+  static constexpr size_t kBlock = 8192;  // symbols a block
+  static constexpr size_t kQueued = 8;    // blocks waiting before the coding loop waits
+
+  void NewBlock() {
+    if (FFree.empty()) {
+      FFill.resize(kBlock);
+    } else {
+      FFill = std::move(FFree.back());
+      FFree.pop_back();
+    }
+    FNext = FFill.data();
+    FEnd = FNext + kBlock;
+  }
+
+  [[gnu::noinline]] void Hand(bool last) {
+    FFill.resize(size_t(FNext - FFill.data()));
+    std::vector<Byte> ready;
+    {
+      std::unique_lock lock(FLock);
+      FFull.push_back(std::move(FFill));
+      FClosed = last;
+      FWake.notify_one();
+      FSpace.wait(lock, [&] { return FDone || (!last && FFull.size() < kQueued); });
+      ready.swap(FReady);
+      if (FError) std::rethrow_exception(FError);
+      if (!last) NewBlock();
+    }
+    for (size_t at = 0; at < ready.size();) {
+      const Word n = Word(std::min<size_t>(ready.size() - at, 0x8000));
+      Word put = 0;
+      Put(ready.data() + at, n, put);
+      at += n;
+    }
+  }
+
+  void Run() {
+    try {
+      auto append = [this](const void* buffer, Word count, Word& put) {
+        std::lock_guard lock(FLock);
+        FReady.insert(FReady.end(), static_cast<const Byte*>(buffer), static_cast<const Byte*>(buffer) + count);
+        put = count;
+      };
+      TBlockWriter out(append);
+      TDirectCoder coder(*Tables, out);
+      for (;;) {
+        std::vector<std::uint32_t> block;
+        {
+          std::unique_lock lock(FLock);
+          FWake.wait(lock, [&] { return FStop || FClosed || !FFull.empty(); });
+          if (FStop) return;
+          if (FFull.empty()) break;  // closed, and everything coded
+          block = std::move(FFull.front());
+          FFull.pop_front();
+        }
+        FSpace.notify_one();
+        for (const std::uint32_t item : block) {
+          const unsigned symbol = item & 0xFFFF;
+          if (symbol < 256) {
+            coder.Literal(symbol);
+          } else {
+            coder.Match(symbol, item >> 16);
+          }
+        }
+        std::lock_guard lock(FLock);
+        FFree.push_back(std::move(block));
+      }
+      coder.Flush();
+    } catch (...) {
+      std::lock_guard lock(FLock);
+      FError = std::current_exception();
+    }
+    {
+      std::lock_guard lock(FLock);
+      FDone = true;
+    }
+    FSpace.notify_all();
+  }
+
+  TPutBytesProc Put;
+  std::unique_ptr<TTables> Tables;  // the model's; the thread alone touches it
+  std::vector<std::uint32_t> FFill;
+  std::uint32_t* FNext = nullptr;
+  std::uint32_t* FEnd = nullptr;
+
+  std::mutex FLock;
+  std::condition_variable FWake, FSpace;
+  std::deque<std::vector<std::uint32_t>> FFull;
+  std::vector<std::vector<std::uint32_t>> FFree;
+  std::vector<Byte> FReady;  // code bytes not yet written
+  std::exception_ptr FError;
+  bool FClosed = false, FDone = false, FStop = false;
+  std::thread FThread;
+};
+
+Integer EncodeShared(TGetBytesProc get, TPutBytesProc put, TEncodeThreads threads) {
+  if (threads.FirstBytes == 0) return EncodeAlone<TFastDictionary>(get, put);
+  // A piece's neighbours are found from the ring's worth of input before it, which the piece
+  // before holds, and its start must lie past the first lap of the ring.
+  constexpr unsigned kLeastPiece = 8192;
+  threads.FirstBytes = std::max(threads.FirstBytes, kLeastPiece);
+  threads.PieceBytes = std::max(threads.PieceBytes, kLeastPiece);
+  threads.Ahead = std::max(threads.Ahead, 1u);
+  const std::unique_ptr<TTables> tables = Allocate<TTables>();  // the loop's ring; the model when coded here
+  TPieceSchedule schedule(get, threads);
+  TPieceSchedule::TReader in{schedule};
+  if (!schedule.Start()) {
+    // Too short to share out: it is coded here alone, from the bytes read.
+    TFastDictionary dict(tables->Ring);
+    return CodeHere(*tables, in, dict, put);
+  }
+  TPieceSchedule::TDictionary dict(tables->Ring, schedule);
+  std::optional<TCoderThread> apart;
+  if (threads.CoderApart) {
+    try {
+      apart.emplace(put);
+    } catch (const std::system_error&) {  // no thread to be had: the coder runs here
+    }
+  }
+  if (apart) {
+    const Integer consumed = EncodeAll(tables->Ring, in, dict, *apart);
+    apart->Flush();
+    return consumed;
+  }
+  return CodeHere(*tables, in, dict, put);
 }
 
 }  // namespace
 
 #if defined(VENEER_LZH_BMI2)
-Integer LzhEncodeBmi2(TGetBytesProc GetBytes, TPutBytesProc PutBytes) {
-  const std::unique_ptr<TTables> tables = Allocate<TTables>();
-  return EncodeAll<TFastDictionary>(*tables, GetBytes, PutBytes);
+Integer LzhEncodeBmi2(TGetBytesProc GetBytes, TPutBytesProc PutBytes, const TEncodeThreads& Threads) {
+  return EncodeShared(GetBytes, PutBytes, Threads);
 }
 #else
-Integer LzhEncodeFast(TGetBytesProc GetBytes, TPutBytesProc PutBytes) {
-  const std::unique_ptr<TTables> tables = Allocate<TTables>();
-  return EncodeAll<TFastDictionary>(*tables, GetBytes, PutBytes);
+Integer LzhEncodeFast(TGetBytesProc GetBytes, TPutBytesProc PutBytes, const TEncodeThreads& Threads) {
+  return EncodeShared(GetBytes, PutBytes, Threads);
 }
 
 Integer LzhEncodePlain(TGetBytesProc GetBytes, TPutBytesProc PutBytes) {
-  const std::unique_ptr<TTables> tables = Allocate<TTables>();
-  return EncodeAll<TPlainDictionary>(*tables, GetBytes, PutBytes);
+  return EncodeAlone<TPlainDictionary>(GetBytes, PutBytes);
 }
 #endif
 

@@ -57,10 +57,27 @@ struct TPositionCode {
 void StartModel(TTables& t);
 void RebuildModel(TTables& t);
 
+// How an encoding shares its work out. With FirstBytes 0 it runs in one pass on the calling
+// thread. Otherwise the input is read in pieces, the first of FirstBytes and the others of
+// PieceBytes (each at least 8192), Workers threads find the dictionary's neighbours for up to
+// Ahead pieces at a time, and the calling thread codes; an input that ends within the first
+// piece is coded in one pass. The code bytes are the same whatever these say.
+struct TEncodeThreads {
+  unsigned Workers = 0;
+  unsigned FirstBytes = 0;
+  unsigned PieceBytes = 0;
+  unsigned Ahead = 0;
+  bool CoderApart = false;  // the model and the bit writer on a thread of their own
+};
+
 // The encoder's copies (LZHEncoder.cpp). Each returns the number of bytes consumed.
-Integer LzhEncodeFast(TGetBytesProc GetBytes, TPutBytesProc PutBytes);
+Integer LzhEncodeFast(TGetBytesProc GetBytes, TPutBytesProc PutBytes, const TEncodeThreads& Threads);
 // Compiled with BMI1, BMI2 and LZCNT: call it only on a processor that has them.
-Integer LzhEncodeBmi2(TGetBytesProc GetBytes, TPutBytesProc PutBytes);
+Integer LzhEncodeBmi2(TGetBytesProc GetBytes, TPutBytesProc PutBytes, const TEncodeThreads& Threads);
+// The copy this processor runs best.
+Integer LzhEncode(TGetBytesProc GetBytes, TPutBytesProc PutBytes, const TEncodeThreads& Threads);
+// The sharing of a coder whose Threads is the given number (0: automatic).
+TEncodeThreads EncodeSharing(unsigned Threads);
 // The dictionary searched from the root one byte at a time: the twin tests compare against.
 Integer LzhEncodePlain(TGetBytesProc GetBytes, TPutBytesProc PutBytes);
 

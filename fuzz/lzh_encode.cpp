@@ -9,10 +9,13 @@
 // once with the fast encoder, and one input in kSampleEvery (chosen by its bytes, so a failure
 // reproduces) is also compared with the plain search and coded stretched. That keeps the target
 // above a thousand runs a second; the unit tests compare the two searches on fixed inputs.
+// A sampled input is also stretched past three of the smallest pieces an encoding shares out
+// over threads, and coded shared out must give the bytes of the coding on one thread.
 #include <cstdint>
 #include <vector>
 
 #include "compression/LZH.h"
+#include "compression/LZHInternal.h"
 
 namespace {
 
@@ -20,21 +23,27 @@ using veneer::Byte;
 using veneer::Integer;
 using veneer::Word;
 
-std::vector<Byte> Encode(const std::vector<Byte>& in, bool plain) {
+enum class TCoder { Alone, Plain, Shared };
+
+std::vector<Byte> Encode(const std::vector<Byte>& in, TCoder coder) {
   veneer::TLZH lzh;
+  lzh.SetThreads(1);
   std::vector<Byte> code;
   size_t pos = 0;
   Integer read = 0;
-  (lzh.*(plain ? &veneer::TLZH::EncodePlain : &veneer::TLZH::Encode))(
-      read,
-      [&](void* buf, Word, Word& got) {
-        got = pos < in.size() ? 1 : 0;
-        if (got) *static_cast<Byte*>(buf) = in[pos++];
-      },
-      [&](const void* buf, Word count, Word& put) {
-        code.insert(code.end(), static_cast<const Byte*>(buf), static_cast<const Byte*>(buf) + count);
-        put = count;
-      });
+  auto get = [&](void* buf, Word, Word& got) {
+    got = pos < in.size() ? 1 : 0;
+    if (got) *static_cast<Byte*>(buf) = in[pos++];
+  };
+  auto put = [&](const void* buf, Word count, Word& n) {
+    code.insert(code.end(), static_cast<const Byte*>(buf), static_cast<const Byte*>(buf) + count);
+    n = count;
+  };
+  if (coder == TCoder::Shared) {
+    read = veneer::detail::LzhEncode(get, put, {2, 8192, 8192, 2, true});
+  } else {
+    (lzh.*(coder == TCoder::Plain ? &veneer::TLZH::EncodePlain : &veneer::TLZH::Encode))(read, get, put);
+  }
   if (read != Integer(in.size())) __builtin_trap();
   return code;
 }
@@ -43,8 +52,8 @@ constexpr size_t kStretchedSize = 4096 + 512;
 constexpr unsigned kSampleEvery = 128;
 
 void Check(const std::vector<Byte>& in, bool plain) {
-  const std::vector<Byte> code = Encode(in, false);
-  if (plain && code != Encode(in, true)) __builtin_trap();
+  const std::vector<Byte> code = Encode(in, TCoder::Alone);
+  if (plain && code != Encode(in, TCoder::Plain)) __builtin_trap();
   veneer::TLZH lzh;
   std::vector<Byte> out;
   size_t pos = 0;
@@ -77,5 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       for (unsigned k = 0; k < repeat; ++k) stretched.push_back(i == 1 + tile % (size - 1) ? Byte(data[i] + tile) : data[i]);
   }
   Check(stretched, sampled);
+  // Longer still, each copy of the stretched input changed in one byte more.
+  std::vector<Byte> longer;
+  for (unsigned copy = 0; longer.size() < 3 * 8192 + 100; ++copy) {
+    longer.insert(longer.end(), stretched.begin(), stretched.end());
+    longer[longer.size() - 1 - (copy * 7919) % stretched.size()] ^= Byte(copy + 1);
+  }
+  longer.resize(3 * 8192 + data[size - 1] % 100);
+  if (Encode(longer, TCoder::Shared) != Encode(longer, TCoder::Alone)) __builtin_trap();
   return 0;
 }

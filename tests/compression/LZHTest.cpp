@@ -1,4 +1,5 @@
 #include "compression/LZH.h"
+#include "compression/LZHInternal.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,95 @@ TEST(LZH, TruncatedCodeStreamStopsDecodingInsteadOfExpandingFiller) {
   // Asking for more than was coded also stops at the end of the stream.
   const Decoded more = Decode(e.code, Integer(in.size()) * 100);
   EXPECT_LT(more.written, Integer(in.size()) + 200);
+}
+
+// Pieces, workers and a coder thread of its own share the encoding out; none of them may change
+// one code byte. The pieces here are the smallest there are, so the inputs cross many piece
+// starts: in long runs of one byte (whose keys replace each other), in text, pixels and noise,
+// and with the input's end (whose last 60 positions read no new byte) just before, at and just
+// after a piece's start.
+TEST(LZH, SharedEncodingCodesAsOneThreadDoes) {
+  using detail::TEncodeThreads;
+  const TEncodeThreads sharings[] = {
+      {0, 8192, 8192, 1, false},  // the calling thread works every piece itself
+      {1, 8192, 8192, 2, false},
+      {3, 8192, 16384, 4, true},  // pieces that grow to twice the first
+      {2, 8192, 8192, 1, true},
+  };
+  std::vector<std::pair<std::string, Bytes>> inputs;
+  Bytes runs(30000, 'a');
+  runs.insert(runs.end(), 20000, 0);
+  runs[12345] = 'b';
+  inputs.emplace_back("runs", runs);
+  inputs.emplace_back("text", sample::Text(100000));
+  inputs.emplace_back("pixels", sample::ImagePayload(140, 100));
+  inputs.emplace_back("noise", sample::Random(30000));
+  for (const size_t size : {size_t(8192), size_t(8193), size_t(16384 + 1), size_t(16384 + 59), size_t(16384 + 60),
+                            size_t(16384 + 61), size_t(3 * 8192)}) {
+    inputs.emplace_back(std::to_string(size) + " bytes", sample::Text(size, size));
+  }
+  for (const auto& [name, in] : inputs) {
+    SCOPED_TRACE(name);
+    TLZH alone;
+    alone.SetThreads(1);
+    const Encoded one = Encode(in, false, &alone, TDelivery::AllAsked);
+    if (in.size() <= 30000) {
+      ASSERT_TRUE(one.code == Encode(in, true, nullptr, TDelivery::AllAsked).code);
+    }
+    for (const TEncodeThreads& sharing : sharings) {
+      SCOPED_TRACE(std::to_string(sharing.Workers) + " workers");
+      Encoded shared;
+      size_t pos = 0;
+      sample::Rng rng(3);
+      shared.bytesRead = detail::LzhEncode(
+          [&](void* buf, Word count, Word& got) {
+            size_t n = std::min<size_t>(count, in.size() - pos);
+            if (n > 0) n = 1 + rng.Below(unsigned(n));
+            std::copy_n(in.begin() + long(pos), n, static_cast<Byte*>(buf));
+            pos += n;
+            got = Word(n);
+          },
+          [&](const void* buf, Word count, Word& put) {
+            shared.code.insert(shared.code.end(), static_cast<const Byte*>(buf), static_cast<const Byte*>(buf) + count);
+            put = count;
+          },
+          sharing);
+      EXPECT_EQ(shared.bytesRead, Integer(in.size()));
+      ASSERT_TRUE(shared.code == one.code);
+    }
+  }
+}
+
+// A failing reader or writer stops a shared-out encoding with its own exception, wherever it
+// fails, and leaves no thread behind that would touch the caller's data afterwards.
+TEST(LZH, SharedEncodingStopsAtAFailingReaderOrWriter) {
+  const Bytes in = sample::Text(200000);
+  const detail::TEncodeThreads sharing{3, 8192, 8192, 4, true};
+  for (const size_t failAt : {size_t(100), size_t(9000), size_t(60000), size_t(150000)}) {
+    SCOPED_TRACE("fail at " + std::to_string(failAt));
+    size_t pos = 0, written = 0;
+    auto get = [&](void* buf, Word count, Word& got) {
+      const size_t n = std::min<size_t>(count, in.size() - pos);
+      std::copy_n(in.begin() + long(pos), n, static_cast<Byte*>(buf));
+      pos += n;
+      got = Word(n);
+    };
+    auto failingGet = [&](void* buf, Word count, Word& got) {
+      if (pos >= failAt) throw EReadError("read failed");
+      get(buf, count, got);
+    };
+    auto failingPut = [&](const void*, Word count, Word& put) {
+      written += count;
+      if (written >= failAt / 4) throw EWriteError("disk full");
+      put = count;
+    };
+    auto put = [&](const void*, Word count, Word& n) { n = count; };
+    EXPECT_THROW(detail::LzhEncode(failingGet, put, sharing), EReadError);
+    pos = 0;
+    EXPECT_THROW(detail::LzhEncode(get, failingPut, sharing), EWriteError);
+  }
+  const Encoded e = Encode(in);
+  EXPECT_EQ(Decode(e.code, Integer(in.size())).out, in);
 }
 
 TEST(LZH, CallbackExceptionsPassThrough) {
