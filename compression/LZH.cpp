@@ -197,7 +197,8 @@ TEncodeThreads detail::EncodeSharing(unsigned Threads) {
   // The coder takes a thread of its own once there are three.
   const bool apart = Threads >= 3;
   const unsigned workers = Threads - 1 - (apart ? 1 : 0);
-  return {workers, 16384, 65536, 2 * workers + 2, apart};
+  // Below 64 KiB, starting the threads costs more than they save.
+  return {workers, 16384, 65536, 2 * workers + 2, apart, 65536};
 }
 
 Integer detail::LzhEncode(TGetBytesProc GetBytes, TPutBytesProc PutBytes, const TEncodeThreads& Threads) {

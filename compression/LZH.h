@@ -60,7 +60,7 @@ public:
 
   /// Codes everything GetBytes delivers and sets BytesRead to the number of bytes consumed.
   /// Deterministic: the same input always gives the same code bytes, on any number of threads.
-  /// An input longer than 16 KiB is read ahead in pieces (16 KiB, then growing to 64 KiB)
+  /// An input of 64 KiB or more is read ahead in pieces (16 KiB, then growing to 64 KiB)
   /// whose dictionary searches run on helper threads, while one more helper runs the adaptive
   /// model and the calling thread keeps the dictionary's tree; GetBytes and PutBytes are called
   /// on the calling thread only.

@@ -835,12 +835,12 @@ public:
     for (std::thread& w : FWorkers) w.join();
   }
 
-  // Reads the first two pieces. False when the input ends before a second one begins: it is then
-  // all in Pieces.front(), too short to share out.
+  // Reads the first pieces, at least two and LeastShared bytes. False when the input ends
+  // before: it is then all read, too short to share out.
   bool Start() {
     ReadPiece(Threads.FirstBytes);
-    if (!FEof) ReadPiece(NextSize());
-    if (FPieces.size() < 2) return false;
+    while (!FEof && (FPieces.size() < 2 || FRead < Int64(Threads.LeastShared))) ReadPiece(NextSize());
+    if (FPieces.size() < 2 || FRead < Int64(Threads.LeastShared)) return false;
     // Where the system gives fewer threads than asked, the calling thread works the rest.
     FWorkers.reserve(Threads.Workers);
     try {

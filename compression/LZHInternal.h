@@ -58,16 +58,18 @@ void StartModel(TTables& t);
 void RebuildModel(TTables& t);
 
 // How an encoding shares its work out. With FirstBytes 0 it runs in one pass on the calling
-// thread. Otherwise the input is read in pieces, the first of FirstBytes and the others of
-// PieceBytes (each at least 8192), Workers threads find the dictionary's neighbours for up to
-// Ahead pieces at a time, and the calling thread codes; an input that ends within the first
-// piece is coded in one pass. The code bytes are the same whatever these say.
+// thread. Otherwise the input is read in pieces, the first of FirstBytes and the others growing
+// to PieceBytes (each at least 8192); Workers threads find the dictionary's neighbours for up to
+// Ahead pieces at a time, and the calling thread keeps the tree. An input that ends within the
+// first piece or before LeastShared bytes is coded in one pass. The code bytes are the same
+// whatever these say.
 struct TEncodeThreads {
   unsigned Workers = 0;
   unsigned FirstBytes = 0;
   unsigned PieceBytes = 0;
   unsigned Ahead = 0;
-  bool CoderApart = false;  // the model and the bit writer on a thread of their own
+  bool CoderApart = false;     // the model and the bit writer on a thread of their own
+  unsigned LeastShared = 0;
 };
 
 // The encoder's copies (LZHEncoder.cpp). Each returns the number of bytes consumed.

@@ -288,6 +288,7 @@ TEST(LZH, SharedEncodingCodesAsOneThreadDoes) {
       {1, 8192, 8192, 2, false},
       {3, 8192, 16384, 4, true},  // pieces that grow to twice the first
       {2, 8192, 8192, 1, true},
+      {1, 8192, 8192, 2, true, 40000},  // shorter inputs are read in pieces, then coded in one pass
   };
   std::vector<std::pair<std::string, Bytes>> inputs;
   Bytes runs(30000, 'a');
