@@ -242,10 +242,13 @@ template <class TNode>
 }
 
 // Where a key goes in its tree: its neighbours in key order (kNil for none) and how many of
-// their first bytes it shares with each; a PredLength of 60 means the key equals Pred's.
+// their first bytes it shares with each; a PredLength of 60 means the key equals Pred's. A
+// coding step's record also names the predecessor in key order of the position the step
+// deletes, which takes that position's place when it has two children.
 struct TNeighbours {
   Word Pred, Succ;
   Byte PredLength, SuccLength;
+  Word Deleted = Word(kNil);
 };
 
 // The fast dictionary keeps the same trees, with nodes indexed by position as in the plain one,
@@ -318,6 +321,9 @@ public:
 
   // Positions are inserted one after the other; the finger left for the next is void otherwise.
   void ForgetFinger() { FFinger = kNil; }
+
+  // The predecessor in key order of position n, kNil when n is not in the tree.
+  unsigned Predecessor(unsigned n) const { return T->Node[n].Parent == kNil ? kNil : T->Node[n].Link[0]; }
 
   [[gnu::always_inline]] void Delete(unsigned n) {
     TNode* const node = T->Node;
@@ -543,15 +549,12 @@ public:
     return m;
   }
 
-  [[gnu::always_inline]] void Delete(unsigned p) {
+  // Deletes p, whose predecessor in key order is `predecessor`.
+  [[gnu::always_inline]] void Delete(unsigned p, unsigned predecessor) {
     TNode* const node = Node->data();
     if (node[p].Parent == kNil) return;
     const unsigned left = node[p].Child[0], right = node[p].Child[1];
-    unsigned q = right == kNil ? left : right;
-    if (left != kNil && right != kNil) {
-      for (q = left; node[q].Child[1] != kNil;) q = node[q].Child[1];  // the predecessor
-    }
-    Splice(node, p, q);
+    Splice(node, p, right == kNil ? left : left == kNil ? right : predecessor);
     node[p].Parent = Word(kNil);
   }
 
@@ -775,9 +778,9 @@ struct TWorkerRing {
   Byte Ring[kRingBytes];
 };
 
-// Coding step j writes input byte j + 60 at ring slot j mod 4096, deletes slot j and inserts slot
-// j + 4037 (all mod 4096); the input's last step inserts nothing. The first piece also holds the
-// 61 insertions made before the first step.
+// Coding step j deletes ring slot j mod 4096, writes input byte j + 60 there and inserts slot
+// j + 4037 (mod 4096); the input's last step inserts nothing. Each step has a record; the first
+// piece's records start with those of the 61 insertions made before the first step.
 void FindNeighbours(TPiece& piece) {
   const std::unique_ptr<TWorkerRing> owned = Allocate<TWorkerRing>();
   Byte* const ring = owned->Ring;
@@ -787,7 +790,7 @@ void FindNeighbours(TPiece& piece) {
   const Int64 firstStep = piece.First ? 0 : piece.Start - kLookAhead;
   const Int64 lastStep = piece.Last ? end : end - kLookAhead;  // one past
   const Int64 lastInsert = piece.Last ? end - 1 : lastStep;    // the step that inserts nothing
-  piece.Found.resize(size_t(lastStep - firstStep - (piece.Last ? 1 : 0) + (piece.First ? kLookAhead + 1 : 0)));
+  piece.Found.resize(size_t(lastStep - firstStep + (piece.First ? kLookAhead + 1 : 0)));
   TNeighbours* found = piece.Found.data();
   const auto write = [&](unsigned slot, Byte b) {
     ring[slot] = b;
@@ -810,11 +813,15 @@ void FindNeighbours(TPiece& piece) {
   }
   for (Int64 j = firstStep; j < lastStep; ++j) {
     const unsigned slot = unsigned(j) & (kRingSize - 1);
+    const Word deleted = Word(dict.Predecessor(slot));
     dict.Delete(slot);
     if (j + kLookAhead < end) write(slot, data[j + kLookAhead - piece.Start]);
-    if (j == lastInsert) break;
-    dict.Insert<true>((slot + kSpaces + 1) & (kRingSize - 1), false);
-    *found++ = dict.Neighbours;
+    if (j != lastInsert) {
+      dict.Insert<true>((slot + kSpaces + 1) & (kRingSize - 1), false);
+      *found = dict.Neighbours;
+    }
+    found->Deleted = deleted;
+    ++found;
   }
 }
 
@@ -876,12 +883,17 @@ public:
   public:
     TDictionary(Byte* ring, TPieceSchedule& schedule) : Tree(ring), Schedule(schedule) {}
 
+    // A step's deletion and insertion read the same record; the insertions before the first
+    // step have records of their own.
     [[gnu::always_inline]] TMatch Insert(unsigned r, bool want = true) {
       if (Next == End) [[unlikely]] Advance();
       return Tree.Insert(r, *Next++, want);
     }
     void ForgetFinger() {}
-    [[gnu::always_inline]] void Delete(unsigned n) { Tree.Delete(n); }
+    [[gnu::always_inline]] void Delete(unsigned n) {
+      if (Next == End) [[unlikely]] Advance();
+      Tree.Delete(n, Next->Deleted);
+    }
 
   private:
     [[gnu::noinline]] void Advance() {
