@@ -179,12 +179,12 @@ bool UseBmi2() {
   return use;
 }
 
-// How many threads an encoding takes when the coder leaves it open: up to five, fewer on a
+// How many threads an encoding takes when the coder leaves it open: up to six, fewer on a
 // smaller processor, one when VENEER_DISABLE names "threads".
 unsigned AutomaticThreads() {
   static const unsigned threads = [] {
     if (InstructionSetDisabled("threads")) return 1u;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, 5u);
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
   }();
   return threads;
 }

@@ -67,7 +67,7 @@ public:
   void Encode(Integer& BytesRead, TGetBytesProc GetBytes, TPutBytesProc PutBytes);
 
   /// The threads an Encode may take, the calling one included: 1 keeps it on the calling
-  /// thread, 0 (the default) takes up to five as the processor has them, or one when the
+  /// thread, 0 (the default) takes up to six as the processor has them, or one when the
   /// environment variable VENEER_DISABLE lists "threads".
   void SetThreads(unsigned Threads) { FThreads = Threads; }
   unsigned Threads() const { return FThreads; }
