@@ -244,12 +244,17 @@ template <class TNode>
 // Where a key goes in its tree: its neighbours in key order (kNil for none) and how many of
 // their first bytes it shares with each; a PredLength of 60 means the key equals Pred's. A
 // coding step's record also names the predecessor in key order of the position the step
-// deletes, which takes that position's place when it has two children.
+// deletes, which takes that position's place when it has two children. PredTies and SuccTies
+// tell whether the next key beyond Pred, or beyond Succ, shares as many bytes with the key, the
+// only case in which a node other than the neighbour can tie with it for the nearest match.
 struct TNeighbours {
   Word Pred, Succ;
   Byte PredLength, SuccLength;
-  Word Deleted = Word(kNil);
+  Word Deleted : 14 = kNil;
+  Word PredTies : 1 = 1;
+  Word SuccTies : 1 = 1;
 };
+static_assert(kNil < (1u << 14));
 
 // The fast dictionary keeps the same trees, with nodes indexed by position as in the plain one,
 // and two additions, neither of which changes what the plain search finds:
@@ -322,6 +327,15 @@ public:
   // Positions are inserted one after the other; the finger left for the next is void otherwise.
   void ForgetFinger() { FFinger = kNil; }
 
+  // Sets the tie marks of n, the neighbours just found for a key: a side's neighbour a can tie
+  // with a node further along its chain of bounds only if the key beyond a in key order shares
+  // as many bytes with the key (the nodes between share at least what those two share).
+  void MarkTies(TNeighbours& n) const {
+    const unsigned best = std::max(n.PredLength, n.SuccLength);
+    n.PredTies = n.PredLength == best && SharesBeyond(n.Pred, 0, best);
+    n.SuccTies = n.SuccLength == best && SharesBeyond(n.Succ, 1, best);
+  }
+
   // The predecessor in key order of position n, kNil when n is not in the tree.
   unsigned Predecessor(unsigned n) const { return T->Node[n].Parent == kNil ? kNil : T->Node[n].Link[0]; }
 
@@ -340,6 +354,12 @@ public:
   }
 
 private:
+  // Whether the key next to a on `side` (0: before it) shares `length` bytes with a's key.
+  bool SharesBeyond(unsigned a, unsigned side, unsigned length) const {
+    const unsigned b = T->Node[a].Link[side];
+    return b != kNil && CompareKeys(KeyWord(&Ring[a] + 1), &Ring[a], &Ring[b]).Length >= length;
+  }
+
   // The next position's search starts at the position after p, whose key agrees with the next
   // key before index `length` - 1. That holds by ring address, and fails where one of the two
   // keys starts over at the ring's start (r or p is the last position): the key before it read
@@ -531,8 +551,15 @@ public:
       const std::uint64_t head = KeyWord(key + 1);
       m.Length = best;
       m.Position = kRingSize;
-      if (n.PredLength == best) ClimbBounds(node, Ring, r, head, key, n.Pred, best, 0, m);
-      if (n.SuccLength == best) ClimbBounds(node, Ring, r, head, key, n.Succ, best, 1, m);
+      const auto take = [&](unsigned a, bool ties, unsigned side) {
+        if (ties) {
+          ClimbBounds(node, Ring, r, head, key, a, best, side, m);
+        } else {
+          m.Position = std::min(m.Position, ((r - a) & (kRingSize - 1)) - 1);
+        }
+      };
+      if (n.PredLength == best) take(n.Pred, n.PredTies, 0);
+      if (n.SuccLength == best) take(n.Succ, n.SuccTies, 1);
     }
     // The leaf between them: the right child of Pred where that is free, else the left child of
     // Succ, which is then free.
@@ -819,6 +846,8 @@ void FindNeighbours(TPiece& piece) {
     if (j != lastInsert) {
       dict.Insert<true>((slot + kSpaces + 1) & (kRingSize - 1), false);
       *found = dict.Neighbours;
+      if (found->PredLength < kLookAhead && std::max(found->PredLength, found->SuccLength) > kMatchThreshold)
+        dict.MarkTies(*found);
     }
     found->Deleted = deleted;
     ++found;
