@@ -694,6 +694,12 @@ void EncodePosition(TBitWriter& bits, unsigned position) {
   bits.Put(length + 6, (std::uint32_t(kPosition.Code[u]) << 24) | (std::uint32_t(position & 0x3F) << (26 - length)));
 }
 
+// A byte into ring slot `slot`, and into the mirror of the ring's start past its end.
+inline void WriteRing(Byte* ring, unsigned slot, Byte b) {
+  ring[slot] = b;
+  if (slot < kLookAhead - 1) ring[slot + kRingSize] = b;
+}
+
 // Codes symbols as they come: the model, the position code and the bit writer in one.
 struct TDirectCoder {
   TTables& Tables;
@@ -740,8 +746,7 @@ template <class TDictionary, class TReader, class TCoder>
       for (const unsigned end = i + n; i < end; ++i) {
         const Byte b = *next++;
         dict.Delete(s);
-        ring[s] = b;
-        if (s < kLookAhead - 1) ring[s + kRingSize] = b;
+        WriteRing(ring, s, b);
         s = (s + 1) & (kRingSize - 1);
         r = (r + 1) & (kRingSize - 1);
         match = dict.Insert(r, i + 1 == length);
@@ -819,10 +824,6 @@ void FindNeighbours(TPiece& piece) {
   const Int64 lastInsert = piece.Last ? end - 1 : lastStep;    // the step that inserts nothing
   piece.Found.resize(size_t(lastStep - firstStep + (piece.First ? kLookAhead + 1 : 0)));
   TNeighbours* found = piece.Found.data();
-  const auto write = [&](unsigned slot, Byte b) {
-    ring[slot] = b;
-    if (slot < kLookAhead - 1) ring[slot + kRingSize] = b;
-  };
   if (piece.First) {
     std::memset(ring, ' ', kSpaces);
     std::memcpy(ring + kSpaces, data, kLookAhead);
@@ -835,14 +836,14 @@ void FindNeighbours(TPiece& piece) {
     *found++ = dict.Neighbours;
   } else {
     // The ring as the 4096 steps before the piece left it, and the 4037 keys the tree held then.
-    for (unsigned i = 0; i < kRingSize; ++i) write(unsigned(firstStep - kRingSize + i) & (kRingSize - 1), piece.Bytes[i]);
+    for (unsigned i = 0; i < kRingSize; ++i) WriteRing(ring, unsigned(firstStep - kRingSize + i) & (kRingSize - 1), piece.Bytes[i]);
     for (Int64 j = firstStep - (kSpaces + 1); j < firstStep; ++j) dict.Insert(unsigned(j + kSpaces + 1) & (kRingSize - 1), false);
   }
   for (Int64 j = firstStep; j < lastStep; ++j) {
     const unsigned slot = unsigned(j) & (kRingSize - 1);
     const Word deleted = Word(dict.Predecessor(slot));
     dict.Delete(slot);
-    if (j + kLookAhead < end) write(slot, data[j + kLookAhead - piece.Start]);
+    if (j + kLookAhead < end) WriteRing(ring, slot, data[j + kLookAhead - piece.Start]);
     if (j != lastInsert) {
       dict.Insert<true>((slot + kSpaces + 1) & (kRingSize - 1), false);
       *found = dict.Neighbours;

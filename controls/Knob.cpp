@@ -29,7 +29,7 @@ VENEER_END_PROPERTIES
 TCustomDIBKnob::TCustomDIBKnob(TComponent* AOwner) : TCustomDIBControl(AOwner) {}
 
 void TCustomDIBKnob::SetMin(Integer Value) {
-  FMin = Value == INT32_MAX ? Value - 1 : Value;
+  FMin = RangeMin(Value);
   if (FMin >= FMax) SetMax(FMin + 1);
   if (FPosition < FMin) SetPosition(FMin);
   UpdateGeometry();
@@ -37,7 +37,7 @@ void TCustomDIBKnob::SetMin(Integer Value) {
 }
 
 void TCustomDIBKnob::SetMax(Integer Value) {
-  FMax = Value == INT32_MIN ? Value + 1 : Value;
+  FMax = RangeMax(Value);
   if (FMin >= FMax) SetMin(FMax - 1);
   if (FMax < FPosition) SetPosition(FMax);
   UpdateGeometry();

@@ -4,6 +4,7 @@
 // grabs the pointer and drags it around the centre, or uses the arrow and page keys.
 
 #include "controls/KnobGeometry.h"
+#include "controls/SliderGeometry.h"
 #include "controls/StretchedImage.h"
 #include "framework/DIBControl.h"
 
@@ -35,12 +36,12 @@ public:
   /// Position := Value clamped to Min..Max; the angle follows; then Changed.
   void SetPosition(Integer Value);
   [[nodiscard]] TKnobInc SmallChange() const { return FSmallChange; }
-  void SetSmallChange(TKnobInc Value) { FSmallChange = ClampInc(Value); }
+  void SetSmallChange(TKnobInc Value) { FSmallChange = RangeStep(Value); }
   [[nodiscard]] TKnobInc PageSize() const { return FPageSize; }
-  void SetPageSize(TKnobInc Value) { FPageSize = ClampInc(Value); }
+  void SetPageSize(TKnobInc Value) { FPageSize = RangeStep(Value); }
   /// Stored; nothing of the knob uses it.
   [[nodiscard]] TKnobInc LargeChange() const { return FLargeChange; }
-  void SetLargeChange(TKnobInc Value) { FLargeChange = ClampInc(Value); }
+  void SetLargeChange(TKnobInc Value) { FLargeChange = RangeStep(Value); }
   /// The distance kept between the pointer's path and the control's edge.
   [[nodiscard]] Integer BorderSize() const { return FBorderSize; }
   void SetBorderSize(Integer Value) { SetLayoutValue(FBorderSize, Value); }
@@ -81,7 +82,6 @@ protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
 private:
-  static TKnobInc ClampInc(TKnobInc Value) { return Value < 1 ? 1 : Value > 32767 ? 32767 : Value; }
   template <class V>
   void SetLayoutValue(V& Field, V Value) {
     Field = Value;

@@ -41,16 +41,13 @@ void TCustomDIBSlider::SetIndex(TDIBImageIndex& Field, TDIBImageIndex Value) {
 }
 
 void TCustomDIBSlider::SetMin(Integer Value) {
-  FMin = Value;
-  // Max must stay above Min; at the top of the Integer range Min gives way instead.
-  if (Value == INT32_MAX) FMin = Value - 1;
+  FMin = RangeMin(Value);
   if (FMin >= FMax) SetMax(FMin + 1);
   if (FPosition < FMin) SetPosition(FMin);
 }
 
 void TCustomDIBSlider::SetMax(Integer Value) {
-  FMax = Value;
-  if (Value == INT32_MIN) FMax = Value + 1;
+  FMax = RangeMax(Value);
   if (FMin >= FMax) SetMin(FMax - 1);
   if (FMax < FPosition) SetPosition(FMax);
 }

@@ -46,11 +46,11 @@ public:
   /// value (so a request past Max puts it at the track's very end); then Changed.
   void SetPosition(Integer Value);
   [[nodiscard]] TSliderInc SmallChange() const { return FSmallChange; }
-  void SetSmallChange(TSliderInc Value) { FSmallChange = ClampInc(Value); }
+  void SetSmallChange(TSliderInc Value) { FSmallChange = RangeStep(Value); }
   [[nodiscard]] TSliderInc LargeChange() const { return FLargeChange; }
-  void SetLargeChange(TSliderInc Value) { FLargeChange = ClampInc(Value); }
+  void SetLargeChange(TSliderInc Value) { FLargeChange = RangeStep(Value); }
   [[nodiscard]] TSliderInc PageSize() const { return FPageSize; }
-  void SetPageSize(TSliderInc Value) { FPageSize = ClampInc(Value); }
+  void SetPageSize(TSliderInc Value) { FPageSize = RangeStep(Value); }
   [[nodiscard]] TSliderType SliderType() const { return FSliderType; }
   void SetSliderType(TSliderType Value);
   [[nodiscard]] bool AutoSize() const { return FAutoSize; }
@@ -116,9 +116,6 @@ protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
 private:
-  static TSliderInc ClampInc(TSliderInc Value) {
-    return Value < 1 ? 1 : Value > 32767 ? 32767 : Value;
-  }
   void SetIndex(TDIBImageIndex& Field, TDIBImageIndex Value);
   /// Store, UpdateGeometry, Invalidate: the setters of what the layout depends on.
   template <class V>

@@ -78,4 +78,10 @@ struct TSliderGeometry {
   return V < INT32_MIN ? INT32_MIN : V > INT32_MAX ? INT32_MAX : Integer(V);
 }
 
+// The value range of the slider and the knob: Max stays above Min across the whole Integer
+// range (at its ends the new bound gives way by one), and a step lies in 1..32767.
+[[nodiscard]] constexpr Integer RangeMin(Integer Value) { return Value == INT32_MAX ? Value - 1 : Value; }
+[[nodiscard]] constexpr Integer RangeMax(Integer Value) { return Value == INT32_MIN ? Value + 1 : Value; }
+[[nodiscard]] constexpr Word RangeStep(Word Value) { return Value < 1 ? 1 : Value > 32767 ? 32767 : Value; }
+
 }  // namespace veneer

@@ -38,12 +38,6 @@ using namespace std::chrono_literals;
 using namespace testing;
 using TChild = TProcess;
 
-fs::path WorkDir(const char* name) {
-  fs::path dir = fs::temp_directory_path() / (std::string(name) + std::to_string(getpid()));
-  fs::create_directories(dir);
-  return dir;
-}
-
 constexpr const char* kExpected = "handle=60,50 box=60,70 focus=Box\n";
 
 /// The client area of a window picture (frame of a single border).

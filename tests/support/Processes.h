@@ -123,4 +123,11 @@ inline std::string ReadFile(const std::filesystem::path& p) {
   return s.str();
 }
 
+/// A folder for one test process's files: `name` and the process's PID in the temporary folder.
+inline std::filesystem::path WorkDir(const std::string& name) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / (name + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
 }  // namespace veneer::testing

@@ -16,6 +16,7 @@
 
 #include "framework/DIBContainer.h"
 #include "framework/FrameworkClasses.h"
+#include "demo/samples/SampleOptions.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 #include "platform/display/Display.h"
@@ -187,27 +188,10 @@ void PlayScript(TSampleForm* form) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool headless = false, script = false;
-  std::string screenshot;
-  long exitAfter = -1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--headless") == 0) {
-      headless = true;
-    } else if (std::strcmp(argv[i], "--script") == 0) {
-      script = true;
-    } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
-      screenshot = argv[++i];
-    } else if (std::strcmp(argv[i], "--exit-after") == 0 && i + 1 < argc) {
-      exitAfter = std::strtol(argv[++i], nullptr, 10);
-    } else {
-      std::fprintf(stderr,
-                   "usage: veneer-framework-sample [--headless] [--script] [--screenshot FILE] "
-                   "[--exit-after MS]\n");
-      return 2;
-    }
-  }
+  sample::TSampleOptions options;
+  if (!sample::ParseSampleOptions(argc, argv, "veneer-framework-sample", options)) return 2;
   try {
-    if (headless) UseHeadlessDisplay();
+    if (options.Headless) UseHeadlessDisplay();
     else InitDisplay();
     RegisterFrameworkClasses();
     RegisterClasses({TSampleForm::StaticClass(), TSampleImage::StaticClass()});
@@ -216,17 +200,11 @@ int main(int argc, char** argv) {
     Application->Initialize();
     TSampleForm* form = nullptr;
     Application->CreateForm(form);
-    form->Screenshot = screenshot;
+    form->Screenshot = options.Screenshot;
     form->Show();
     Application->ProcessMessages();
-    if (script || headless) PlayScript(form);
-    HWND timer{};
-    if (exitAfter >= 0) {
-      timer = AllocateHWnd([form](TMessage& m) {
-        if (m.Msg == WM_TIMER) form->Close();
-      });
-      SetTimer(timer, 1, UINT(exitAfter), nullptr);
-    }
+    if (options.Script || options.Headless) PlayScript(form);
+    const HWND timer = sample::CloseAfter(form, options.ExitAfter);
     Application->Run();
     form->SaveScreenshot();
     TControl* active = form->Container->ActiveControl();

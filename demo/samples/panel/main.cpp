@@ -15,6 +15,7 @@
 #include <string>
 
 #include "demo/samples/panel/SampleControls.h"
+#include "demo/samples/SampleOptions.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 #include "platform/display/Display.h"
@@ -191,28 +192,11 @@ void PlayScript(TPanelForm* form) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool headless = false, script = false;
-  std::string screenshot;
-  long exitAfter = -1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--headless") == 0) {
-      headless = true;
-    } else if (std::strcmp(argv[i], "--script") == 0) {
-      script = true;
-    } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
-      screenshot = argv[++i];
-    } else if (std::strcmp(argv[i], "--exit-after") == 0 && i + 1 < argc) {
-      exitAfter = std::strtol(argv[++i], nullptr, 10);
-    } else {
-      std::fprintf(stderr,
-                   "usage: veneer-panel-sample [--headless] [--script] [--screenshot FILE] "
-                   "[--exit-after MS]\n");
-      return 2;
-    }
-  }
+  sample::TSampleOptions options;
+  if (!sample::ParseSampleOptions(argc, argv, "veneer-panel-sample", options)) return 2;
   try {
     try {
-      if (headless) UseHeadlessDisplay();
+      if (options.Headless) UseHeadlessDisplay();
       else InitDisplay();
     } catch (const EInvalidArgument& e) {  // VENEER_DISPLAY or VENEER_BPP: a usage error
       std::fprintf(stderr, "veneer-panel-sample: %s\n", e.Message().c_str());
@@ -225,18 +209,12 @@ int main(int argc, char** argv) {
     Application->Initialize();
     TPanelForm* form = nullptr;
     Application->CreateForm(form);
-    form->Screenshot = screenshot;
+    form->Screenshot = options.Screenshot;
     form->Show();
     Application->ProcessMessages();
-    if (script || headless) PlayScript(form);
+    if (options.Script || options.Headless) PlayScript(form);
     // Headless, the loop ends once the scripted input is used up; a timer closes it sooner.
-    HWND timer{};
-    if (exitAfter >= 0) {
-      timer = AllocateHWnd([form](TMessage& m) {
-        if (m.Msg == WM_TIMER) form->Close();
-      });
-      SetTimer(timer, 1, UINT(exitAfter), nullptr);
-    }
+    const HWND timer = sample::CloseAfter(form, options.ExitAfter);
     Application->Run();
     form->SaveScreenshot();
     std::printf("clicks=%d color=%06X text=%s\n", form->Clicks, unsigned(ColorToRGB(form->Panel1->Color())),

@@ -38,12 +38,6 @@ using namespace std::chrono_literals;
 using namespace testing;
 using TChild = TProcess;
 
-fs::path WorkDir(const char* name) {
-  fs::path dir = fs::temp_directory_path() / (std::string(name) + std::to_string(getpid()));
-  fs::create_directories(dir);
-  return dir;
-}
-
 /// The sample's client area is 320 x 180 inside a single border; the panel fills its top
 /// 140 rows. The frame's widths: left, caption and top, right, bottom.
 TRect Frame() { return TCustomForm::FrameSize(bsSingle); }
