@@ -154,6 +154,8 @@ public:
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) FSize = {mode.w, mode.h};
     SDL_StartTextInput();
+    // The window system's own events, for the pointer positions they carry (see Poll).
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
 
   ~TSdl2Display() override {
@@ -172,16 +174,29 @@ public:
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
+        case SDL_SYSWMEVENT: {
+          // An X pointer event comes just before SDL's own event for it, with the screen
+          // position it happened at: a button takes effect where it went down or up, even when
+          // the program reads it late and the pointer has moved on.
+          POINT at;
+          switch (e.syswm.msg ? X11EventPointer(*e.syswm.msg, at) : TX11Pointer::xpNone) {
+            case TX11Pointer::xpMotion: FMotionPositions = true; Pointer(at); break;
+            case TX11Pointer::xpButton: FButtonPositions = true; Pointer(at); break;
+            case TX11Pointer::xpNone: break;
+          }
+          break;
+        }
         case SDL_MOUSEMOTION:
           if (e.motion.state == 0) MoveTo(e.motion.windowID, e.motion.x, e.motion.y);
           else FollowDrag();
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-          // No move: SDL gives a button the coordinates of its latest motion event, which that
-          // event has delivered already, relative to where the window was then; added to the
-          // window's position now (moved by a caption drag since), they would be wrong.
-          if (e.type == SDL_MOUSEBUTTONUP) ReadPointerFromServer();
+          // Without the X event's position, no move: SDL gives a button the coordinates of its
+          // latest motion event, which that event has delivered already, relative to where
+          // the window was then; added to the window's position now (moved by a caption drag
+          // since), they would be wrong. The pointer's place now is the nearest to a release.
+          if (e.type == SDL_MOUSEBUTTONUP && !FButtonPositions) ReadPointerFromServer();
           TMouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? TMouseButton::mbRight
                            : e.button.button == SDL_BUTTON_MIDDLE ? TMouseButton::mbMiddle
                                                                   : TMouseButton::mbLeft;
@@ -210,7 +225,7 @@ public:
   }
 
   bool Wait(DWORD timeoutMs) override {
-    if (Dragging()) timeoutMs = std::min(timeoutMs, kDragPollMs);
+    if (PollsDrag()) timeoutMs = std::min(timeoutMs, kDragPollMs);
     if (timeoutMs == kWaitForever) SDL_WaitEvent(nullptr);
     else SDL_WaitEventTimeout(nullptr, int(std::min<DWORD>(timeoutMs, 0x7FFFFFFF)));
     Poll();
@@ -332,11 +347,12 @@ private:
 
   /// While a button is held, a caption drag moves the window under the pointer. SDL then
   /// drops the motion events (the pointer keeps its place in the window) and reports the moves
-  /// it made itself to nobody, so the pointer is read from the X server instead, after every
-  /// batch of events and at least every kDragPollMs (see Wait).
-  bool Dragging() const { return SDL_GetMouseState(nullptr, nullptr) != 0; }
+  /// it made itself to nobody. The X motion events give the positions where they come (X11,
+  /// while a button is held); elsewhere the pointer is read from the X server instead, after
+  /// every batch of events and at least every kDragPollMs (see Wait).
+  bool PollsDrag() const { return !FMotionPositions && SDL_GetMouseState(nullptr, nullptr) != 0; }
   void FollowDrag() {
-    if (Dragging()) ReadPointerFromServer();
+    if (PollsDrag()) ReadPointerFromServer();
   }
   void ReadPointerFromServer() {
     for (auto& [v, w] : FWindows) {
@@ -454,6 +470,8 @@ private:
   Integer FBits = 32;
   POINT FPointer{};  // the pointer's screen position as last injected
   bool FHavePointer = false;
+  bool FMotionPositions = false;  // X motion events with their positions have come
+  bool FButtonPositions = false;  // X button events with their positions have come
   std::map<std::uintptr_t, TSdlWindow> FWindows;
   std::map<int, SDL_Cursor*> FCursors;
 };

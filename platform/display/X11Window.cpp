@@ -52,6 +52,17 @@ bool X11PointerNow(SDL_Window* window, POINT& at) {
   return true;
 }
 
+TX11Pointer X11EventPointer(const SDL_SysWMmsg& msg, POINT& at) {
+  if (msg.subsystem != SDL_SYSWM_X11) return TX11Pointer::xpNone;
+  const XEvent& e = msg.msg.x11.event;
+  switch (e.type) {
+    case MotionNotify: at = {e.xmotion.x_root, e.xmotion.y_root}; return TX11Pointer::xpMotion;
+    case ButtonPress:
+    case ButtonRelease: at = {e.xbutton.x_root, e.xbutton.y_root}; return TX11Pointer::xpButton;
+    default: return TX11Pointer::xpNone;
+  }
+}
+
 }  // namespace veneer
 
 #endif

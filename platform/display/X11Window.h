@@ -1,13 +1,14 @@
 #pragma once
 // What the sdl2 display takes from X11 itself: window shapes through the SHAPE extension, and
-// the pointer's position on the screen. Kept apart from the rest of the display because the
-// X11 headers define names (None, Bool, Status) that clash.
+// the pointer's position on the screen, now and in the X events. Kept apart from the rest of
+// the display because the X11 headers define names (None, Bool, Status) that clash.
 
 #include <vector>
 
 #include "platform/gdi/WinTypes.h"
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace veneer {
 
@@ -19,5 +20,14 @@ bool ApplyX11Shape(SDL_Window* window, const std::vector<RECT>* rects);
 /// mouse state, which X test input such as xdotool does not refresh); false when the window is
 /// not on X11.
 bool X11PointerNow(SDL_Window* window, POINT& at);
+
+/// What an X event tells of the pointer: nothing, a motion, or a button pressed or released.
+enum class TX11Pointer { xpNone, xpMotion, xpButton };
+
+/// The kind of pointer event an X event is, and the position on the screen it carries: where
+/// the pointer was when it happened, whatever has moved since. Only the core protocol's
+/// events count; with the input extension, SDL has the pointer's motion without a button held
+/// come as events whose data is gone by the time the program reads them.
+TX11Pointer X11EventPointer(const SDL_SysWMmsg& msg, POINT& at);
 
 }  // namespace veneer

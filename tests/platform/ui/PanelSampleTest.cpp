@@ -170,12 +170,17 @@ TEST(PanelSample, RealWindowFollowsPointerMotionAndEndsOnQuitSignals) {
     ShellLine(x + "xdotool mousemove " + at(left + 130, top + 30));
     ShellLine(x + "xdotool mousemove " + at(left + 160, top + 50));
     EXPECT_EQ(WaitForCorner(x, wid, at(left + 60, top + 40)), at(left + 60, top + 40)) << "during the drag";
+    // The release and the hover's motion reach the program while it is stopped, as they do
+    // when it lags behind the input: the drag still ends where the button came up.
+    kill(sample.Pid, SIGSTOP);
     ShellLine(x + "xdotool mouseup 1");
     // Hover the red swatch at its new place, by motion alone.
     const Integer wx = left + 60 + f.Left, wy = top + 40 + f.Top;
     ShellLine(x + "xdotool mousemove " + at(wx + 45, wy + 35));
     ShellLine(x + "xdotool mousemove " + at(wx + 50, wy + 40));
+    kill(sample.Pid, SIGCONT);
     std::this_thread::sleep_for(700ms);
+    EXPECT_EQ(WindowCorner(x, wid), at(left + 60, top + 40)) << "after the release";
     kill(sample.Pid, SIGTERM);
     ASSERT_EQ(sample.Wait(20s), 0) << ReadFile(work / "out.txt.err");
     EXPECT_EQ(ReadFile(work / "out.txt"), "clicks=0 color=FFFFFF text=\n");
