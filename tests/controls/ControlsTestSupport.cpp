@@ -1,5 +1,8 @@
 #include "tests/controls/ControlsTestSupport.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
@@ -29,14 +32,7 @@ std::string ImageListText(const std::string& Name, const std::vector<TStoredImag
     dib->SetTransparent(image.Transparent);
     dib->SetOpacity(image.Opacity);
   }
-  TMemoryStream binary, text;
-  {
-    TWriter writer(binary);
-    writer.WriteRootComponent(&list);
-  }
-  binary.SetPosition(0);
-  ObjectBinaryToText(binary, text);
-  return {reinterpret_cast<const char*>(text.Memory()), size_t(text.Size())};
+  return FormToText(&list);
 }
 
 std::string ControlsForm(Integer ClientW, Integer ClientH, const std::string& Children,
@@ -81,6 +77,102 @@ TPicture Colours(const TPicture& P) {
   TPicture out = P;
   for (Cardinal& v : out.Pixels) v &= 0xFFFFFF;
   return out;
+}
+
+
+std::string FormToText(TComponent* Root, const TObjectTextOptions& Options) {
+  TMemoryStream binary, text;
+  {
+    TWriter w(binary);
+    w.WriteRootComponent(Root);
+  }
+  binary.SetPosition(0);
+  ObjectBinaryToText(binary, text, Options);
+  return {reinterpret_cast<const char*>(text.Memory()), std::size_t(text.Size())};
+}
+
+std::string ObjectBlock(const std::string& Text, const std::string& Name) {
+  const std::size_t start = Text.find("object " + Name + ":");
+  if (start == std::string::npos) return {};
+  const std::size_t indent = start - Text.rfind('\n', start) - 1;
+  const std::size_t end = Text.find("\n" + std::string(indent, ' ') + "end", start);
+  return Text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+void DesignedFormTest::SetUp() {
+  Display = &UseHeadlessDisplay();
+  Application->Initialize();
+  RegisterControlsClasses();
+  Application->OnException = [this](TObject*, const Exception& E) { Errors.push_back(E.Message()); };
+}
+
+void DesignedFormTest::TearDown() { DoneApplication(); }
+
+TCustomForm* DesignedFormTest::Open(const std::string& ClassName, const std::string& FileName) {
+  std::ifstream in(std::string(VENEER_TEST_DIR) + "/forms/" + FileName, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_FALSE(text.str().empty()) << FileName;
+  RegisterFormResource(ClassName, text.str());
+  TCustomForm* form = Application->CreateForm(GetClass(ClassName));
+  form->Show();
+  Settle();
+  return form;
+}
+
+void DesignedFormTest::Settle() {
+  Application->ProcessMessages();
+  Application->DoMouseIdle();
+  Application->ProcessMessages();
+}
+
+void DesignedFormTest::Tick(DWORD Ms) {
+  for (DWORD t = 0; t < Ms; ++t) {
+    Display->AdvanceClock(1);
+    Settle();
+  }
+}
+
+TPoint DesignedFormTest::Centre(TControl* Control) {
+  return Control->Parent()->ClientToScreen(
+      TPoint{Control->Left() + Control->Width() / 2, Control->Top() + Control->Height() / 2});
+}
+
+void DesignedFormTest::Hover(TControl* Control) {
+  const TPoint p = Centre(Control);
+  Display->MoveMouse(p.X, p.Y);
+  Settle();
+}
+
+void DesignedFormTest::MoveAway() {
+  const TSize screen = Display->ScreenSize();
+  Display->MoveMouse(screen.cx - 1, screen.cy - 1);
+  Settle();
+}
+
+void DesignedFormTest::ClickOn(TControl* Control) {
+  Hover(Control);
+  Display->Press();
+  Display->Release();
+  Settle();
+}
+
+Integer DesignedFormTest::Shown(TControl* Control) {
+  const TPoint p = Centre(Control);
+  const COLORREF c = Display->ScreenPixel(p.X, p.Y);
+  for (Integer i = 0; i < Integer(std::size(kFrameColours)); ++i)
+    if (kFrameColours[i] == c) return i;
+  return -1;
+}
+
+std::string DesignedFormTest::Play(TControl* Control, Integer Steps, DWORD Ms) {
+  std::string shown;
+  for (Integer i = 0; i < Steps; ++i) {
+    Tick(Ms);
+    if (!shown.empty()) shown += ' ';
+    shown += std::to_string(Shown(Control));
+  }
+  return shown;
 }
 
 }  // namespace veneer::test

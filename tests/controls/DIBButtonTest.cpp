@@ -9,7 +9,7 @@
 #include "framework/DIBContainer.h"
 #include "platform/core/TypInfo.h"
 #include "platform/wm/WindowManager.h"
-#include "tests/controls/ControlTestSupport.h"
+#include "tests/controls/ControlsTestSupport.h"
 
 namespace veneer::test {
 namespace {
@@ -55,10 +55,10 @@ VENEER_BEGIN_PROPERTIES(TButtonForm)
   .Method("ButtonClick", &TButtonForm::ButtonClick)
 VENEER_END_PROPERTIES
 
-struct Button : ControlTest {
+struct Button : DesignedFormTest {
   TButtonForm* Form = nullptr;
   void SetUp() override {
-    ControlTest::SetUp();
+    DesignedFormTest::SetUp();
     RegisterClass(TButtonForm::StaticClass());
     Form = As<TButtonForm>(Open("TButtonForm", "ButtonForm.txt"));
     ASSERT_NE(Form, nullptr);

@@ -7,7 +7,7 @@
 #include "controls/DIBCheckBox.h"
 #include "framework/DIBContainer.h"
 #include "platform/core/TypInfo.h"
-#include "tests/controls/ControlTestSupport.h"
+#include "tests/controls/ControlsTestSupport.h"
 
 namespace veneer::test {
 namespace {
@@ -38,11 +38,11 @@ VENEER_BEGIN_PROPERTIES(TCheckBoxForm)
   .Method("BoxClick", &TCheckBoxForm::BoxClick)
 VENEER_END_PROPERTIES
 
-struct CheckBox : ControlTest {
+struct CheckBox : DesignedFormTest {
   TCheckBoxForm* Form = nullptr;
   using Strings = std::vector<std::string>;
   void SetUp() override {
-    ControlTest::SetUp();
+    DesignedFormTest::SetUp();
     RegisterClass(TCheckBoxForm::StaticClass());
     Form = As<TCheckBoxForm>(Open("TCheckBoxForm", "CheckBoxForm.txt"));
     ASSERT_NE(Form, nullptr);

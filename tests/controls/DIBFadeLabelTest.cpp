@@ -10,7 +10,7 @@
 #include "framework/DIBContainer.h"
 #include "platform/core/TypInfo.h"
 #include "platform/wm/WindowManager.h"
-#include "tests/controls/ControlTestSupport.h"
+#include "tests/controls/ControlsTestSupport.h"
 
 namespace veneer::test {
 namespace {
@@ -53,11 +53,11 @@ VENEER_END_PROPERTIES
 
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 
-struct FadeLabel : ControlTest {
+struct FadeLabel : DesignedFormTest {
   TLabelForm* Form = nullptr;
   using Strings = std::vector<std::string>;
   void SetUp() override {
-    ControlTest::SetUp();
+    DesignedFormTest::SetUp();
     RegisterClass(TLabelForm::StaticClass());
     Form = As<TLabelForm>(Open("TLabelForm", "LabelForm.txt"));
     ASSERT_NE(Form, nullptr);

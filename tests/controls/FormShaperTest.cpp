@@ -16,6 +16,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/wm/WinUser.h"
+#include "tests/controls/ControlsTestSupport.h"
 
 namespace veneer {
 namespace {
@@ -217,14 +218,7 @@ TEST_F(FormShaper, StoredFormKeepsTheShapeAndAppliesActiveAfterLoading) {
 TEST_F(FormShaper, NoShapeIsStoredAsAnEmptyValue) {
   Form->SetName("ShapedForm");
   Shaper->SetName("Shaper1");
-  TMemoryStream binary, text;
-  {
-    TWriter writer(binary);
-    writer.WriteRootComponent(Form.get());
-  }
-  binary.SetPosition(0);
-  ObjectBinaryToText(binary, text);
-  const std::string s(reinterpret_cast<const char*>(text.Memory()), size_t(text.Size()));
+  const std::string s = test::FormToText(Form.get());
   EXPECT_NE(s.find("FormShape = {}"), std::string::npos) << s;
   EXPECT_NE(s.find("Active = False"), std::string::npos) << s;
 }

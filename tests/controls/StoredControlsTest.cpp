@@ -13,16 +13,7 @@
 namespace veneer::test {
 namespace {
 
-std::string WriteText(TComponent* Root) {
-  TMemoryStream binary, text;
-  {
-    TWriter w(binary);
-    w.WriteRootComponent(Root);
-  }
-  binary.SetPosition(0);
-  ObjectBinaryToText(binary, text, TObjectTextOptions{lbLF});
-  return {reinterpret_cast<const char*>(text.Memory()), size_t(text.Size())};
-}
+std::string WriteText(TComponent* Root) { return FormToText(Root, TObjectTextOptions{lbLF}); }
 
 // The four controls at their start values (only bounds and the list stored).
 const char* const kControls =
