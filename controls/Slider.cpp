@@ -220,12 +220,12 @@ void TCustomDIBSlider::MouseDown(TMouseButton Button, TShiftState Shift, Integer
   } else if (HitsRect(FGeometry.End2Rect, X, Y)) {
     SetPositionBy(FSmallChange);
   } else {
-    // A page toward the mouse: the distance from the pointer's centre as a value, at most
-    // LargeChange.
+    // A page toward the mouse: the distance from the pointer's centre as a number of values,
+    // at most LargeChange.
     const Int64 d = horizontal ? Int64(X) - pointer.Left - (Int64(pointer.Right) - pointer.Left) / 2
                                : Int64(Y) - pointer.Top - (Int64(pointer.Bottom) - pointer.Top) / 2;
-    Int64 step = PixelToPosition(SaturateInteger(d < 0 ? -d : d));
-    if (step > FLargeChange) step = FLargeChange;
+    const Int64 step =
+        std::min<Int64>(SliderPageStep(TrackLength(), FMin, FMax, SaturateInteger(d < 0 ? -d : d)), FLargeChange);
     SetPositionBy(d < 0 ? -step : step);
   }
 }

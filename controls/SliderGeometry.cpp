@@ -91,4 +91,10 @@ Integer SliderPixelToPosition(Integer TrackLength, Integer Min, Integer Max, Int
   return Integer(std::clamp<Int64>(v, Min, Max));
 }
 
+Int64 SliderPageStep(Integer TrackLength, Integer Min, Integer Max, Integer Distance) {
+  const Int64 range = ValueRange(Min, Max);
+  if (TrackLength <= 0 || range <= 0 || Distance <= 0) return 0;
+  return std::min(range * Distance / TrackLength, range - 1);
+}
+
 }  // namespace veneer

@@ -67,6 +67,12 @@ struct TSliderGeometry {
 [[nodiscard]] Integer SliderPixelToPosition(Integer TrackLength, Integer Min, Integer Max,
                                             Integer P);
 
+/// The page step of a track click Distance (>= 0) pixels from the pointer's centre: the
+/// values those pixels stand for, Range * Distance div TrackLength, within 0..Range - 1; 0 when
+/// the pointer cannot travel. It counts from 0, not from Min, so that the step always goes
+/// toward the mouse.
+[[nodiscard]] Int64 SliderPageStep(Integer TrackLength, Integer Min, Integer Max, Integer Distance);
+
 /// Whether (X, Y) lies in R by the hit-test rule of the toolkit: Right and Bottom are outside,
 /// so the last column and row of an inclusive rectangle do not hit.
 [[nodiscard]] constexpr bool HitsRect(const TRect& R, Integer X, Integer Y) {

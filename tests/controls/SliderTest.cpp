@@ -117,6 +117,25 @@ TEST_F(SliderTest, HeldTrackClickPagesTowardTheMouseUntilThePointerArrives) {
   EXPECT_EQ(Changes, (std::vector<Integer>{50, 100, 108, 107}));
 }
 
+// A track click pages toward the mouse by the values its distance stands for, whether the
+// range starts below, at or above 0.
+TEST_F(SliderTest, TrackClickPagesTowardTheMouseWhereverTheRangeStarts) {
+  for (const Integer min : {-128, 0, 50}) {
+    SCOPED_TRACE(min);
+    const std::string m = std::to_string(min);
+    Load("      Min = " + m + "\n      Max = " + std::to_string(min + 255) + "\n      Position = " + m + "\n");
+    // The pointer at pixel 0 has its centre at 51 + 7; 8 pixels right of it stand for
+    // 256 * 8 div 236 = 8 values.
+    Click(X(66), Y(15));
+    // Now at 236 * 8 div 256 = 7, centre 65: 8 pixels left page back.
+    Click(X(57), Y(15));
+    EXPECT_EQ(Changes, (std::vector<Integer>{min + 8, min}));
+    Changes.clear();
+    delete Form;
+    Form = nullptr;
+  }
+}
+
 // Upright, the value grows downward: the same drags and pages along Y.
 TEST_F(SliderTest, VerticalSliderDragsAndPagesAlongItsHeight) {
   LoadForm(ControlsForm(60, 360,
