@@ -10,16 +10,8 @@ namespace veneer {
 TCustomDIBButton::TCustomDIBButton(TComponent* AOwner) : TCustomDIBControl(AOwner) {
   for (auto& state : FStates) state = std::make_unique<TDIBButtonState>(this);
   // A button created with an owner is placed in a container at once: the owner itself, or the
-  // first container the owner owns (the base's parent rule).
-  if (auto* parent = dynamic_cast<TWinControl*>(AOwner)) {
-    SetParent(parent);
-  } else {
-    for (Integer i = 0; i < AOwner->ComponentCount(); ++i)
-      if (auto* container = dynamic_cast<TCustomDIBContainer*>(AOwner->Components(i))) {
-        SetParent(container);
-        break;
-      }
-  }
+  // first container the owner owns.
+  SetParent(OwnerContainer(AOwner));
   const TNotifyEvent ended = TNotifyEvent::Bind(this, &TCustomDIBButton::AnimationEnded);
   AnimMouseEnter()->OnAnimationEnd = ended;
   AnimMouseClick()->OnAnimationEnd = ended;
@@ -51,14 +43,15 @@ void TCustomDIBButton::SetAnimation(TButtonAnimation Value) {
   if (Value == baNone) return;
 
   if (!FCurrentState->HasFrames() || (Value == baDown && !FDown)) {
+    // A state without frames falls back to the next one, which finishes the change itself.
     switch (Value) {
-      case baDisabled: SetAnimation(baEnabled); break;
+      case baDisabled: SetAnimation(baEnabled); return;
       case baEnabled: break;  // stays, with no frames
-      case baMouseEnter: SetAnimation(baMouseOver); break;
-      case baMouseOver: SetAnimation(baEnabled); break;
-      case baMouseClick: SetAnimation(baMouseOver); break;
-      case baMouseLeave: SetAnimation(baEnabled); break;
-      case baDown: SetAnimation(Highlighted() ? baMouseOver : baEnabled); break;
+      case baMouseEnter: SetAnimation(baMouseOver); return;
+      case baMouseOver: SetAnimation(baEnabled); return;
+      case baMouseClick: SetAnimation(baMouseOver); return;
+      case baMouseLeave: SetAnimation(baEnabled); return;
+      case baDown: SetAnimation(Highlighted() ? baMouseOver : baEnabled); return;
       case baNone: break;
     }
   } else {

@@ -24,14 +24,18 @@ TCustomDIBContainer* FirstOwnedContainer(TComponent* Owner) {
 // The owner must be a container or own one; checked before anything is built.
 TComponent* CheckOwner(TComponent* AOwner) {
   if (AOwner == nullptr) throw Exception(kOwnerNil);
-  if (!Is<TCustomDIBContainer>(AOwner) && FirstOwnedContainer(AOwner) == nullptr)
-    throw Exception(kParentNotContainer);
+  if (OwnerContainer(AOwner) == nullptr) throw Exception(kParentNotContainer);
   return AOwner;
 }
 
 bool IsDesigning(const TComponent* C) { return C->ComponentState().Contains(csDesigning); }
 
 }  // namespace
+
+TCustomDIBContainer* OwnerContainer(TComponent* Owner) {
+  if (auto* c = dynamic_cast<TCustomDIBContainer*>(Owner)) return c;
+  return Owner ? FirstOwnedContainer(Owner) : nullptr;
+}
 
 // The base publishes nothing: each control publishes these by name, with the toolkit's own.
 VENEER_BEGIN_PROPERTIES(TAbstractDIBControl)

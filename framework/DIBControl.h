@@ -22,6 +22,10 @@ namespace veneer {
 
 class TCustomDIBContainer;
 
+/// The container a control owned by Owner goes into: Owner itself when it is a container, else
+/// the first container Owner owns; null when there is none.
+[[nodiscard]] TCustomDIBContainer* OwnerContainer(TComponent* Owner);
+
 /// The special keys a control wants routed to it (its answer to WM_GETDLGCODE).
 enum TDIBWantedKey { wkTab, wkArrows, wkAll };
 VENEER_ENUM(TDIBWantedKey, wkTab, wkArrows, wkAll)
