@@ -16,14 +16,4 @@ namespace veneer {
   return TSize{dib->Width(), dib->Height()};
 }
 
-/// The deletion rule of controls that keep several indexes: an index equal to the deleted one
-/// becomes -1, a greater one moves down by one. True when Index changes.
-[[nodiscard]] constexpr bool IndexAfterDelete(TDIBImageIndex Index, TDIBImageIndex Deleted,
-                                              TDIBImageIndex& Result) {
-  if (Index == Deleted) Result = -1;
-  else if (Index > Deleted) Result = Index - 1;
-  else return false;
-  return true;
-}
-
 }  // namespace veneer

@@ -55,11 +55,9 @@ void TCustomDIBMagnifier::AdjustUpdateRect(TRect& Rect) {
 }
 
 void TCustomDIBMagnifier::ImageChanged(TDIBImageIndex Index, TDIBOperation Operation) {
-  // The indexes are written directly, not through their setters.
-  for (TDIBImageIndex* field : {&FIndexMain, &FIndexMagnifyMask}) {
-    if (Operation == doChange) {
-      if (*field == Index) Invalidate();
-    } else {
+  // The indexes are written directly, not through their setters; any change repaints.
+  if (Operation != doChange) {
+    for (TDIBImageIndex* field : {&FIndexMain, &FIndexMagnifyMask}) {
       TDIBImageIndex v = -1;
       if (IndexAfterDelete(*field, Index, v)) *field = v;
     }

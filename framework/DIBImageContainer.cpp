@@ -43,8 +43,8 @@ void TCustomDIBImageContainer::SetTileMethod(TTileMethod Value) {
 
 void TCustomDIBImageContainer::ImageChanged(TDIBImageIndex Index, TDIBOperation Operation) {
   if (Operation == doDelete) {
-    if (Index == FIndexImage) SetIndexImage(-1);
-    else if (Index < FIndexImage) SetIndexImage(FIndexImage - 1);
+    TDIBImageIndex v = -1;
+    if (IndexAfterDelete(FIndexImage, Index, v)) SetIndexImage(v);
   } else if (Index == FIndexImage) {
     Invalidate();
   }

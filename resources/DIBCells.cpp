@@ -48,10 +48,8 @@ void TDIBCells::ImageChanged(TObject*, TDIBImageIndex ID, TDIBOperation Operatio
   if (Operation != doDelete) return;
   for (Integer i = 0; i < FCells->Count(); ++i) {
     TDIBCell* cell = FCells->Items(i);
-    if (cell->IndexImage == ID)
-      cell->IndexImage = -1;
-    else if (cell->IndexImage > ID)
-      --cell->IndexImage;
+    TDIBImageIndex v = -1;
+    if (IndexAfterDelete(cell->IndexImage, ID, v)) cell->IndexImage = v;
   }
 }
 

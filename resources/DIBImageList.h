@@ -154,4 +154,14 @@ private:
   TCustomDIBImageList* FDIBImageList = nullptr;
 };
 
+/// The deletion rule of an index kept by a user of a list: an index equal to the deleted one
+/// becomes -1, a greater one moves down by one. True when Index changes.
+[[nodiscard]] constexpr bool IndexAfterDelete(TDIBImageIndex Index, TDIBImageIndex Deleted,
+                                              TDIBImageIndex& Result) {
+  if (Index == Deleted) Result = -1;
+  else if (Index > Deleted) Result = Index - 1;
+  else return false;
+  return true;
+}
+
 }  // namespace veneer
