@@ -14,15 +14,6 @@ namespace {
 // The fill of a transparent label: a colour no text is drawn in, keyed out when composed
 // (red 0x76, green 0x45, blue 0x23, alpha 1).
 constexpr TColor kTransparentFill = 0x01234576;
-
-UINT AlignmentFlag(TAlignment Alignment) {
-  switch (Alignment) {
-    case taRightJustify: return DT_RIGHT;
-    case taCenter: return DT_CENTER;
-    case taLeftJustify: break;
-  }
-  return DT_LEFT;
-}
 }  // namespace
 
 TCustomDIBFadeLabel::TCustomDIBFadeLabel(TComponent* AOwner) : TCustomDIBControl(AOwner) {
@@ -130,7 +121,7 @@ void TCustomDIBFadeLabel::Paint() {
   dib.Fill(FTransparent ? kTransparentFill : Color());
   Canvas()->Brush()->SetStyle(bsClear);
   TRect r = ClientRect();
-  Integer flags = DT_EXPANDTABS | AlignmentFlag(FAlignment);
+  Integer flags = DT_EXPANDTABS | AlignmentTextFlag(FAlignment);
   if (FWordWrap) flags |= DT_WORDBREAK;
   if (FLayout != tlTop) {
     TRect measured = r;

@@ -36,6 +36,10 @@ using TAnchors = TSet<TAnchorKind>;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 VENEER_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
+/// The DrawText flag that aligns text as Alignment says.
+[[nodiscard]] constexpr UINT AlignmentTextFlag(TAlignment Alignment) {
+  return Alignment == taRightJustify ? DT_RIGHT : Alignment == taCenter ? DT_CENTER : DT_LEFT;
+}
 
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 VENEER_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly)

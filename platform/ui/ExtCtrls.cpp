@@ -148,9 +148,8 @@ void TCustomPanel::Paint() {
   const Integer fontHeight = canvas->TextHeight("W");
   rect.Top = (rect.Bottom + rect.Top - fontHeight) / 2;
   rect.Bottom = rect.Top + fontHeight;
-  static constexpr UINT kAlignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
   const UINT flags =
-      UINT(DrawTextBiDiModeFlags(Integer(DT_EXPANDTABS | DT_VCENTER | kAlignments[FAlignment])));
+      UINT(DrawTextBiDiModeFlags(Integer(DT_EXPANDTABS | DT_VCENTER | AlignmentTextFlag(FAlignment))));
   DrawTextA(canvas->Handle(), Caption().c_str(), -1, &rect, flags);
 }
 
