@@ -26,7 +26,7 @@ void TForm1::dkLogoChange(TObject*) { diLogo->SetAngle(TAngle(dkLogo->Position()
 
 void TForm1::DIBKnob3Change(TObject* Sender) { DIBMagnifier1->SetAngle(TAngle(PositionOf(Sender) & 0xFFFF)); }
 
-void TForm1::DIBKnob4Change(TObject* Sender) { DIBMagnifier1->SetAngle(TAngle(PositionOf(Sender) & 0xFFFF)); }
+void TForm1::DIBKnob4Change(TObject* Sender) { DIBKnob3Change(Sender); }
 
 void TForm1::DIBFadeLabel6Click(TObject*) { DIBFormShaper1->SetActive(!DIBFormShaper1->Active()); }
 

@@ -12,14 +12,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "demo/Form1.h"
 #include "demo/Tour.h"
+#include "demo/samples/SampleOptions.h"
 #include "platform/core/Exceptions.h"
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
@@ -35,14 +32,6 @@ namespace {
 constexpr const char* kUsage =
     "usage: veneer-demo [--headless] [--script FILE] [--screenshot FILE.png] [--exit-after MS] [--state]\n"
     "       veneer-demo --tour DIR\n";
-
-std::string ReadText(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  if (!in) throw EInvalidArgument(Path + ": cannot be read");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void PrintState(TForm1& Form) {
   TControl* focus = Form.DIBImageContainer1->ActiveControl();
@@ -79,7 +68,7 @@ int main(int argc, char** argv) {
   try {
     if (!tour.empty()) return RunTour(tour);
     std::vector<tools::TScriptEvent> events;
-    if (!script.empty()) events = tools::ParseEventScript(script, ReadText(script));
+    if (!script.empty()) events = tools::LoadEventScript(script);
     // The headless display honours VENEER_BPP=8 as the samples' does.
     if (headless || !script.empty()) UseDisplay("headless");
     else InitDisplay();
@@ -91,37 +80,27 @@ int main(int argc, char** argv) {
     Application->CreateForm(form);
     form->Show();
     Application->ProcessMessages();
+    // The picture and the state, taken once, while the window is still shown.
+    auto report = [&] {
+      if (!screenshot.empty()) {
+        RedrawWindow(form->Handle(), nullptr, HRGN{}, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        if (!SavePng(CaptureWindow(form->Handle()), screenshot))
+          std::fprintf(stderr, "veneer-demo: cannot write %s\n", screenshot.c_str());
+      }
+      if (state) PrintState(*form);
+      screenshot.clear();
+      state = false;
+    };
     HWND timer{};
     if (display) {
       // Headless: play the script, let the animations settle, and end.
-      tools::TScriptPlayer player(*display, *form);
-      player.Settle();
-      for (const auto& e : events) player.Play(e);
-      player.Settle();
+      tools::TScriptPlayer(*display, *form).PlayAll(events);
     } else {
-      // The picture and the state are taken while the window is still shown.
-      form->OnClose = [&](TObject*, TCloseAction&) {
-        if (!screenshot.empty()) RedrawWindow(form->Handle(), nullptr, HRGN{}, RDW_UPDATENOW | RDW_ALLCHILDREN);
-        if (!screenshot.empty() && !SavePng(CaptureWindow(form->Handle()), screenshot))
-          std::fprintf(stderr, "veneer-demo: cannot write %s\n", screenshot.c_str());
-        if (state) PrintState(*form);
-        screenshot.clear();
-        state = false;
-      };
-      if (exitAfter >= 0) {
-        timer = AllocateHWnd([form](TMessage& m) {
-          if (m.Msg == WM_TIMER) form->Close();
-        });
-        SetTimer(timer, 1, UINT(exitAfter), nullptr);
-      }
+      form->OnClose = [&](TObject*, TCloseAction&) { report(); };
+      timer = sample::CloseAfter(form, exitAfter);
       Application->Run();
     }
-    if (!screenshot.empty()) {
-      RedrawWindow(form->Handle(), nullptr, HRGN{}, RDW_UPDATENOW | RDW_ALLCHILDREN);
-      if (!SavePng(CaptureWindow(form->Handle()), screenshot))
-        std::fprintf(stderr, "veneer-demo: cannot write %s\n", screenshot.c_str());
-    }
-    if (state) PrintState(*form);
+    report();
     if (timer) DeallocateHWnd(timer);
     DoneApplication();
   } catch (const Exception& e) {

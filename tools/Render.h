@@ -42,6 +42,9 @@ struct TScriptEvent {
 
 /// Parses an event script; a bad line raises ERenderError naming Path and the line.
 std::vector<TScriptEvent> ParseEventScript(const std::string& Path, const std::string& Text);
+/// Reads and parses the event script in the file Path; a file that cannot be read raises
+/// ERenderError as a bad line does.
+std::vector<TScriptEvent> LoadEventScript(const std::string& Path);
 
 /// Plays script events on the headless display into a shown form, letting the application
 /// handle each one (and its idle-time mouse tracking) before the next.
@@ -51,6 +54,8 @@ public:
   void Settle();
   void MoveTo(Integer X, Integer Y);
   void Play(const TScriptEvent& Event);
+  /// Settles, plays Events in order and settles again.
+  void PlayAll(const std::vector<TScriptEvent>& Events);
 
 private:
   THeadlessDisplay& FDisplay;

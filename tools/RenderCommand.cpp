@@ -309,6 +309,12 @@ void TScriptPlayer::Settle() {
   Application->ProcessMessages();
 }
 
+void TScriptPlayer::PlayAll(const std::vector<TScriptEvent>& Events) {
+  Settle();
+  for (const TScriptEvent& e : Events) Play(e);
+  Settle();
+}
+
 void TScriptPlayer::MoveTo(Integer X, Integer Y) {
   const TPoint p = FForm.ClientToScreen(TPoint{X, Y});
   FDisplay.MoveMouse(p.X, p.Y);
@@ -355,8 +361,7 @@ void TScriptPlayer::Play(const TScriptEvent& e) {
 TImage RenderForm(const TRenderOptions& Options) {
   const std::string text = FormText(Options.FormPath);
   std::vector<TScriptEvent> events;
-  if (!Options.ScriptPath.empty())
-    events = ParseEventScript(Options.ScriptPath, ReadTextFile(Options.ScriptPath));
+  if (!Options.ScriptPath.empty()) events = LoadEventScript(Options.ScriptPath);
 
   THeadlessOptions display;
   display.BitsPerPixel = Options.BitsPerPixel;
@@ -372,10 +377,7 @@ TImage RenderForm(const TRenderOptions& Options) {
     GetWindowRect(form->Handle(), &wr);
     if (wr.Left < 0 || wr.Top < 0 || wr.Right > Screen->Width() || wr.Bottom > Screen->Height())
       form->SetBounds(0, 0, form->Width(), form->Height());
-    TScriptPlayer player(headless, *form);
-    player.Settle();
-    for (const TScriptEvent& e : events) player.Play(e);
-    player.Settle();
+    TScriptPlayer(headless, *form).PlayAll(events);
     const TImage window = CaptureWindow(form->Handle());
     result = Options.ClientOnly ? ClientArea(*form, window) : window;
     delete form;
@@ -430,6 +432,10 @@ int RenderCommand(Args args, std::ostream& out, std::ostream& err) {
     return 1;
   }
   return 0;
+}
+
+std::vector<TScriptEvent> LoadEventScript(const std::string& Path) {
+  return ParseEventScript(Path, ReadTextFile(Path));
 }
 
 }  // namespace veneer::tools
