@@ -91,7 +91,6 @@ void TDIBFormShaper::ReadShape(TStream& Stream) {
   const Cardinal take = Cardinal(std::min<Int64>(n, available));
   if (take == 0) return;
   auto data = std::make_unique<Byte[]>(take);
-  std::memset(data.get(), 0, take);
   const Int64 got = Stream.Read(data.get(), take);
   FRegionData = std::move(data);
   FRegionDataSize = Cardinal(got);
@@ -106,13 +105,18 @@ void TDIBFormShaper::WriteShape(TStream& Stream) const {
   Stream.WriteBuffer(FRegionData.get(), FRegionDataSize);
 }
 
-void TDIBFormShaper::ApplyShape() {
-  if (!FRegionData) return;
-  FActive = true;
+HRGN TDIBFormShaper::CreateRegion() const {
+  if (!FRegionData || FRegionDataSize == 0) return HRGN{};
   // The data is copied into an aligned block: the header is read as 32-bit fields.
   std::vector<std::uint32_t> aligned((FRegionDataSize + 3) / 4);
   std::memcpy(aligned.data(), FRegionData.get(), FRegionDataSize);
-  FRegion = ExtCreateRegion(nullptr, FRegionDataSize, reinterpret_cast<const RGNDATA*>(aligned.data()));
+  return ExtCreateRegion(nullptr, FRegionDataSize, reinterpret_cast<const RGNDATA*>(aligned.data()));
+}
+
+void TDIBFormShaper::ApplyShape() {
+  if (!FRegionData) return;
+  FActive = true;
+  FRegion = CreateRegion();
   TWinControl* control = ControlToShape();
   if (control == nullptr) {
     if (FRegion) DeleteObject(FRegion);

@@ -70,6 +70,9 @@ public:
 
   [[nodiscard]] std::span<const Byte> RegionData() const { return {FRegionData.get(), FRegionDataSize}; }
   [[nodiscard]] Cardinal RegionDataSize() const { return FRegionDataSize; }
+  /// A new region made of the shape data (the caller owns it); null when there is no data or
+  /// no region can be made of it.
+  [[nodiscard]] HRGN CreateRegion() const;
   /// The last region made; the window owns it once SetWindowRgn has taken it.
   [[nodiscard]] HRGN Region() const { return FRegion; }
 

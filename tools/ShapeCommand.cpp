@@ -144,11 +144,7 @@ int Export(const std::string& Path, const std::string& Name, const std::string& 
   TDIBFormShaper reader(nullptr);
   TMemoryStream value(shaper.Value);
   reader.ReadShape(value);
-  std::vector<std::uint32_t> aligned((reader.RegionDataSize() + 3) / 4);
-  if (reader.RegionDataSize()) std::memcpy(aligned.data(), reader.RegionData().data(), reader.RegionDataSize());
-  const HRGN region =
-      reader.RegionDataSize() ? ExtCreateRegion(nullptr, reader.RegionDataSize(), reinterpret_cast<const RGNDATA*>(aligned.data()))
-                              : HRGN{};
+  const HRGN region = reader.CreateRegion();
   if (!region) throw EInvalidArgument(Path + ": the shape of " + Name + " is damaged (no region can be made of it)");
   std::vector<std::uint32_t> data((GetRegionData(region, 0, nullptr) + 3) / 4);
   auto* rgn = reinterpret_cast<RGNDATA*>(data.data());
