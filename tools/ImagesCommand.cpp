@@ -50,10 +50,7 @@ struct TFoundList {
   bool HasCollection = false;
 };
 
-bool IsImageListClass(const std::string& ClassName) {
-  if (TClass c = GetClass(ClassName)) return c->InheritsFrom(TCustomDIBImageList::StaticClass());
-  return SameText(ClassName, "TDIBImageList");
-}
+bool IsImageListClass(const std::string& ClassName) { return IsStoredClass<TCustomDIBImageList>(ClassName, "TDIBImageList"); }
 
 // Another kind of image list (the toolkit's own, or a third party's): named so that a form
 // holding only those is not reported as holding no image list at all.
@@ -275,9 +272,7 @@ int Import(Args Files, bool Masked, std::ostream& out, std::ostream& err) {
     }
     if (!list->HasCollection) w.WriteListEnd();
   }
-  std::vector<Byte> result(form.Binary.begin(), form.Binary.begin() + list->InsertAt);
-  result.insert(result.end(), entries.Bytes().begin(), entries.Bytes().end());
-  result.insert(result.end(), form.Binary.begin() + list->InsertAt, form.Binary.end());
+  const std::vector<Byte> result = SpliceBinary(form.Binary, list->InsertAt, list->InsertAt, entries.Bytes());
 
   // The new form keeps the shape of the old one.
   SaveStoredForm(result, form.Format, outPath, out);

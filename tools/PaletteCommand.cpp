@@ -51,10 +51,7 @@ struct TFoundPalette {
   std::optional<std::vector<Byte>> Table;
 };
 
-bool IsPaletteClass(const std::string& ClassName) {
-  if (TClass c = GetClass(ClassName)) return c->InheritsFrom(TDIBPalette::StaticClass());
-  return SameText(ClassName, "TDIBPalette");
-}
+bool IsPaletteClass(const std::string& ClassName) { return IsStoredClass<TDIBPalette>(ClassName, "TDIBPalette"); }
 
 class TPaletteVisitor : public TFormVisitor {
 public:

@@ -44,10 +44,7 @@ struct TFoundShaper {
   std::vector<Byte> Value;   // its bytes, without tag and length
 };
 
-bool IsShaperClass(const std::string& ClassName) {
-  if (TClass c = GetClass(ClassName)) return c->InheritsFrom(TDIBFormShaper::StaticClass());
-  return SameText(ClassName, "TDIBFormShaper");
-}
+bool IsShaperClass(const std::string& ClassName) { return IsStoredClass<TDIBFormShaper>(ClassName, "TDIBFormShaper"); }
 
 // Finds the first component of the name and its "FormShape" value.
 class TShaperFinder : public TFormVisitor {
@@ -118,10 +115,7 @@ int Import(const std::string& Path, const std::string& Name, const std::string& 
   }
   const Int64 from = shaper.ValueStart >= 0 ? shaper.ValueStart : shaper.PropertiesEnd;
   const Int64 to = shaper.ValueStart >= 0 ? shaper.ValueEnd : shaper.PropertiesEnd;
-  std::vector<Byte> result(form.Binary.begin(), form.Binary.begin() + from);
-  result.insert(result.end(), encoded.Bytes().begin(), encoded.Bytes().end());
-  result.insert(result.end(), form.Binary.begin() + to, form.Binary.end());
-  SaveStoredForm(result, form.Format, OutPath, out);
+  SaveStoredForm(SpliceBinary(form.Binary, from, to, encoded.Bytes()), form.Format, OutPath, out);
 
   TRect bound = rects.front();
   for (const TRect& r : rects)

@@ -72,4 +72,12 @@ void SaveStoredForm(const std::vector<Byte>& Binary, TFormStreamFormat Format, c
   WriteOutput(Path, Out, [&](TStream& s) { shaped.SaveToStream(s); });
 }
 
+std::vector<Byte> SpliceBinary(const std::vector<Byte>& Binary, Int64 From, Int64 To,
+                               std::span<const Byte> Bytes) {
+  std::vector<Byte> result(Binary.begin(), Binary.begin() + std::ptrdiff_t(From));
+  result.insert(result.end(), Bytes.begin(), Bytes.end());
+  result.insert(result.end(), Binary.begin() + std::ptrdiff_t(To), Binary.end());
+  return result;
+}
+
 }  // namespace veneer::tools

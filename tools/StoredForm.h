@@ -6,10 +6,13 @@
 // other byte as it was.
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/core/ObjectText.h"
+#include "platform/core/SysUtils.h"
 #include "platform/core/Types.h"
 
 namespace veneer {
@@ -38,6 +41,18 @@ public:
   /// Reader stands at the end of the object's property list (where new properties would go).
   virtual void EndProperties(const TWalkedObject& Object, TReader& Reader) { (void)Object, (void)Reader; }
 };
+
+/// Whether a stored object of class ClassName is a T: a registered class derived from it, or,
+/// when the class is not registered, one named Name.
+template <class T>
+[[nodiscard]] bool IsStoredClass(const std::string& ClassName, std::string_view Name) {
+  if (TClass c = GetClass(ClassName)) return c->InheritsFrom(T::StaticClass());
+  return SameText(ClassName, Name);
+}
+
+/// Binary with its bytes From..To (To not included; From == To inserts) replaced by Bytes.
+[[nodiscard]] std::vector<Byte> SpliceBinary(const std::vector<Byte>& Binary, Int64 From, Int64 To,
+                                             std::span<const Byte> Bytes);
 
 /// Reads the signature, then every object depth first (nesting is limited to 64 levels).
 void WalkForm(TReader& Reader, TFormVisitor& Visitor);
