@@ -17,12 +17,15 @@
 #include <random>
 #include <vector>
 
+#include "bench/PixelData.h"
 #include "controls/LensPainter.h"
 #include "controls/SliderPainter.h"
 #include "resources/DIBImageList.h"
 
 namespace veneer {
 namespace {
+
+using bench::Premultiply;
 
 constexpr int kLens = 153;
 
@@ -59,16 +62,6 @@ std::vector<Cardinal> RingFrame(int n) {
 void Load(TAbstractSuperDIB& DIB, const std::vector<Cardinal>& Pixels, int w, int h) {
   DIB.Resize(Word(w), Word(h));
   for (int y = 0; y < h; ++y) std::memcpy(DIB.ScanLine(y), Pixels.data() + size_t(y) * w, size_t(w) * 4);
-}
-
-std::vector<Cardinal> Premultiply(std::vector<Cardinal> v) {
-  for (auto& p : v) {
-    const Cardinal a = p >> 24;
-    Cardinal out = p & 0xFF000000u;
-    for (int s = 0; s < 24; s += 8) out |= ((((p >> s) & 0xFF) * a) / 255) << s;
-    p = out;
-  }
-  return v;
 }
 
 void SetRate(benchmark::State& state, double pixels) {

@@ -13,11 +13,14 @@
 #include <initializer_list>
 #include <vector>
 
+#include "bench/PixelData.h"
 #include "dib/Combiners.h"
 #include "dib/Rotation.h"
 
 namespace veneer {
 namespace {
+
+using bench::Premultiply;
 
 struct TSize2 {
   int W, H;
@@ -42,17 +45,6 @@ std::vector<Cardinal> MakePixels(int w, int h, Alpha kind, unsigned seed) {
       if (i < v.size()) ++i;  // the edge pixel keeps its random alpha
       opaque = !opaque;
     }
-  }
-  return v;
-}
-
-// Premultiplied copy for pixman, whose OVER expects premultiplied colour.
-std::vector<Cardinal> Premultiply(std::vector<Cardinal> v) {
-  for (auto& p : v) {
-    const Cardinal a = p >> 24;
-    Cardinal out = p & 0xFF000000u;
-    for (int s = 0; s < 24; s += 8) out |= ((((p >> s) & 0xFF) * a) / 255) << s;
-    p = out;
   }
   return v;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/PixelData.h"
 #include "framework/DIBImageContainer.h"
 #include "framework/FrameworkClasses.h"
 #include "platform/display/Headless.h"
@@ -176,12 +177,6 @@ BENCHMARK(BM_MemcpyWindow)->Unit(benchmark::kMicrosecond);
 // opacities as a constant mask (colour-keyed images as alpha images whose key pixels are
 // clear), then a copy to the window.
 void BM_PixmanLayerStack(benchmark::State& state) {
-  auto premultiply = [](Cardinal p) {
-    const Cardinal a = p >> 24;
-    Cardinal out = p & 0xFF000000u;
-    for (int s = 0; s < 24; s += 8) out |= ((((p >> s) & 0xFF) * a) / 255) << s;
-    return out;
-  };
   std::vector<Cardinal> tile(size_t(kTile) * kTile);
   for (Integer y = 0; y < kTile; ++y)
     for (Integer x = 0; x < kTile; ++x) tile[size_t(y) * kTile + size_t(x)] = PixelAt(x, y, 0, false);
@@ -202,7 +197,7 @@ void BM_PixmanLayerStack(benchmark::State& state) {
       for (Integer x = 0; x < 64; ++x) {
         Cardinal v = PixelAt(x, y, i + 1, l.Masked);
         if (l.Keyed && (x + y) % 5 == 0) v = 0;
-        p[size_t(y) * 64 + size_t(x)] = premultiply(v);
+        p[size_t(y) * 64 + size_t(x)] = bench::PremultiplyPixel(v);
       }
     pixels.push_back(std::move(p));
     images.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, pixels.back().data(), 64 * 4));
