@@ -368,16 +368,18 @@ void TAbstractSuperDIB::DrawStraight(Integer X, Integer Y, Integer Width, Intege
 void TAbstractSuperDIB::DrawRotated(Integer X, Integer Y, Integer Width, Integer Height,
                                     TAbstractSuperDIB& Dest) {
   if (FScaleX == 0.0 || FScaleY == 0.0) throw EZeroDivide("Floating point division by zero");
-  // As on the straight path, an area without pixels draws nothing (rather than a temporary
-  // whose size wrapped round to 65535).
-  if (Width < 1 || Height < 1) return;
-  Word tw = Word(Width), th = Word(Height);
+  // As on the straight path, an area without pixels draws nothing, and so does one (or an
+  // auto-sized box) wider or taller than a surface can be: its temporary's size would wrap.
+  constexpr Integer kSide = 65535;
+  if (Width < 1 || Height < 1 || Width > kSide || Height > kSide) return;
+  Integer tw = Width, th = Height;
   if (FAutoSize) {
     const TPoint box = GetRotatedSize(Word(Width), Word(Height), FAngle, FScaleX, FScaleY);
-    tw = Word(box.X);
-    th = Word(box.Y);
+    if (box.X > kSide || box.Y > kSide) return;
+    tw = box.X;
+    th = box.Y;
   }
-  std::unique_ptr<TAbstractSuperDIB> temp = CreateTemporary(tw, th);
+  std::unique_ptr<TAbstractSuperDIB> temp = CreateTemporary(Word(tw), Word(th));
   RotateScaleTo(*temp);
   temp->SetMasked(FMasked);
   temp->SetOpacity(FOpacity);

@@ -563,7 +563,7 @@ TEST(MemoryDIB, RotatedDrawKeysAndBlendsWithTheDrawingSurfacesSettings) {
   EXPECT_EQ(Cardinal((255 * 127) >> 8) * 0x010101u, back->Pixel(7, 7));
 }
 
-TEST(MemoryDIB, RotatedDrawOfAnEmptyAreaDrawsNothing) {
+TEST(MemoryDIB, RotatedDrawOfAnEmptyOrOversizedAreaDrawsNothing) {
   auto src = Numbered(8, 8);
   src->SetAngle(30);
   for (bool autoSize : {false, true}) {
@@ -572,8 +572,18 @@ TEST(MemoryDIB, RotatedDrawOfAnEmptyAreaDrawsNothing) {
     ChangeCounter changes(*dst);
     src->Draw(0, 0, -3, 8, *dst, 0, 0);
     src->Draw(0, 0, 8, 0, *dst, 0, 0);
+    // Wider than a surface can be: the temporary's size would wrap round.
+    src->Draw(0, 0, 65536 + 4, 8, *dst, 0, 0);
     EXPECT_EQ(0, changes.Count);
   }
+  // An auto-sized box that turns out wider than a surface.
+  src->SetAutoSize(true);
+  src->SetAngle(0);
+  src->SetScale(400.0);
+  auto dst = Plain(8, 8, 0x01020304u);
+  ChangeCounter changes(*dst);
+  src->Draw(0, 0, 20000, 8, *dst, 0, 0);
+  EXPECT_EQ(0, changes.Count);
 }
 
 TEST(MemoryDIB, ZeroScaleRaisesEZeroDivideAndWritesNothing) {
