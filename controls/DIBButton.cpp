@@ -1,6 +1,6 @@
 #include "controls/DIBButton.h"
 
-#include "controls/ToolkitProperties.h"
+#include "controls/ControlProperties.h"
 #include "framework/DIBContainer.h"
 #include "platform/core/TypInfo.h"
 #include "platform/ui/ActnList.h"
@@ -226,7 +226,7 @@ VENEER_BEGIN_PROPERTIES(TDIBButton)
   .Property("Action", &TDIBButton::Action, &TDIBButton::SetAction)
   .Publish("Constraints");
   PublishToolkitProperties(veneerBuilder);
-  PublishControlEvents(veneerBuilder, false)
+  PublishControlEvents(veneerBuilder, peClick)
 VENEER_END_PROPERTIES
 
 }  // namespace veneer

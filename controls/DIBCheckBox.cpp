@@ -1,6 +1,6 @@
 #include "controls/DIBCheckBox.h"
 
-#include "controls/ToolkitProperties.h"
+#include "controls/ControlProperties.h"
 #include "platform/core/TypInfo.h"
 
 namespace veneer {
@@ -41,7 +41,7 @@ VENEER_BEGIN_PROPERTIES(TDIBCheckBox)
   .Publish("Opacity")
   .Publish("TabOrder");
   PublishToolkitProperties(veneerBuilder);
-  PublishControlEvents(veneerBuilder, false)
+  PublishControlEvents(veneerBuilder, peClick)
 VENEER_END_PROPERTIES
 
 }  // namespace veneer

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "controls/FadeRamp.h"
-#include "controls/ToolkitProperties.h"
+#include "controls/ControlProperties.h"
 #include "framework/DIBContainer.h"
 #include "platform/core/TypInfo.h"
 #include "platform/gdi/Gdi.h"
@@ -221,7 +221,7 @@ VENEER_BEGIN_PROPERTIES(TDIBFadeLabel)
   .Publish("Opacity")
   .Publish("TabOrder");
   PublishToolkitProperties(veneerBuilder);
-  PublishControlEvents(veneerBuilder, true)
+  PublishControlEvents(veneerBuilder, peClicks)
 VENEER_END_PROPERTIES
 
 }  // namespace veneer
