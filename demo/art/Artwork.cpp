@@ -276,24 +276,40 @@ C DragBar(P p) {
 
 // --- the creature ----------------------------------------------------------------------------
 
+/// One tapering segment of a tentacle: from A (radius RA) to B (radius RB).
+struct TSegment {
+  P A, B;
+  float RA, RB;
+};
+
+/// Three tentacles, each a chain of five tapering segments curling outward; laid out once, as
+/// every sample of the creature asks for them.
+const std::array<TSegment, 15>& Tentacles() {
+  static const std::array<TSegment, 15> segments = [] {
+    std::array<TSegment, 15> out{};
+    const P starts[3] = {{60, 318}, {89, 326}, {118, 318}};
+    const float bend[3] = {-1, 0, 1};
+    for (int t = 0; t < 3; ++t) {
+      P a = starts[t];
+      float r = 11, angle = 180 + bend[t] * 6;
+      for (int s = 0; s < 5; ++s) {
+        const P b = a + Rotate({0, -1}, angle) * 11.5f;
+        out[size_t(t * 5 + s)] = {a, b, r, r * 0.82f};
+        a = b;
+        r *= 0.82f;
+        angle += bend[t] * 14 + (t == 1 ? (s % 2 ? 12 : -12) : 0);
+      }
+    }
+    return out;
+  }();
+  return segments;
+}
+
 float AlienBody(P p) {
   float d = Ellipse(p, {89, 78}, 58, 50);                                 // head
   d = SmoothUnion(d, Taper(p, {89, 118}, {89, 236}, 15, 11), 14);         // neck
   d = SmoothUnion(d, Ellipse(p, {89, 283}, 50, 52), 16);                  // body
-  // Three tentacles, each a chain of tapering segments curling outward.
-  const P starts[3] = {{60, 318}, {89, 326}, {118, 318}};
-  const float bend[3] = {-1, 0, 1};
-  for (int t = 0; t < 3; ++t) {
-    P a = starts[t];
-    float r = 11, angle = 180 + bend[t] * 6;
-    for (int s = 0; s < 5; ++s) {
-      const P b = a + Rotate({0, -1}, angle) * 11.5f;
-      d = SmoothUnion(d, Taper(p, a, b, r, r * 0.82f), 5);
-      a = b;
-      r *= 0.82f;
-      angle += bend[t] * 14 + (t == 1 ? (s % 2 ? 12 : -12) : 0);
-    }
-  }
+  for (const TSegment& s : Tentacles()) d = SmoothUnion(d, Taper(p, s.A, s.B, s.RA, s.RB), 5);
   // Antennae.
   d = SmoothUnion(d, Taper(p, {66, 40}, {40, 8}, 4, 2), 6);
   d = SmoothUnion(d, Taper(p, {112, 40}, {138, 8}, 4, 2), 6);

@@ -19,17 +19,23 @@ C Bevel(const Sdf& Shape, P p, C Base, float BevelWidth, float Dome, float Shine
   float nx = -dx * k, ny = -dy * k, nz = 1;
   const float nl = std::sqrt(nx * nx + ny * ny + nz * nz);
   nx /= nl, ny /= nl, nz /= nl;
-  const TLight l;
-  const float ll = std::sqrt(l.x * l.x + l.y * l.y + l.z * l.z);
-  const float lx = l.x / ll, ly = l.y / ll, lz = l.z / ll;
-  const float diffuse = std::max(0.0f, nx * lx + ny * ly + nz * lz);
-  // Blinn half vector between the light and the viewer (0, 0, 1).
-  float hx = lx, hy = ly, hz = lz + 1;
-  const float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-  hx /= hl, hy /= hl, hz /= hl;
-  const float spec = std::pow(std::max(0.0f, nx * hx + ny * hy + nz * hz), Gloss) * Shine;
+  // The light's direction and the Blinn half vector between it and the viewer (0, 0, 1), the
+  // same for every sample.
+  static const struct TLightVectors {
+    float lx, ly, lz, hx, hy, hz;
+  } v = [] {
+    const TLight l;
+    const float ll = std::sqrt(l.x * l.x + l.y * l.y + l.z * l.z);
+    const float lx = l.x / ll, ly = l.y / ll, lz = l.z / ll;
+    float hx = lx, hy = ly, hz = lz + 1;
+    const float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
+    hx /= hl, hy /= hl, hz /= hl;
+    return TLightVectors{lx, ly, lz, hx, hy, hz};
+  }();
+  const float diffuse = std::max(0.0f, nx * v.lx + ny * v.ly + nz * v.lz);
+  const float spec = std::pow(std::max(0.0f, nx * v.hx + ny * v.hy + nz * v.hz), Gloss) * Shine;
   // Ambient plus diffuse, normalised so a flat face keeps about its base colour.
-  const float flat = lz;
+  const float flat = v.lz;
   C c = Lit(Base, 0.35f + 0.65f * diffuse / flat);
   return AddLight(c, spec);
 }
