@@ -25,9 +25,10 @@ using veneer::Word;
 
 enum class TCoder { Alone, Plain, Shared };
 
+// The shared coding's pieces: small, so that a few of them follow one another.
+constexpr unsigned kPiece = 8192;
+
 std::vector<Byte> Encode(const std::vector<Byte>& in, TCoder coder) {
-  veneer::TLZH lzh;
-  lzh.SetThreads(1);
   std::vector<Byte> code;
   size_t pos = 0;
   Integer read = 0;
@@ -40,8 +41,11 @@ std::vector<Byte> Encode(const std::vector<Byte>& in, TCoder coder) {
     n = count;
   };
   if (coder == TCoder::Shared) {
-    read = veneer::detail::LzhEncode(get, put, {2, 8192, 8192, 2, true});
+    read = veneer::detail::LzhEncode(
+        get, put, {.Workers = 2, .FirstBytes = kPiece, .PieceBytes = kPiece, .Ahead = 2, .CoderApart = true});
   } else {
+    veneer::TLZH lzh;
+    lzh.SetThreads(1);
     (lzh.*(coder == TCoder::Plain ? &veneer::TLZH::EncodePlain : &veneer::TLZH::Encode))(read, get, put);
   }
   if (read != Integer(in.size())) __builtin_trap();
@@ -88,11 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   Check(stretched, sampled);
   // Longer still, each copy of the stretched input changed in one byte more.
   std::vector<Byte> longer;
-  for (unsigned copy = 0; longer.size() < 3 * 8192 + 100; ++copy) {
+  for (unsigned copy = 0; longer.size() < 3 * kPiece + 100; ++copy) {
     longer.insert(longer.end(), stretched.begin(), stretched.end());
     longer[longer.size() - 1 - (copy * 7919) % stretched.size()] ^= Byte(copy + 1);
   }
-  longer.resize(3 * 8192 + data[size - 1] % 100);
+  longer.resize(3 * kPiece + data[size - 1] % 100);
   if (Encode(longer, TCoder::Shared) != Encode(longer, TCoder::Alone)) __builtin_trap();
   return 0;
 }
