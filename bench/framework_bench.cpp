@@ -15,7 +15,6 @@
 #include "framework/FrameworkClasses.h"
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/ToolkitClasses.h"
 #include "platform/wm/DisplayBackend.h"
 #include "platform/wm/WinUser.h"
 

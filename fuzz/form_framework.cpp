@@ -16,7 +16,6 @@
 #include "platform/core/TypInfo.h"
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/ToolkitClasses.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer {

@@ -24,7 +24,6 @@
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/ToolkitClasses.h"
 #include "platform/wm/WinUser.h"
 #include "tools/Commands.h"
 #include "tools/Render.h"
