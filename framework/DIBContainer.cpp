@@ -499,9 +499,12 @@ void TCustomDIBContainer::PaintDIBControls(HDC DC) {
     auto* w = dynamic_cast<TWinControl*>(Controls(i));
     if (w == nullptr || !ShownForPaint(w) || !w->Ctl3D() || !w->ControlStyle().Contains(csFramed))
       continue;
-    const RECT bounds = w->BoundsRect();
+    // The frame lies one pixel around the child: a rectangle that meets only the frame
+    // renews it too.
+    const RECT framed = Rect(w->Left() - 1, w->Top() - 1, w->Left() + w->Width() + 1,
+                             w->Top() + w->Height() + 1);
     RECT common{};
-    if (!IntersectRect(&common, &bounds, &update)) continue;
+    if (!IntersectRect(&common, &framed, &update)) continue;
     HBRUSH shadow = CreateSolidBrush(COLORREF(ColorToRGB(clBtnShadow)));
     const RECT outer = Rect(w->Left() - 1, w->Top() - 1, w->Left() + w->Width(), w->Top() + w->Height());
     FrameRect(DC, &outer, shadow);

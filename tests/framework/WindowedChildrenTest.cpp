@@ -211,6 +211,14 @@ TEST_F(WindowedChildren, AFramedWindowedChildIsFramedInShadowAndHighlightAroundI
     EXPECT_EQ(at(180, 70), black);
   };
   check(Client(), "shown");
+  // A repaint of the container's area beside the panel, that leaves out the panel itself,
+  // renews the frame's edge that lies in it.
+  const RECT left = Rect(0, 50, 20, 120);
+  InvalidateRect(Container->Handle(), &left, FALSE);
+  check(Client(), "after a repaint left of the panel");
+  const RECT below = Rect(0, 100, 200, 120);
+  InvalidateRect(Container->Handle(), &below, FALSE);
+  check(Client(), "after a repaint below the panel");
   // Without the 3-D look there is no frame.
   Framed->SetCtl3D(false);
   Container->Invalidate();
