@@ -245,8 +245,8 @@ bool TCustomDIBContainer::ActiveControlWantsKey(TMessage& Message) {
   if (control == nullptr) return false;
   TWMKey key(Message);
   // A shortcut runs on the key's press only: asking again for its release would run the item
-  // a second time.
-  if (Message.Msg != CN_KEYUP && control->IsMenuKey(key)) {
+  // a second time, and a character's code is no key code ('t' is that of F5).
+  if (Message.Msg == CN_KEYDOWN && control->IsMenuKey(key)) {
     FMenuKeyHandled = true;
     return false;
   }

@@ -352,5 +352,15 @@ TEST_F(Shortcuts, AFormShortcutAndAnApplicationKeyHookEachRunOncePerPress) {
   }
 }
 
+TEST_F(Shortcuts, ACharacterIsNeverTakenForAShortcut) {
+  // 't' is character 0x74, the key code of F5.
+  Container->SetActiveControl(A);
+  A->Log.clear();
+  Display->TypeText("t");
+  Settle();
+  EXPECT_EQ(HookRuns, 0);
+  EXPECT_EQ(A->Log, (Strings{"keydown 84", "char t"}));
+}
+
 }  // namespace
 }  // namespace veneer::test
