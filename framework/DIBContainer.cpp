@@ -272,9 +272,18 @@ bool TCustomDIBContainer::ActiveControlWantsKey(TMessage& Message) {
   return true;
 }
 
+void TCustomDIBContainer::Deliver(TMessage& Message, UINT Msg) {
+  Message.Result = FActiveControl->Perform(Msg, Message.WParam, Message.LParam);
+  // A result of 0 lets the message loop dispatch the key message to this window next.
+  if (Message.Result == 0) {
+    FRoutedMsg = Msg;
+    FRoutedKey = Message.WParam;
+  }
+}
+
 void TCustomDIBContainer::RouteKey(TMessage& Message, UINT Msg) {
-  if (ActiveControlWantsKey(Message))
-    Message.Result = FActiveControl->Perform(Msg, Message.WParam, Message.LParam);
+  FRoutedMsg = 0;
+  if (ActiveControlWantsKey(Message)) Deliver(Message, Msg);
 }
 
 void TCustomDIBContainer::CNChar(TMessage& Message) { RouteKey(Message, WM_CHAR); }
@@ -283,8 +292,9 @@ void TCustomDIBContainer::CNKeyUp(TMessage& Message) { RouteKey(Message, WM_KEYU
 
 void TCustomDIBContainer::CNKeyDown(TMessage& Message) {
   FMenuKeyHandled = false;
+  FRoutedMsg = 0;
   if (ActiveControlWantsKey(Message)) {
-    Message.Result = FActiveControl->Perform(WM_KEYDOWN, Message.WParam, Message.LParam);
+    Deliver(Message, WM_KEYDOWN);
     return;
   }
   // The shortcut ran; the toolkit's own handling would ask the menus again.
@@ -331,6 +341,16 @@ void TCustomDIBContainer::Dispatch(TMessage& Message) {
     case WM_PAINT: WMPaint(Message); return;
     case WM_ERASEBKGND: return;
     case WM_GETDLGCODE: WMGetDlgCode(Message); return;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+      if (Message.Msg == FRoutedMsg && Message.WParam == FRoutedKey) {
+        FRoutedMsg = 0;
+        DefaultHandler(Message);
+        return;
+      }
+      inherited::Dispatch(Message);
+      return;
     case CN_KEYDOWN: CNKeyDown(Message); return;
     case CN_KEYUP: CNKeyUp(Message); return;
     case CN_CHAR: CNChar(Message); return;

@@ -258,7 +258,10 @@ TEST_F(WindowedChildren, KeyPreviewAndNoStandardEventsDecideWhoHearsAKey) {
   };
   const std::vector<Case> cases = {
       {false, false, false, 0, 0, 1, 1},
+      {true, false, false, 1, 1, 1, 1},
+      {true, true, false, 1, 1, 0, 0},
       {false, false, true, 0, 0, 0, 0},
+      {true, false, true, 1, 1, 0, 0},
   };
   Container->SetActiveControl(A);
   for (const Case& c : cases) {
