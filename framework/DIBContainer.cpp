@@ -229,7 +229,14 @@ void TCustomDIBContainer::CMFocusChanged(TMessage& Message) {
   if (sender != nullptr && sender->Parent() == this) {
     SetActiveControl(sender);
   } else if (sender == this) {
-    if (Is<TWinControl>(LastTabControl()) && ShiftDown()) SelectPrevTabControl();
+    if (Is<TWinControl>(LastTabControl()) && ShiftDown()) {
+      SelectPrevTabControl();
+    } else if (Is<TWinControl>(FActiveControl) && !FTabList.empty()) {
+      // The focus came back from a windowed child (Tab past the last one wraps to the
+      // container, which sees no enter then): the child has lost it, the first control takes
+      // it as on entering.
+      SetActiveControl(FirstTabControl());
+    }
   } else {
     SetActiveControl(nullptr);
   }

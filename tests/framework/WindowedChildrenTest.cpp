@@ -147,6 +147,20 @@ TEST_F(WindowedChildren, EveryWindowedChildComesAfterTheWindowlessOnesInTheTabOr
   EXPECT_EQ(Container->LastTabControl(), Plain);
 }
 
+TEST_F(WindowedChildren, TabAndShiftTabCrossFromWindowlessToWindowedChildrenAndBack) {
+  EXPECT_EQ(ActiveName(), "B") << "the form's first window is the container";
+  EXPECT_EQ(Walk(5), (Strings{"A", "Plain", "Framed", "B", "A"}));
+  EXPECT_FALSE(B->Focused());
+  EXPECT_TRUE(A->Focused());
+  EXPECT_EQ(Walk(5, true), (Strings{"B", "Framed", "Plain", "A", "B"}));
+  // The window system's focus went with the walk: on a panel it is the panel's or the
+  // container's window, never one outside.
+  Walk(2);
+  EXPECT_EQ(ActiveName(), "Plain");
+  EXPECT_NE(GetFocus(), Outside->Handle());
+  EXPECT_TRUE(Container->TabStop());
+}
+
 TEST_F(WindowedChildren, AWindowedChildTakingTheFocusBecomesTheActiveControl) {
   Container->SetActiveControl(A);
   A->Log.clear();
