@@ -200,7 +200,15 @@ void TCustomDIBContainer::SetActiveControl(TControl* Control) {
     // The old control's exit handler may have freed the new one.
     if (Control != nullptr && !IsChild(Control)) Control = nullptr;
     FActiveControl = Control;
-    if (Control != nullptr) Control->Perform(WM_SETFOCUS, 0, 0);
+    auto* window = dynamic_cast<TWinControl*>(Control);
+    if (window != nullptr && window->CanFocus() && GetFocus() != window->Handle()) {
+      // A windowed child takes the keyboard itself: the form's focus follows, so its keys
+      // reach it and the form's Tab goes on from it. Its focus change comes back here as
+      // CM_FOCUSCHANGED, ignored while this runs.
+      window->SetFocus();
+    } else if (Control != nullptr) {
+      Control->Perform(WM_SETFOCUS, 0, 0);
+    }
     if (OnActiveControlChange) OnActiveControlChange(this);
   } catch (...) {
     FChangingActiveControl = false;

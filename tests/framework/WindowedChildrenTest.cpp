@@ -161,6 +161,25 @@ TEST_F(WindowedChildren, TabAndShiftTabCrossFromWindowlessToWindowedChildrenAndB
   EXPECT_TRUE(Container->TabStop());
 }
 
+TEST_F(WindowedChildren, TabIntoAWindowedChildGivesItTheKeyboard) {
+  Strings keys;
+  Plain->OnKeyDown = [&](TObject*, Word& K, TShiftState) { keys.push_back(Format("down %d", K)); };
+  Plain->OnKeyPress = [&](TObject*, char& K) { keys.push_back(std::string("char ") + K); };
+  Container->SetActiveControl(A);
+  Key(VK_TAB);
+  ASSERT_EQ(ActiveName(), "Plain");
+  EXPECT_EQ(GetFocus(), Plain->Handle());
+  EXPECT_EQ(Screen->ActiveControl(), Plain);
+  Key('Q');
+  EXPECT_EQ(keys, (Strings{"down 81", "char q"}));
+  // With the one windowed child left, Tab from it comes straight back to the first control.
+  Framed->SetTabStop(false);
+  Key(VK_TAB);
+  EXPECT_EQ(ActiveName(), "B");
+  EXPECT_EQ(GetFocus(), Container->Handle());
+  EXPECT_EQ(Walk(3), (Strings{"A", "Plain", "B"}));
+}
+
 TEST_F(WindowedChildren, AWindowedChildTakingTheFocusBecomesTheActiveControl) {
   Container->SetActiveControl(A);
   A->Log.clear();
@@ -340,9 +359,15 @@ protected:
 
 TEST_F(Shortcuts, AFormShortcutAndAnApplicationKeyHookEachRunOncePerPress) {
   // Where the keyboard is when the keys come: on a windowless control, on a windowed child
-  // that took the focus, on the container with no active control.
+  // that Tab reached, on one that took the focus itself, on the container with no active
+  // control.
   const std::vector<std::pair<const char*, std::function<void()>>> places = {
       {"windowless", [&] { Container->SetActiveControl(A); }},
+      {"tabbed to a panel", [&] {
+         Container->SetActiveControl(A);
+         Key(VK_TAB);
+         ASSERT_EQ(GetFocus(), Plain->Handle());
+       }},
       {"panel focused", [&] {
          Container->SetActiveControl(A);
          Plain->SetFocus();
