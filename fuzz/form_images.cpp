@@ -13,7 +13,7 @@
 #include "dib/DIBData.h"
 #include "resources/DIBCells.h"
 #include "resources/DIBImageList.h"
-#include "tests/framework/FeatureTestSupport.h"
+#include "support/FeatureFixtures.h"
 
 namespace veneer {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dib/DIBPalette.h"
+#include "framework/DIBPalette.h"
 #include "framework/FrameworkClasses.h"
 #include "platform/core/Filer.h"
 #include "platform/core/Stream.h"
