@@ -201,10 +201,10 @@ void TCustomDIBContainer::SetActiveControl(TControl* Control) {
     if (Control != nullptr && !IsChild(Control)) Control = nullptr;
     FActiveControl = Control;
     auto* window = dynamic_cast<TWinControl*>(Control);
-    if (window != nullptr && window->CanFocus() && GetFocus() != window->Handle()) {
-      // A windowed child takes the keyboard itself: the form's focus follows, so its keys
-      // reach it and the form's Tab goes on from it. Its focus change comes back here as
-      // CM_FOCUSCHANGED, ignored while this runs.
+    if (window != nullptr && HandleAllocated() && GetFocus() == Handle() && window->CanFocus()) {
+      // The container's window has the keyboard (Tab moved on from a windowless control): the
+      // windowed child takes it, so its keys reach it and the form's Tab goes on from it. Its
+      // focus change comes back here as CM_FOCUSCHANGED, ignored while this runs.
       window->SetFocus();
     } else if (Control != nullptr) {
       Control->Perform(WM_SETFOCUS, 0, 0);

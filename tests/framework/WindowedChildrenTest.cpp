@@ -178,6 +178,11 @@ TEST_F(WindowedChildren, TabIntoAWindowedChildGivesItTheKeyboard) {
   EXPECT_EQ(ActiveName(), "B");
   EXPECT_EQ(GetFocus(), Container->Handle());
   EXPECT_EQ(Walk(3), (Strings{"A", "Plain", "B"}));
+  // Activated in code on a hidden form, a windowed child takes no window focus.
+  Form->Hide();
+  Settle();
+  EXPECT_NO_THROW(Container->SetActiveControl(Plain));
+  EXPECT_EQ(ActiveName(), "Plain");
 }
 
 TEST_F(WindowedChildren, AWindowedChildTakingTheFocusBecomesTheActiveControl) {
