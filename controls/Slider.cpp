@@ -49,20 +49,9 @@ void TCustomDIBSlider::SetOverlayBorderX(Byte Value) { SetLayoutValue(FOverlayBo
 void TCustomDIBSlider::SetOverlayBorderY(Byte Value) { SetLayoutValue(FOverlayBorderY, Value); }
 void TCustomDIBSlider::SetPointerOffset(Integer Value) { SetLayoutValue(FPointerOffset, Value); }
 
-void TCustomDIBSlider::SetOverlayOpacity(Byte Value) {
-  FOverlayOpacity = Value;
-  Invalidate();
-}
-
-void TCustomDIBSlider::SetPointerOpacityLow(Byte Value) {
-  FPointerOpacityLow = Value;
-  Invalidate();
-}
-
-void TCustomDIBSlider::SetPointerOpacityHigh(Byte Value) {
-  FPointerOpacityHigh = Value;
-  Invalidate();
-}
+void TCustomDIBSlider::SetOverlayOpacity(Byte Value) { SetLookValue(FOverlayOpacity, Value); }
+void TCustomDIBSlider::SetPointerOpacityLow(Byte Value) { SetLookValue(FPointerOpacityLow, Value); }
+void TCustomDIBSlider::SetPointerOpacityHigh(Byte Value) { SetLookValue(FPointerOpacityHigh, Value); }
 
 void TCustomDIBSlider::SetAutoSize(bool Value) {
   FAutoSize = Value;

@@ -86,6 +86,12 @@ protected:
     Self().UpdateGeometry();
     Invalidate();
   }
+  /// Store and Invalidate: the setters of what only the drawing depends on.
+  template <class V>
+  void SetLookValue(V& Field, V Value) {
+    Field = Value;
+    Invalidate();
+  }
   /// Position moved by Delta through the control's SetPosition, saturated to Integer.
   void SetPositionBy(Int64 Delta) { Self().SetPosition(SaturateInteger(FPosition + Delta)); }
   /// A drag ends on the release, which repaints the pointer if it was dragged.
