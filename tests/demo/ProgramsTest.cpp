@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/display/Screenshot.h"
 #include "tests/support/Processes.h"
 
 namespace veneer {
@@ -106,6 +108,38 @@ TEST(Programs, TheDemoWithoutADisplaySaysSoAndWhatItDid) {
   const TRun asked = RunProgram({VENEER_DEMO, "--headless"}, {}, work);
   EXPECT_EQ(asked.Code, 0);
   EXPECT_EQ(asked.Err.find("veneer-demo:"), std::string::npos) << asked.Err;
+  fs::remove_all(work);
+}
+
+// The tour writes a picture per step and a contact sheet that names each step under its
+// picture; a folder it cannot make stops it at once, with the reason, before any picture.
+TEST(Programs, TheTourLabelsItsContactSheetAndStopsAtItsFirstFailure) {
+  const fs::path work = testing::WorkDir("veneer_tour_");
+  const TRun r = RunProgram({VENEER_DEMO, "--tour", (work / "tour").string()}, {}, work);
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_TRUE(fs::exists(work / "tour" / "07-window-shape.png"));
+  TImage sheet, first;
+  ASSERT_TRUE(LoadPng((work / "tour" / "contact-sheet.png").string(), sheet));
+  ASSERT_TRUE(LoadPng((work / "tour" / "01-start.png").string(), first));
+  // The strip under the first half-size picture holds its label: light text on the dark sheet,
+  // centred, so the middle of the strip has text and its ends do not.
+  const Integer top = 8 + first.Height / 2, left = 8, width = first.Width / 2;
+  auto lightIn = [&](Integer x0, Integer x1) {
+    Integer n = 0;
+    for (Integer y = top; y < top + 18; ++y)
+      for (Integer x = x0; x < x1; ++x) n += (sheet.Pixel(x, y) & 0xFF) > 0x80;
+    return n;
+  };
+  EXPECT_GT(lightIn(left + width / 2 - 30, left + width / 2 + 30), 40) << "no label under the first picture";
+  EXPECT_EQ(lightIn(left, left + 20), 0);
+
+  std::ofstream(work / "file") << "in the way";
+  const TRun blocked = RunProgram({VENEER_DEMO, "--tour", (work / "file" / "tour").string()}, {}, work);
+  EXPECT_EQ(blocked.Code, 1);
+  EXPECT_EQ(blocked.Out, "");
+  EXPECT_EQ(blocked.Err.rfind("veneer-demo: Cannot create folder \"" + (work / "file" / "tour").string() + "\". ", 0), 0u)
+      << blocked.Err;
+  EXPECT_EQ(blocked.Err.find("cannot write"), std::string::npos) << blocked.Err;
   fs::remove_all(work);
 }
 
