@@ -26,7 +26,7 @@
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/wm/WinUser.h"
-#include "tools/Render.h"
+#include "script/EventScript.h"
 
 using namespace veneer;
 using namespace veneer::demo;
@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
       ->excludes(stateOption);
   return line.RunMain(argc, argv, [&] {
     if (!tour.empty()) return RunTour(tour);
-    std::vector<tools::TScriptEvent> events;
-    if (!script.empty()) events = tools::LoadEventScript(script);
+    std::vector<TScriptEvent> events;
+    if (!script.empty()) events = LoadEventScript(script);
     const cli::TProgramDisplay opened = cli::OpenProgramDisplay(line.Name(), headless || !script.empty(), std::cerr);
     THeadlessDisplay* display = HeadlessDisplay();
 
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     HWND timer{};
     if (display) {
       // Headless: play the script, let the animations settle, and end.
-      tools::TScriptPlayer(*display, *form).PlayAll(events);
+      TScriptPlayer(*display, *form).PlayAll(events);
     } else {
       form->OnClose = [&](TObject*, TCloseAction&) { report(); };
       timer = sample::CloseAfter(form, exitAfter);

@@ -8,6 +8,8 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Stream.h"
+#include "framework/DIBPalette.h"
+#include "platform/ui/ToolkitClasses.h"
 #include "resources/ResourcesClasses.h"
 
 namespace veneer::tools {
@@ -87,7 +89,10 @@ std::string UsageLines(const std::string& Usage, const std::string& Prefix) {
 }  // namespace
 
 int Run(Args args, std::istream& in, std::ostream& out, std::ostream& err) {
+  // The toolkit, the resources and the palette component: the classes the commands read.
+  RegisterToolkitClasses();
   RegisterResourcesClasses();
+  RegisterClass(TDIBPalette::StaticClass());
   gInput = &in;
   std::string usage;
   for (const Command& c : kCommands) usage += c.usage;
