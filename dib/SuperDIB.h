@@ -65,8 +65,11 @@ public:
   /// Releases the pixel memory; Bits becomes nil.
   virtual void FreeBits() = 0;
 
-  /// UpdateDrawMethod, then OnChange with this surface as Sender.
+  /// The settings changed: UpdateDrawMethod, then OnChange with this surface as Sender.
   virtual void Changed();
+  /// The pixels changed (something was drawn into the surface): OnChange only, since the
+  /// combiner depends on the settings alone.
+  void PixelsChanged();
   /// Chooses DrawMethod from Opacity, Masked and Transparent, bound to this surface.
   virtual void UpdateDrawMethod();
 
@@ -128,7 +131,8 @@ public:
   virtual void Fill(TColor Color);
   /// As Fill for a rectangle clipped to the surface (not to ClipRect); no Changed.
   virtual void FillRect(TColor Color, Integer X, Integer Y, Integer Width, Integer Height);
-  /// Angle 0, Masked off, Opacity 255, both scales 100, Transparent off; no Changed.
+  /// Angle 0, Masked off, Opacity 255, both scales 100, Transparent off; no Changed (the
+  /// combiner stays until UpdateDrawMethod or Changed).
   virtual void SetDefaults();
   /// New size (0 becomes 1) and new, undefined pixels; the clip rectangle becomes the whole
   /// surface. Nothing happens when the size is the current one. A view cannot be resized
