@@ -7,6 +7,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/display/Headless.h"
+#include "platform/wm/Zoom.h"
 
 namespace veneer {
 
@@ -38,6 +39,7 @@ std::unique_ptr<TDisplayBackend> CreateChosen() {
   const std::string name = ChosenDisplayName();
   if (name != "sdl2" || NonEmpty(std::getenv("VENEER_DISPLAY"))) return Create(name);
   ScreenBitsFromEnvironment();  // a bad value is refused whichever display opens
+  ZoomFromEnvironment();
   try {
     return Create(name);
   } catch (const EInvalidOperation& e) {
@@ -55,6 +57,12 @@ Integer ScreenBitsFromEnvironment() {
   if (bpp == "8") return 8;
   if (bpp == "32") return 32;
   throw EInvalidArgument("VENEER_BPP must be 8 or 32, not \"" + bpp + "\"");
+}
+
+Integer ZoomFromEnvironment() {
+  const char* v = std::getenv("VENEER_SCALE");
+  if (!NonEmpty(v) || std::string(v) == "auto") return 0;
+  return ParseZoom(v, "VENEER_SCALE");
 }
 
 bool Sdl2DisplayAvailable() {

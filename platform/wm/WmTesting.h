@@ -7,7 +7,9 @@
 
 namespace veneer {
 
-/// Input as a device produces it, in screen coordinates. Events queue up and become messages
+/// Input as a device produces it, in screen coordinates of the device: the window manager maps
+/// a position through the window under it (the captured or tracked window first) at that
+/// window's zoom. Events queue up and become messages
 /// when the program retrieves them; consecutive moves are merged.
 void InjectMouseMove(Integer x, Integer y);
 void InjectMouseButton(TMouseButton button, bool down);
