@@ -2,13 +2,15 @@
 // headless display.
 //
 //   veneer-demo [--headless] [--script FILE] [--screenshot FILE.png] [--exit-after MS] [--state]
+//               [--scale S]
 //   veneer-demo --tour DIR
 //
 // --headless renders without a display (the default when there is none); --script plays an
 // event script (the language of `veneer render`, client coordinates) on the headless display;
 // --screenshot saves the window, frame included, when the program ends; --exit-after closes the
 // form after MS milliseconds; --state prints the form's state on exit. --tour plays a scripted
-// tour on the headless display and writes a PNG per step and a contact sheet into DIR.
+// tour on the headless display and writes a PNG per step and a contact sheet into DIR. --scale
+// shows the window at zoom S (1 to 4 in steps of 0.25), before VENEER_SCALE and the screen's scale.
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/wm/WinUser.h"
+#include "platform/wm/Zoom.h"
 #include "tools/Render.h"
 
 using namespace veneer;
@@ -31,6 +34,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: veneer-demo [--headless] [--script FILE] [--screenshot FILE.png] [--exit-after MS] [--state]\n"
+    "                   [--scale S]\n"
     "       veneer-demo --tour DIR\n";
 
 void PrintState(TForm1& Form) {
@@ -52,6 +56,7 @@ int main(int argc, char** argv) {
   bool headless = false, state = false;
   std::string script, screenshot, tour;
   long exitAfter = -1;
+  Integer zoom = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--headless") headless = true;
@@ -60,7 +65,14 @@ int main(int argc, char** argv) {
     else if (a == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
     else if (a == "--tour" && i + 1 < argc) tour = argv[++i];
     else if (a == "--exit-after" && i + 1 < argc) exitAfter = std::strtol(argv[++i], nullptr, 10);
-    else {
+    else if (a == "--scale" && i + 1 < argc) {
+      try {
+        zoom = ParseZoom(argv[++i], "--scale");
+      } catch (const Exception& e) {
+        std::fprintf(stderr, "veneer-demo: %s\n%s", e.Message().c_str(), kUsage);
+        return 2;
+      }
+    } else {
       std::fprintf(stderr, "%s", kUsage);
       return 2;
     }
@@ -70,9 +82,10 @@ int main(int argc, char** argv) {
     std::vector<tools::TScriptEvent> events;
     if (!script.empty()) events = tools::LoadEventScript(script);
     // The headless display honours VENEER_BPP=8 as the samples' does.
-    if (headless || !script.empty()) UseDisplay("headless");
+    if (headless || !script.empty()) UseHeadlessDisplay(HeadlessOptionsFromEnvironment(zoom));
     else InitDisplay();
     THeadlessDisplay* display = HeadlessDisplay();
+    SetProgramZoom(zoom);
 
     RegisterDemo();
     Application->Initialize();

@@ -28,6 +28,8 @@ struct TRenderOptions {
   Integer BitsPerPixel = 32;
   /// Only the client area instead of the whole window.
   bool ClientOnly = false;
+  /// The window's zoom in quarters (platform/wm/Zoom.h); 0 leaves it to VENEER_SCALE, else 1.
+  Integer Zoom = 0;
 };
 
 /// One line of an event script (see the README): pointer events in client coordinates of the

@@ -21,10 +21,13 @@
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
 #include "platform/core/SysUtils.h"
+#include "platform/display/Display.h"
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Forms.h"
 #include "platform/wm/WinUser.h"
+#include "platform/wm/WindowManager.h"
+#include "platform/wm/Zoom.h"
 #include "tools/Commands.h"
 #include "tools/Render.h"
 
@@ -33,7 +36,7 @@ namespace veneer::tools {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: veneer render FORM OUT.png [--bpp 8|32] [--client] [--events SCRIPT]\n";
+    "usage: veneer render FORM OUT.png [--bpp 8|32] [--client] [--events SCRIPT] [--scale S]\n";
 
 int UsageError(std::ostream& err, const std::string& problem) {
   err << "veneer render: " << problem << "\n" << kUsage;
@@ -217,10 +220,12 @@ TImage ClientArea(TCustomForm& Form, const TImage& Window) {
   RECT wr{};
   GetWindowRect(Form.Handle(), &wr);
   const TPoint origin = Form.ClientToScreen(TPoint{0, 0});
-  const Integer dx = origin.X - wr.Left, dy = origin.Y - wr.Top;
+  // The picture is at the window's zoom: so are the client area's offset and size.
+  const Integer q = WindowZoom(Form.Handle());
+  const Integer dx = ZoomCeil(origin.X - wr.Left, q), dy = ZoomCeil(origin.Y - wr.Top, q);
   TImage client;
-  client.Width = std::min(Form.ClientWidth(), Window.Width - dx);
-  client.Height = std::min(Form.ClientHeight(), Window.Height - dy);
+  client.Width = std::min(ZoomCeil(origin.X - wr.Left + Form.ClientWidth(), q) - dx, Window.Width - dx);
+  client.Height = std::min(ZoomCeil(origin.Y - wr.Top + Form.ClientHeight(), q) - dy, Window.Height - dy);
   if (client.Width <= 0 || client.Height <= 0) return {};
   client.Pixels.resize(size_t(client.Width) * size_t(client.Height));
   for (Integer y = 0; y < client.Height; ++y)
@@ -316,7 +321,8 @@ void TScriptPlayer::PlayAll(const std::vector<TScriptEvent>& Events) {
 
 void TScriptPlayer::MoveTo(Integer X, Integer Y) {
   const TPoint p = FForm.ClientToScreen(TPoint{X, Y});
-  FDisplay.MoveMouse(p.X, p.Y);
+  const POINT d = ScreenToDevice({p.X, p.Y});  // the script speaks skin pixels at any zoom
+  FDisplay.MoveMouse(d.X, d.Y);
   Settle();
 }
 
@@ -364,7 +370,14 @@ TImage RenderForm(const TRenderOptions& Options) {
 
   THeadlessOptions display;
   display.BitsPerPixel = Options.BitsPerPixel;
+  // 1280 x 1024 skin pixels at any zoom, so the form is placed and composed alike.
+  const Integer zoom = Options.Zoom ? Options.Zoom : ZoomFromEnvironment();
+  if (zoom) {
+    display.Width = ZoomCeil(display.Width, zoom);
+    display.Height = ZoomCeil(display.Height, zoom);
+  }
   THeadlessDisplay& headless = UseHeadlessDisplay(display);
+  SetProgramZoom(Options.Zoom);
   RegisterLibraryClasses();
   Application->Initialize();
   TImage result;
@@ -406,6 +419,13 @@ int RenderCommand(Args args, std::ostream& out, std::ostream& err) {
       if (v == "8") options.BitsPerPixel = 8;
       else if (v == "32") options.BitsPerPixel = 32;
       else return UsageError(err, "--bpp takes 8 or 32, not '" + v + "'");
+    } else if (a == "--scale") {
+      if (i + 1 == args.size()) return UsageError(err, "--scale needs a zoom from 1 to 4");
+      try {
+        options.Zoom = ParseZoom(args[++i], "--scale");
+      } catch (const Exception& e) {
+        return UsageError(err, e.Message());
+      }
     } else if (a == "--events") {
       if (i + 1 == args.size()) return UsageError(err, "--events needs a script file");
       options.ScriptPath = args[++i];

@@ -18,11 +18,7 @@ std::unique_ptr<TDisplayBackend> CreateSdl2Display();  // Sdl2Display.cpp
 namespace {
 
 std::unique_ptr<TDisplayBackend> Create(const std::string& name) {
-  if (name == "headless") {
-    THeadlessOptions options;
-    options.BitsPerPixel = ScreenBitsFromEnvironment();
-    return std::make_unique<THeadlessDisplay>(options);
-  }
+  if (name == "headless") return std::make_unique<THeadlessDisplay>(HeadlessOptionsFromEnvironment());
 #ifdef VENEER_HAVE_SDL2
   if (name == "sdl2") return CreateSdl2Display();
 #endif
@@ -57,6 +53,17 @@ Integer ScreenBitsFromEnvironment() {
   if (bpp == "8") return 8;
   if (bpp == "32") return 32;
   throw EInvalidArgument("VENEER_BPP must be 8 or 32, not \"" + bpp + "\"");
+}
+
+THeadlessOptions HeadlessOptionsFromEnvironment(Integer zoom) {
+  THeadlessOptions options;
+  options.BitsPerPixel = ScreenBitsFromEnvironment();
+  if (!zoom) zoom = ZoomFromEnvironment();
+  if (zoom) {
+    options.Width = ZoomCeil(options.Width, zoom);
+    options.Height = ZoomCeil(options.Height, zoom);
+  }
+  return options;
 }
 
 Integer ZoomFromEnvironment() {

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "platform/display/Headless.h"
 #include "platform/wm/DisplayBackend.h"
 
 namespace veneer {
@@ -29,6 +30,9 @@ Integer ScreenBitsFromEnvironment();
 /// when it is unset or "auto" (the display's own scale decides); anything else raises
 /// EInvalidArgument.
 Integer ZoomFromEnvironment();
+/// The headless screen the environment asks for: VENEER_BPP's depth, and 1280 x 1024 skin
+/// pixels at `zoom` (0: VENEER_SCALE's), so a program sees the same screen at every zoom.
+THeadlessOptions HeadlessOptionsFromEnvironment(Integer zoom = 0);
 /// Lets the window manager create the chosen display on first use (see SetDisplayFactory).
 void RegisterDisplayChooser();
 /// Whether the sdl2 display is part of this build.

@@ -7,6 +7,7 @@
 #include "platform/ui/ControlsPrivate.h"
 #include "platform/ui/ToolkitClasses.h"
 #include "platform/wm/WinUser.h"
+#include "platform/wm/Zoom.h"
 
 namespace veneer {
 
@@ -332,5 +333,9 @@ void ControlDestroying(TControl* Control) {
       form->FFocusedControl = Control->Parent();
   }
 }
+
+double TApplication::Zoom() const { return ProgramZoom() / 4.0; }
+
+void TApplication::SetZoom(double Value) { SetProgramZoom(ZoomFromValue(Value, "The application's zoom")); }
 
 }  // namespace veneer

@@ -50,6 +50,10 @@ bool DeviceWindowShape(HWND hwnd, std::vector<RECT>& rects);
 /// framebuffer pixels of `damage` (window coordinates).
 TRect DeviceDamage(HWND hwnd, const TRect& damage);
 
+/// The device position showing a screen position (skin pixels): through the window there, at
+/// its zoom. Tests and scripts that address skin pixels inject input at this position.
+POINT ScreenToDevice(POINT screen);
+
 /// The display moved a top-level window itself (the user dragged a real window) to this device
 /// position; also after the window's zoom changed, to keep it where it is on the screen.
 void NotifyWindowMovedByDisplay(HWND hwnd, Integer x, Integer y);

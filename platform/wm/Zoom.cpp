@@ -41,6 +41,17 @@ Integer ParseZoom(std::string_view text, std::string_view what) {
   return Integer(quarters);
 }
 
+Integer ZoomFromValue(double value, std::string_view what) {
+  if (value == 0) return 0;
+  const double q = value * 4;
+  if (!(q >= kZoomOne && q <= kZoomMax) || q != std::floor(q)) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", value);
+    throw EInvalidArgument(std::string(what) + " must be from 1 to 4 in steps of 0.25, not " + buf);
+  }
+  return Integer(q);
+}
+
 std::string ZoomText(Integer quarters) {
   char buf[16];
   const Integer hundredths = quarters * 25;
@@ -146,7 +157,8 @@ BOOL SetWindowZoom(HWND hwnd, Integer quarters) {
 
 void SetProgramZoom(Integer quarters) {
   if (quarters != 0 && (quarters < kZoomOne || quarters > kZoomMax))
-    throw EInvalidArgument("The zoom must be from 1 to 4 in steps of 0.25, not " + ZoomText(quarters));
+    throw EInvalidArgument("The zoom must be from 1 to 4 in steps of 0.25, not " + std::to_string(quarters) +
+                           " quarters");
   if (S().ProgramZoom == quarters) return;
   S().ProgramZoom = quarters;
   for (TWindow* w : S().TopLevels) Rezoomed(w);
@@ -186,6 +198,8 @@ bool DeviceWindowShape(HWND hwnd, std::vector<RECT>& rects) {
   }
   return true;
 }
+
+POINT ScreenToDevice(POINT screen) { return ToDevice(screen); }
 
 TRect DeviceDamage(HWND hwnd, const TRect& damage) {
   TWindow* w = Find(hwnd);

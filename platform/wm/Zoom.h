@@ -20,6 +20,9 @@ inline constexpr Integer kZoomMax = 16;
 /// A zoom written as a number ("2", "1.5", "1.25", "3.0") in quarters. Anything that is not a
 /// multiple of 0.25 from 1 to 4 raises EInvalidArgument naming `what` and the text.
 [[nodiscard]] Integer ParseZoom(std::string_view text, std::string_view what = "The zoom");
+/// A zoom given as a number in quarters; 0 stays 0 (no setting). Anything but 0 or a multiple
+/// of 0.25 from 1 to 4 raises EInvalidArgument naming `what`.
+[[nodiscard]] Integer ZoomFromValue(double value, std::string_view what = "The zoom");
 /// The zoom as a number ("1", "1.5", "2.25").
 [[nodiscard]] std::string ZoomText(Integer quarters);
 /// A scale factor rounded to the nearest quarter and clamped to 1..4 (screen DPI / 96 and the
