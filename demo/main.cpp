@@ -25,7 +25,7 @@
 #include "platform/display/Screenshot.h"
 #include "platform/wm/WinUser.h"
 #include "platform/wm/Zoom.h"
-#include "tools/Render.h"
+#include "script/EventScript.h"
 
 using namespace veneer;
 using namespace veneer::demo;
@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
   }
   try {
     if (!tour.empty()) return RunTour(tour);
-    std::vector<tools::TScriptEvent> events;
-    if (!script.empty()) events = tools::LoadEventScript(script);
+    std::vector<TScriptEvent> events;
+    if (!script.empty()) events = LoadEventScript(script);
     // The headless display honours VENEER_BPP=8 as the samples' does.
     if (headless || !script.empty()) UseHeadlessDisplay(HeadlessOptionsFromEnvironment(zoom));
     else InitDisplay();
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     HWND timer{};
     if (display) {
       // Headless: play the script, let the animations settle, and end.
-      tools::TScriptPlayer(*display, *form).PlayAll(events);
+      TScriptPlayer(*display, *form).PlayAll(events);
     } else {
       form->OnClose = [&](TObject*, TCloseAction&) { report(); };
       timer = sample::CloseAfter(form, exitAfter);

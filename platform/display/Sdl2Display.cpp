@@ -21,7 +21,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/wm/DisplayBackend.h"
 #include "platform/wm/WindowManager.h"
-#include "platform/wm/WmTesting.h"
+#include "platform/wm/DeviceInput.h"
 #include "platform/wm/Zoom.h"
 
 namespace veneer {

@@ -12,7 +12,7 @@
 #include "platform/wm/WinUser.h"
 #include "platform/wm/WindowManager.h"
 #include "platform/wm/Zoom.h"
-#include "tools/Render.h"
+#include "script/EventScript.h"
 
 namespace veneer::demo {
 namespace {
@@ -25,7 +25,7 @@ protected:
     Application->Initialize();
     Application->CreateForm(Form);
     Form->Show();
-    Player = std::make_unique<tools::TScriptPlayer>(*Display, *Form);
+    Player = std::make_unique<TScriptPlayer>(*Display, *Form);
     Player->Settle();
   }
   void TearDown() override {
@@ -33,7 +33,7 @@ protected:
     DoneApplication();
   }
   void Play(const std::string& Script) {
-    for (const auto& e : tools::ParseEventScript("test", Script)) Player->Play(e);
+    for (const auto& e : ParseEventScript("test", Script)) Player->Play(e);
     Player->Settle();
   }
   [[nodiscard]] std::string Focused() const {
@@ -47,7 +47,7 @@ protected:
 
   THeadlessDisplay* Display = nullptr;
   TForm1* Form = nullptr;
-  std::unique_ptr<tools::TScriptPlayer> Player;
+  std::unique_ptr<TScriptPlayer> Player;
 };
 
 TEST_F(DemoForm, EveryStoredComponentIsThereWithItsImagesAndTheFormsSettings) {
