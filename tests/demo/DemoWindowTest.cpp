@@ -68,6 +68,21 @@ std::string Missing() {
   return veneer::testing::FirstMissingTool({"Xvfb", "xdotool", "xwininfo"});
 }
 
+// Starts the demo in a real window on the server, saving its picture as real.png in Work when
+// it ends, and finds its window.
+void StartRealDemo(veneer::testing::TXvfbServer& Server, const fs::path& Work, std::vector<std::string> Args,
+                   const std::string& Scale, TProcess& Demo, std::string& Wid) {
+  Args.insert(Args.begin(), {VENEER_DEMO, "--screenshot", (Work / "real.png").string()});
+  Demo.Pid = Spawn(Args,
+                   {"DISPLAY=" + Server.Display(), "VENEER_DISPLAY=sdl2", Scale,
+                    "LSAN_OPTIONS=suppressions=" + std::string(VENEER_SDL_SUPPRESSIONS)},
+                   (Work / "real.out").string());
+  ASSERT_GT(Demo.Pid, 0);
+  Wid = Shell("DISPLAY=" + Server.Display() + " timeout 10 xdotool search --sync --name Form1 2>/dev/null | head -n 1");
+  while (!Wid.empty() && (Wid.back() == '\n' || Wid.back() == ' ')) Wid.pop_back();
+  ASSERT_FALSE(Wid.empty()) << "the demo window did not appear; " << ReadFile(Work / "real.out.err");
+}
+
 // Plays Session on the headless display and in a real window on a private Xvfb server, both
 // at zoom Zoom (VENEER_SCALE, a whole number; the script's skin pixels become Zoom x Zoom device
 // pixels).
@@ -96,15 +111,9 @@ void RunSession(const std::vector<std::string>& Session, const std::string& Name
   ASSERT_EQ(std::sscanf(R.Expected.c_str(), "client-offset=%d,%d", &R.OffsetX, &R.OffsetY), 2) << R.Expected;
 
   TProcess demo;
-  demo.Pid = Spawn({VENEER_DEMO, "--screenshot", (work / "real.png").string(), "--state", "--exit-after",
-                    std::to_string(ExitAfter)},
-                   {"DISPLAY=" + server.Display(), "VENEER_DISPLAY=sdl2", scale,
-                    "LSAN_OPTIONS=suppressions=" + std::string(VENEER_SDL_SUPPRESSIONS)},
-                   (work / "real.out").string());
-  ASSERT_GT(demo.Pid, 0);
-  std::string wid = Shell(x + "timeout 10 xdotool search --sync --name Form1 2>/dev/null | head -n 1");
-  while (!wid.empty() && (wid.back() == '\n' || wid.back() == ' ')) wid.pop_back();
-  ASSERT_FALSE(wid.empty()) << "the demo window did not appear; " << ReadFile(work / "real.out.err");
+  std::string wid;
+  StartRealDemo(server, work, {"--state", "--exit-after", std::to_string(ExitAfter)}, scale, demo, wid);
+  if (::testing::Test::HasFatalFailure()) return;
   const std::string geometry = Shell(x + "xdotool getwindowgeometry --shell " + wid);
   Integer left = 0, top = 0;
   ASSERT_EQ(std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d\nY=%d", &left, &top), 2) << geometry;
@@ -219,14 +228,9 @@ TEST(DemoWindowZoom, XftDpiOfTheServerChoosesTheZoom) {
   Shell(x + "xrdb -nocpp -merge " + (work / "resources").string());
   ASSERT_NE(Shell(x + "xrdb -query").find("Xft.dpi:\t192"), std::string::npos);
   TProcess demo;
-  demo.Pid = Spawn({VENEER_DEMO, "--screenshot", (work / "real.png").string(), "--exit-after", "4000"},
-                   {"DISPLAY=" + server.Display(), "VENEER_DISPLAY=sdl2", "VENEER_SCALE=auto",
-                    "LSAN_OPTIONS=suppressions=" + std::string(VENEER_SDL_SUPPRESSIONS)},
-                   (work / "real.out").string());
-  ASSERT_GT(demo.Pid, 0);
-  std::string wid = Shell(x + "timeout 10 xdotool search --sync --name Form1 2>/dev/null | head -n 1");
-  while (!wid.empty() && (wid.back() == '\n' || wid.back() == ' ')) wid.pop_back();
-  ASSERT_FALSE(wid.empty()) << "the demo window did not appear; " << ReadFile(work / "real.out.err");
+  std::string wid;
+  StartRealDemo(server, work, {"--exit-after", "4000"}, "VENEER_SCALE=auto", demo, wid);
+  if (::testing::Test::HasFatalFailure()) return;
   const std::string info = Shell(x + "xwininfo -id " + wid);
   EXPECT_NE(info.find("Width: 1228"), std::string::npos) << info;
   EXPECT_NE(info.find("Height: 1022"), std::string::npos) << info;

@@ -135,6 +135,7 @@ constexpr COLORREF kColors[] = {RGB(200, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255), 
 std::map<HWND, Integer> gDowns;  // windows and the buttons pressed on them
 POINT gLastClient{};
 bool gPattern = true;  // paint the diagonal
+POINT gWheelAt{};      // screen position of the last wheel message
 
 LRESULT ColourProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
@@ -158,6 +159,7 @@ LRESULT ColourProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (m == WM_LBUTTONDOWN) gLastClient = {SHORT(LOWORD(l)), SHORT(HIWORD(l))};
       break;
     case WM_MOUSEMOVE: gLastClient = {SHORT(LOWORD(l)), SHORT(HIWORD(l))}; break;
+    case WM_MOUSEWHEEL: gWheelAt = {SHORT(LOWORD(l)), SHORT(HIWORD(l))}; return 0;
     default: break;
   }
   return DefWindowProc(h, m, w, l);
@@ -361,6 +363,16 @@ TEST_P(ZoomedScreen, DragsMoveByTheDeviceDistanceOverTheZoomWithoutDrift) {
   GetCursorPos(&p);
   EXPECT_EQ(WindowFromPoint(p), top);
   EXPECT_EQ(SendMessage(top, WM_NCHITTEST, 0, MakeLParam(p.X, p.Y)), LRESULT(HTCAPTION));
+  // The wheel over a child, at the child's skin position.
+  SetFocus(Kids[0]);
+  RECT kr;
+  GetWindowRect(Kids[0], &kr);
+  const POINT over = ScreenToDevice({kr.Left + 7, kr.Top + 5});
+  Display->MoveMouse(over.X, over.Y);
+  Display->Wheel(WHEEL_DELTA);
+  Display->Pump();
+  EXPECT_EQ(gWheelAt.X, kr.Left + 7);
+  EXPECT_EQ(gWheelAt.Y, kr.Top + 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ZoomedScreen, ::testing::Values(32, 8),
