@@ -440,7 +440,9 @@ private:
         }
         break;
       }
+#if SDL_VERSION_ATLEAST(2, 0, 18)
       case SDL_WINDOWEVENT_DISPLAY_CHANGED: Rezoom(h, int(e.data1)); break;
+#endif
       default: break;
     }
   }

@@ -208,6 +208,37 @@ TEST_P(DemoWindow, ARealSessionShapesTheWindowAndEndsAndLooksAsOnTheHeadlessDisp
 INSTANTIATE_TEST_SUITE_P(Zoom, DemoWindow, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<Integer>& i) { return "At" + std::to_string(i.param) + "x"; });
 
+// --scale 2 on the headless display: the picture at device resolution is the 1x picture with
+// every pixel doubled; a scale between the quarters is a usage error.
+TEST(DemoWindowZoom, ScaleGivesTheHeadlessPictureAtDeviceResolution) {
+#ifndef VENEER_DEMO
+  GTEST_SKIP() << "the demo is not part of this build";
+#else
+  const fs::path work = fs::temp_directory_path() / ("veneer_demo_scale_" + std::to_string(getpid()));
+  fs::create_directories(work);
+  TImage pictures[2];
+  for (int i = 0; i < 2; ++i) {
+    const fs::path png = work / (std::to_string(i + 1) + "x.png");
+    TProcess run;
+    run.Pid = Spawn({VENEER_DEMO, "--headless", "--scale", std::to_string(i + 1), "--screenshot", png.string()},
+                    {"VENEER_DISPLAY=headless"}, (work / "run.out").string());
+    ASSERT_EQ(run.Wait(60s), 0) << ReadFile(work / "run.out.err");
+    ASSERT_TRUE(LoadPng(png.string(), pictures[i]));
+  }
+  ASSERT_EQ(pictures[1].Width, 2 * pictures[0].Width);
+  ASSERT_EQ(pictures[1].Height, 2 * pictures[0].Height);
+  Integer differ = 0;
+  for (Integer y = 0; y < pictures[1].Height; ++y)
+    for (Integer x = 0; x < pictures[1].Width; ++x) differ += pictures[1].Pixel(x, y) != pictures[0].Pixel(x / 2, y / 2);
+  EXPECT_EQ(differ, 0);
+  TProcess bad;
+  bad.Pid = Spawn({VENEER_DEMO, "--headless", "--scale", "1.3"}, {"VENEER_DISPLAY=headless"}, (work / "bad.out").string());
+  EXPECT_EQ(bad.Wait(60s), 2);
+  EXPECT_NE(ReadFile(work / "bad.out.err").find("--scale must be a number from 1 to 4 in steps of 0.25"), std::string::npos);
+  if (!::testing::Test::HasFailure()) fs::remove_all(work);
+#endif
+}
+
 // Xft.dpi 192 on the X server (set with xrdb, as a desktop does) shows the window at 2x, its
 // shape included; VENEER_SCALE=auto leaves the choice to the screen.
 TEST(DemoWindowZoom, XftDpiOfTheServerChoosesTheZoom) {
