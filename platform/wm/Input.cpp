@@ -241,7 +241,7 @@ bool CookMouse(TInputEvent& e) {
   if (TWindow* cap = Find(s.Capture)) {
     target = cap;
   } else {
-    target = WindowAt(e.Pt, &hit);
+    target = WindowAt(e.Pt, &hit, &e.Device);
     if (!target) return false;
     HWND h = target->Handle;
     Send(target, WM_SETCURSOR, WPARAM(Value(h)), MakeLParam(Integer(hit), Integer(msg)));
@@ -358,8 +358,14 @@ LRESULT HitTest(TWindow* w, POINT screen) {
   return Send(w, WM_NCHITTEST, 0, MakeLParam(screen.X, screen.Y));
 }
 
-TWindow* WindowAt(POINT screen, LRESULT* hit) {
+TWindow* WindowAt(POINT screen, LRESULT* hit, const POINT* device) {
   std::vector<TWindow*> skip;
+  // Windows at other zooms may cover the skin point without being under the device one.
+  if (device)
+    for (TWindow* w : S().TopLevels) {
+      const RECT d = DeviceRectOf(w);
+      if (device->X < d.Left || device->Y < d.Top || device->X >= d.Right || device->Y >= d.Bottom) skip.push_back(w);
+    }
   for (int guard = 0; guard < 64; ++guard) {
     TWindow* w = Search(S().TopLevels, screen, skip);
     if (!w) return nullptr;

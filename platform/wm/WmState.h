@@ -203,7 +203,9 @@ void WindowGoingAway(TWindow* w);
 void ActivateWindow(TWindow* w, WPARAM how);
 void BeginTrack(TWindow* w, TTrack kind, POINT start);
 LRESULT HitTest(TWindow* w, POINT screen);
-TWindow* WindowAt(POINT screen, LRESULT* hit);
+/// The window at a screen point; with `device`, only among top-level windows whose device
+/// rectangle holds that device point.
+TWindow* WindowAt(POINT screen, LRESULT* hit, const POINT* device = nullptr);
 
 // Zoom (Zoom.cpp).
 Integer ZoomOf(const TWindow* w);

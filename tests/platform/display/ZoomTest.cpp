@@ -316,6 +316,24 @@ TEST_P(ZoomedScreen, InputAtEveryZoomReachesTheWindowTheScreenShowsThere) {
   }
 }
 
+// Two windows at different zooms: the one at 2x covers skin pixels that lie, on the screen,
+// over the one at 1x; a click goes to the window the screen shows.
+TEST_P(ZoomedScreen, WindowsAtOtherZoomsTakeOnlyTheClicksOnTheirDevicePixels) {
+  gPattern = false;
+  HWND back = Make(HWND{}, WS_POPUP | WS_VISIBLE, {0, 0, 300, 200}, kColors[0]);
+  HWND front = Make(HWND{}, WS_POPUP | WS_VISIBLE, {200, 0, 300, 100}, kColors[1]);
+  ASSERT_TRUE(SetWindowZoom(front, 8));  // device (400, 0) - (600, 200)
+  Display->Pump();
+  Display->Click(250, 50);
+  Display->Pump();
+  EXPECT_EQ(gDowns[back], 1);
+  EXPECT_EQ(gDowns[front], 0);
+  Display->Click(450, 50);
+  Display->Pump();
+  EXPECT_EQ(gDowns[front], 1);
+  EXPECT_EQ(gLastClient.X, 25);
+}
+
 TEST_P(ZoomedScreen, DragsMoveByTheDeviceDistanceOverTheZoomWithoutDrift) {
   HWND top = Window();
   ASSERT_TRUE(SetWindowZoom(top, 6));  // 1.5x
