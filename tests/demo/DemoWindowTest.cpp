@@ -234,7 +234,7 @@ TEST(DemoWindowZoom, ScaleGivesTheHeadlessPictureAtDeviceResolution) {
   TProcess bad;
   bad.Pid = Spawn({VENEER_DEMO, "--headless", "--scale", "1.3"}, {"VENEER_DISPLAY=headless"}, (work / "bad.out").string());
   EXPECT_EQ(bad.Wait(60s), 2);
-  EXPECT_NE(ReadFile(work / "bad.out.err").find("--scale must be a number from 1 to 4 in steps of 0.25"), std::string::npos);
+  EXPECT_NE(ReadFile(work / "bad.out.err").find("--scale: the zoom must be a number from 1 to 4 in steps of 0.25"), std::string::npos);
   if (!::testing::Test::HasFailure()) fs::remove_all(work);
 #endif
 }

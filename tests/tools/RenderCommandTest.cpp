@@ -120,7 +120,7 @@ TEST_F(RenderCommand, ScaleDrawsThePictureAtTheZoom) {
   ASSERT_TRUE(LoadPng(Path("frac.png"), frac));
   EXPECT_EQ(frac.Width, (one.Width * 3 + 1) / 2);
   EXPECT_EQ(Veneer({"render", Path("form.txt"), Path("o.png"), "--scale", "1.3"}), 2);
-  EXPECT_NE(FErr.str().find("--scale must be a number from 1 to 4 in steps of 0.25"), std::string::npos) << FErr.str();
+  EXPECT_NE(FErr.str().find("--scale: the zoom must be a number from 1 to 4 in steps of 0.25"), std::string::npos) << FErr.str();
   EXPECT_FALSE(fs::exists(Path("o.png")));
 }
 
