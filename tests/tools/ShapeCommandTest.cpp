@@ -190,7 +190,7 @@ TEST_F(ShapeCommand, BadInputFailsClearlyAndWritesNothing) {
       {{"shape", "export", (Dir / "damaged.txt").string(), "DIBFormShaper1", out}, 1, "is damaged"},
       {{"shape", "import", form, "DIBFormShaper1", mask}, 2, "veneer shape import: OUT is required"},
       {{"shape", "export", form}, 2, "veneer shape export: SHAPER is required"},
-      {{"shape", "draw"}, 2, "veneer shape: "},
+      {{"shape", "draw"}, 2, "veneer shape: unknown subcommand 'draw'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
