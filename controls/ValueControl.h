@@ -8,6 +8,7 @@
 #include "controls/SliderGeometry.h"
 #include "framework/DIBControl.h"
 #include "platform/core/Events.h"
+#include "platform/ui/AccessibleEvents.h"
 
 namespace veneer {
 
@@ -55,6 +56,7 @@ public:
     // The value is noted before the handler runs, which may free the control.
     if (FLastPosition == FPosition) return;
     FLastPosition = FPosition;
+    NotifyAccessible(*this, TAccessibleEvent::Value);
     if (OnChange) OnChange(this);
   }
 
