@@ -170,9 +170,11 @@ Integer DecodePlainAll(TTables& t, Integer originalSize, TGetBytesProc get, TPut
 // kPrefixBits bits, the slots the walk takes: up to the leaf when the code is that short,
 // otherwise the kPrefixBits slots after which the walk goes on a bit a step. The walk's slots
 // depend only on the first children of the slots less than kPrefixBits deep, so Prefix changes
-// only where the model exchanges two of those, which the counts make rare (a few in a hundred
-// symbols); Depth and Code say which slots they are.
-constexpr unsigned kPrefixBits = 8;
+// only where the model exchanges two of those; Depth and Code say which slots they are. In
+// text and pixels such exchanges come a few times in a hundred symbols, in images with large
+// even areas up to every third symbol; 7 bits saved the most time over both (8 bits and 6 bits
+// took 5 to 10 % longer on the demo's images).
+constexpr unsigned kPrefixBits = 7;
 
 struct TPrefixEntry {
   Word Length;                   // bits the entry takes: the leaf's depth, or kPrefixBits
