@@ -70,7 +70,7 @@ namespace {
 
 // The decoder's bit reader: the next bit is bit 63 of Bits. Refills top it up to at least 57
 // bits, so a whole symbol or position decodes without one. The plain decoder asks the reader
-// for one byte a call, the fast one for all the bytes that fit.
+// for one byte a call.
 struct TBitReader {
   std::uint64_t Bits = 0;
   unsigned Valid = 0;    // valid bits in Bits
@@ -89,23 +89,47 @@ struct TBitReader {
       Valid += 8;
     } while (Valid <= 56);
   }
-  [[gnu::noinline]] void RefillBlock(TGetBytesProc get) {
-    do {
-      Byte buffer[8] = {};
-      const unsigned want = (64 - Valid) / 8;  // at least 1 while Valid <= 56
-      Word got = 0;
-      get(buffer, Word(want), got);
-      unsigned n = std::min<unsigned>(got, want);
-      if (n == 0) {
-        ++Missing;  // buffer[0] is the zero filler
-        n = 1;
-      }
-      for (unsigned i = 0; i < n; ++i, Valid += 8) Bits |= std::uint64_t(buffer[i]) << (56 - Valid);
-    } while (Valid <= 56);
-  }
   // True once a bit past the end of the stream has been taken: the filler bytes sit at the
   // bottom of the buffer, so fewer valid bits than filler bits means one was consumed.
   [[nodiscard]] bool Overrun() const { return Missing != 0 && Valid < 8 * Missing; }
+};
+
+// The fast decoder's bit reader: code bytes come from the reader in blocks of up to 4 KiB.
+struct TBlockBitReader : TBitReader {
+  Byte In[4096];
+  unsigned At = 0, Count = 0;  // the next code byte in In, and the bytes there
+
+  [[gnu::noinline]] void RefillBlock(TGetBytesProc get) {
+    for (;;) {
+      if (Count - At >= 8) {
+        // The whole bytes that fit in one step. The bits of the next byte that come along sit
+        // just where that byte goes, so ORing it in later changes nothing.
+        std::uint64_t word;
+        std::memcpy(&word, In + At, sizeof word);
+        Bits |= __builtin_bswap64(word) >> Valid;
+        const unsigned n = (64 - Valid) / 8;
+        Valid += 8 * n;
+        At += n;
+        return;
+      }
+      if (At == Count) {
+        Word got = 0;
+        get(In, Word(sizeof In), got);
+        if (got == 0) {
+          ++Missing;  // a zero byte
+          Valid += 8;
+          if (Valid > 56) return;
+          continue;
+        }
+        Count = std::min<unsigned>(got, sizeof In);
+        At = 0;
+        continue;
+      }
+      Bits |= std::uint64_t(In[At++]) << (56 - Valid);
+      Valid += 8;
+      if (Valid > 56) return;
+    }
+  }
 };
 
 // The format's decoder step by step: one bit per tree level, the model updated from the leaf
@@ -169,60 +193,59 @@ Integer DecodePlainAll(TTables& t, Integer originalSize, TGetBytesProc get, TPut
 // previous slot's first child plus the next bit. Prefix holds, for every value of the next
 // kPrefixBits bits, the slots the walk takes: up to the leaf when the code is that short,
 // otherwise the kPrefixBits slots after which the walk goes on a bit a step. The walk's slots
-// depend only on the first children of the slots less than kPrefixBits deep, so Prefix changes
-// only where the model exchanges two of those; Depth and Code say which slots they are. In
-// text and pixels such exchanges come a few times in a hundred symbols, in images with large
-// even areas up to every third symbol; 7 bits saved the most time over both (8 bits and 6 bits
-// took 5 to 10 % longer on the demo's images).
+// and the first child of the last one depend only on the first children of the slots at most
+// kPrefixBits deep, so Prefix changes only where the model exchanges two of those; Depth and
+// Code say which slots they are. In text and pixels such exchanges come a few times in a hundred
+// symbols, in images with large even areas up to every third symbol; 7 bits saved the most time
+// over both (8 bits and 6 bits took 5 to 10 % longer on the demo's images).
 constexpr unsigned kPrefixBits = 7;
 
 struct TPrefixEntry {
   Word Length;                   // bits the entry takes: the leaf's depth, or kPrefixBits
+  Word Child;                    // the first child of the walk's last slot: a pair, or a leaf
   Word Path[kPrefixBits];        // the slots of the walk, the root's child first
-  Word Padding[15 - kPrefixBits];
+  Word Padding[14 - kPrefixBits];
 };
 static_assert(sizeof(TPrefixEntry) == 32);
+
+constexpr unsigned kDeep = kPrefixBits + 1;  // the depth Depth gives every deeper slot
 
 struct TDecodeTables {
   TTables Model;
   TPrefixEntry Prefix[1u << kPrefixBits];
-  Byte Depth[kNodeCount];  // a slot's depth below the root, kPrefixBits for any deeper slot
-  Byte Code[kNodeCount];   // the bits that lead to a slot less than kPrefixBits deep
+  Byte Depth[kNodeCount];  // a slot's depth below the root, kDeep for any deeper slot
+  Byte Code[kNodeCount];   // the bits that lead to a slot at most kPrefixBits deep
 };
 
-// Slot x is at least kPrefixBits deep: so is everything below it. A slot marked so has only
-// slots marked so below it, so this goes on only where a subtree moved down from nearer the
-// root.
+// Slot x is deeper than kPrefixBits: so is everything below it. A slot marked so has only slots
+// marked so below it, so this goes on only where a subtree moved down from nearer the root.
 void MarkDeep(TDecodeTables& d, unsigned x) {
-  d.Depth[x] = Byte(kPrefixBits);
+  d.Depth[x] = Byte(kDeep);
   const unsigned c = d.Model.HuffChild[x];
   if (c >= kNodeCount) return;
   for (unsigned b = 0; b < 2; ++b)
-    if (d.Depth[c + b] < kPrefixBits) MarkDeep(d, c + b);
+    if (d.Depth[c + b] < kDeep) MarkDeep(d, c + b);
 }
 
-// Slot x holds what is at the given depth (at most kPrefixBits) with the given code; path holds
-// the slots of the walk to it, x last. Writes the prefix entries that start with that code, and
-// the depths and codes of the slots below x.
+// Slot x holds what is at the given depth (1 to kPrefixBits) with the given code; path holds the
+// slots of the walk to it, x last. Writes the prefix entries that start with that code, and the
+// depths and codes of the slots below x.
 void Place(TDecodeTables& d, unsigned x, unsigned depth, unsigned code, Word* path) {
-  if (depth == kPrefixBits) {
-    TPrefixEntry& e = d.Prefix[code];
-    e.Length = Word(kPrefixBits);
-    std::memcpy(e.Path, path, sizeof e.Path);
-    if (d.Depth[x] < kPrefixBits) MarkDeep(d, x);
-    return;
-  }
   d.Depth[x] = Byte(depth);
   d.Code[x] = Byte(code);
   const unsigned c = d.Model.HuffChild[x];
-  if (c >= kNodeCount) {
-    // A leaf this shallow: every entry that starts with its code ends here.
+  if (c >= kNodeCount || depth == kPrefixBits) {
+    // A leaf, or the last slot the entries take: every entry that starts with its code ends here.
     const unsigned first = code << (kPrefixBits - depth), count = 1u << (kPrefixBits - depth);
     for (unsigned i = first; i < first + count; ++i) {
       TPrefixEntry& e = d.Prefix[i];
       e.Length = Word(depth);
+      e.Child = Word(c);
       std::memcpy(e.Path, path, depth * sizeof(Word));
     }
+    if (c < kNodeCount)
+      for (unsigned b = 0; b < 2; ++b)
+        if (d.Depth[c + b] < kDeep) MarkDeep(d, c + b);
     return;
   }
   for (unsigned b = 0; b < 2; ++b) {
@@ -244,7 +267,7 @@ void PlaceAll(TDecodeTables& d) {
 // Slot x's contents were exchanged with another slot's: place what it holds now.
 void PlaceExchanged(TDecodeTables& d, unsigned x) {
   const unsigned depth = d.Depth[x];
-  if (depth >= kPrefixBits) {
+  if (depth > kPrefixBits) {
     MarkDeep(d, x);
     return;
   }
@@ -261,7 +284,7 @@ inline void UpdateFromPlacing(TDecodeTables& d, unsigned n) {
     const unsigned k = ++t.Freq[n];
     if (k > t.Freq[n + 1]) {
       const unsigned l = Promote(t, n, k);
-      if (d.Depth[n] < kPrefixBits || d.Depth[l] < kPrefixBits) {
+      if (d.Depth[n] <= kPrefixBits || d.Depth[l] <= kPrefixBits) {
         PlaceExchanged(d, n);
         PlaceExchanged(d, l);
       }
@@ -287,9 +310,12 @@ inline void UpdateAlongPath(TDecodeTables& d, const Word* path, unsigned depth, 
   }
   unsigned i = depth;
   while (i > 0) {
+    // A node's count and its successor's in one load.
     const unsigned n = path[i - 1];
-    if (t.Freq[n] >= t.Freq[n + 1]) break;
-    ++t.Freq[n];
+    std::uint32_t pair;
+    std::memcpy(&pair, &t.Freq[n], sizeof pair);
+    if ((pair & 0xFFFF) >= (pair >> 16)) break;
+    t.Freq[n] = Word(pair + 1);
     --i;
   }
   if (i > 0)
@@ -321,7 +347,7 @@ Integer DecodeFastAll(TDecodeTables& d, TDecodeWindow& w, Integer originalSize, 
   Byte* const block = w.Bytes + kRingSize;
   Byte* at = block;  // the next output byte
   Integer count = 0;
-  TBitReader in;
+  TBlockBitReader in;
   std::uint64_t bits = 0;  // the reader's buffer and count live in registers between refills
   unsigned valid = 0;
   auto refill = [&] {
@@ -355,7 +381,7 @@ Integer DecodeFastAll(TDecodeTables& d, TDecodeWindow& w, Integer originalSize, 
     unsigned depth = e.Length;
     bits <<= depth;
     valid -= depth;
-    unsigned c = t.HuffChild[path[depth - 1]];
+    unsigned c = e.Child;
     while (c < kNodeCount) {
       if (valid == 0) refill();
       const unsigned slot = c + unsigned(bits >> 63);

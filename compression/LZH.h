@@ -41,7 +41,7 @@ private:
 };
 
 /// Reader: fills Buffer with up to Count bytes and sets Got to the number delivered, 0 at the end
-/// of the input. The decoder asks for up to 8 bytes at a time, the encoder for up to 4096; a
+/// of the input. Both directions ask for up to 4096 bytes at a time (DecodePlain for one); a
 /// reader may always deliver fewer, one byte a call included.
 using TGetBytesProc = TProcRef<void(void* Buffer, Word Count, Word& Got)>;
 /// Writer: takes Count bytes; both directions write blocks of up to 4096. A writer that fails
@@ -50,7 +50,7 @@ using TPutBytesProc = TProcRef<void(const void* Buffer, Word Count, Word& Put)>;
 
 /// One LZH coder. It keeps nothing between calls; each Encode and Decode allocates its tables
 /// (about 53 KB when encoding on one thread, up to about 4 MB while an encoding is shared out,
-/// about 11 KB when decoding) and releases them, and joins its helper threads, when it returns, also by
+/// about 55 KB when decoding) and releases them, and joins its helper threads, when it returns, also by
 /// an exception.
 class TLZH {
 public:
@@ -78,8 +78,9 @@ public:
   /// Decodes until OriginalSize bytes are written (a damaged final match may write a few more)
   /// and returns the number written. Decoding stops early, with fewer bytes written, as soon as
   /// a symbol would need bits past the end of the code stream, so a truncated stream never
-  /// expands into filler. Decode walks the tree two bits a step and asks the reader for up to
-  /// eight code bytes a call; with a symbol trace set it decodes as DecodePlain does.
+  /// expands into filler. Decode takes the first bits of each code through a table and reads
+  /// the code bytes in blocks, up to 4 KiB ahead of what it has decoded; with a symbol trace
+  /// set it decodes as DecodePlain does.
   Integer Decode(Integer OriginalSize, TGetBytesProc GetBytes, TPutBytesProc PutBytes);
   /// Decode one tree level a step, the model updated from the leaf up, one code byte asked for
   /// a call, as the format describes it: the plain twin of Decode, with the same result. For
