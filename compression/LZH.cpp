@@ -227,21 +227,20 @@ void MarkDeep(TDecodeTables& d, unsigned x) {
     if (d.Depth[c + b] < kDeep) MarkDeep(d, c + b);
 }
 
-// Slot x holds what is at the given depth (1 to kPrefixBits) with the given code; path holds the
-// slots of the walk to it, x last. Writes the prefix entries that start with that code, and the
-// depths and codes of the slots below x.
-void Place(TDecodeTables& d, unsigned x, unsigned depth, unsigned code, Word* path) {
+// Slot x holds what is at the given depth (1 to kPrefixBits) with the given code. Every entry
+// that starts with that code has x at Path[depth - 1] and the slots above it before (they do not
+// change when x's contents do); this writes the rest of those entries, and the depths and codes
+// of the slots below x.
+void Place(TDecodeTables& d, unsigned x, unsigned depth, unsigned code) {
   d.Depth[x] = Byte(depth);
   d.Code[x] = Byte(code);
   const unsigned c = d.Model.HuffChild[x];
+  const unsigned first = code << (kPrefixBits - depth), count = 1u << (kPrefixBits - depth);
   if (c >= kNodeCount || depth == kPrefixBits) {
     // A leaf, or the last slot the entries take: every entry that starts with its code ends here.
-    const unsigned first = code << (kPrefixBits - depth), count = 1u << (kPrefixBits - depth);
     for (unsigned i = first; i < first + count; ++i) {
-      TPrefixEntry& e = d.Prefix[i];
-      e.Length = Word(depth);
-      e.Child = Word(c);
-      std::memcpy(e.Path, path, depth * sizeof(Word));
+      d.Prefix[i].Length = Word(depth);
+      d.Prefix[i].Child = Word(c);
     }
     if (c < kNodeCount)
       for (unsigned b = 0; b < 2; ++b)
@@ -249,31 +248,29 @@ void Place(TDecodeTables& d, unsigned x, unsigned depth, unsigned code, Word* pa
     return;
   }
   for (unsigned b = 0; b < 2; ++b) {
-    path[depth] = Word(c + b);
-    Place(d, c + b, depth + 1, (code << 1) | b, path);
+    const unsigned half = first + b * count / 2;
+    for (unsigned i = half; i < half + count / 2; ++i) d.Prefix[i].Path[depth] = Word(c + b);
+    Place(d, c + b, depth + 1, (code << 1) | b);
   }
 }
 
 void PlaceAll(TDecodeTables& d) {
   std::memset(d.Depth, 0, sizeof d.Depth);  // every slot is placed anew
-  Word path[kPrefixBits] = {};
   const unsigned c = d.Model.HuffChild[kRootNode];
+  constexpr unsigned kHalf = 1u << (kPrefixBits - 1);
   for (unsigned b = 0; b < 2; ++b) {
-    path[0] = Word(c + b);
-    Place(d, c + b, 1, b, path);
+    for (unsigned i = b * kHalf; i < (b + 1) * kHalf; ++i) d.Prefix[i].Path[0] = Word(c + b);
+    Place(d, c + b, 1, b);
   }
 }
 
 // Slot x's contents were exchanged with another slot's: place what it holds now.
 void PlaceExchanged(TDecodeTables& d, unsigned x) {
   const unsigned depth = d.Depth[x];
-  if (depth > kPrefixBits) {
+  if (depth > kPrefixBits)
     MarkDeep(d, x);
-    return;
-  }
-  Word path[kPrefixBits] = {};
-  for (unsigned i = depth, y = x; i > 0; --i, y = d.Model.HuffParent[y]) path[i - 1] = Word(y);
-  Place(d, x, depth, d.Code[x], path);
+  else
+    Place(d, x, depth, d.Code[x]);
 }
 
 // UpdateFrom, writing the prefix entries anew where two slots less than kPrefixBits deep
