@@ -14,14 +14,19 @@ TIndexMapRow IndexMapRowForLevel(std::string_view Level) noexcept {
   if (Level == "plain") return MapIndexRowPlain;
 #if defined(__x86_64__) || defined(__i386__)
   if (Level == "avx2" && __builtin_cpu_supports("avx2")) return MapIndexRowAvx2;
+  if (Level == "avx512" && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vbmi"))
+    return MapIndexRowAvx512;
 #endif
   return nullptr;
 }
 
 TIndexMapRow IndexMapRow() noexcept {
   static const TIndexMapRow kernel = [] {
-    const TIndexMapRow avx2 = InstructionSetDisabled("avx2") ? nullptr : IndexMapRowForLevel("avx2");
-    return avx2 ? avx2 : MapIndexRowPlain;
+    for (const char* level : {"avx512", "avx2"})
+      if (!InstructionSetDisabled(level))
+        if (const TIndexMapRow k = IndexMapRowForLevel(level)) return k;
+    return TIndexMapRow(MapIndexRowPlain);
   }();
   return kernel;
 }

@@ -467,15 +467,15 @@ TEST(BitBlt, HugeCoordinatesAndExtentsAreClippedWithoutHarm) {
 }
 
 // The row kernels that map 8-bit pixels onto another colour table: each level writes the bytes
-// of the plain loop, over rows of every length around the 32-pixel steps, at every offset, and
-// leaves the bytes beside the row alone.
+// of the plain loop, over rows of every length around the 32- and 64-pixel steps, at every
+// offset, and leaves the bytes beside the row alone.
 TEST(IndexMapRow, EveryLevelMapsAsThePlainLoop) {
   std::mt19937 rng(41);
   std::vector<Byte> map(256);
   for (Byte& m : map) m = Byte(rng());
   std::vector<Byte> in(300);
   for (Byte& b : in) b = Byte(rng());
-  for (const char* level : {"avx2"}) {
+  for (const char* level : {"avx2", "avx512"}) {
     const gdi::TIndexMapRow kernel = gdi::IndexMapRowForLevel(level);
     if (!kernel) continue;
     SCOPED_TRACE(level);
