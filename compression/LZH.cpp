@@ -335,7 +335,7 @@ struct TDecodeWindow {
 };
 
 Integer DecodeFastAll(TDecodeTables& d, TDecodeWindow& w, Integer originalSize, TGetBytesProc get,
-                      TPutBytesProc put) {
+                      TPutBytesProc put, Integer& unread) {
   TTables& t = d.Model;
   StartModel(t);
   PlaceAll(d);
@@ -419,6 +419,7 @@ Integer DecodeFastAll(TDecodeTables& d, TDecodeWindow& w, Integer originalSize, 
     count += Integer(length);
   }
   flush();
+  unread = Integer(in.Count - in.At);
   return count;
 }
 
@@ -475,16 +476,18 @@ void TLZH::EncodePlain(Integer& BytesRead, TGetBytesProc GetBytes, TPutBytesProc
 }
 
 Integer TLZH::Decode(Integer OriginalSize, TGetBytesProc GetBytes, TPutBytesProc PutBytes) {
+  FUnread = 0;
   if (FTrace) {
     const std::unique_ptr<TTables> tables = Allocate<TTables>();
     return DecodePlainAll<true>(*tables, OriginalSize, GetBytes, PutBytes, FTrace);
   }
   const std::unique_ptr<TDecodeTables> tables = Allocate<TDecodeTables>();
   const std::unique_ptr<TDecodeWindow> window = Allocate<TDecodeWindow>();
-  return DecodeFastAll(*tables, *window, OriginalSize, GetBytes, PutBytes);
+  return DecodeFastAll(*tables, *window, OriginalSize, GetBytes, PutBytes, FUnread);
 }
 
 Integer TLZH::DecodePlain(Integer OriginalSize, TGetBytesProc GetBytes, TPutBytesProc PutBytes) {
+  FUnread = 0;
   const std::unique_ptr<TTables> tables = Allocate<TTables>();
   if (FTrace) return DecodePlainAll<true>(*tables, OriginalSize, GetBytes, PutBytes, FTrace);
   return DecodePlainAll<false>(*tables, OriginalSize, GetBytes, PutBytes, FTrace);

@@ -86,6 +86,10 @@ public:
   /// a call, as the format describes it: the plain twin of Decode, with the same result. For
   /// tests.
   Integer DecodePlain(Integer OriginalSize, TGetBytesProc GetBytes, TPutBytesProc PutBytes);
+  /// The code bytes the last Decode was given but left in its read-ahead block: those a reader
+  /// of one byte a call would not have been asked for (DecodePlain asks for no more than it
+  /// takes, so 0 after it). The bytes asked for less these are the same for both decoders.
+  [[nodiscard]] Integer UnreadCodeBytes() const { return FUnread; }
 
   /// Observer of Decode for diagnostics, called once per decoded symbol: 0..255 a literal
   /// byte, 256..313 a match of Symbol - 253 bytes whose Position is the distance back minus one.
@@ -95,6 +99,7 @@ public:
 private:
   TSymbolTrace FTrace;
   unsigned FThreads = 0;
+  Integer FUnread = 0;
 };
 
 }  // namespace veneer

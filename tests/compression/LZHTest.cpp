@@ -280,8 +280,10 @@ TEST(LZH, TruncatedCodeStreamStopsDecodingInsteadOfExpandingFiller) {
 // subtrees, updates along the walked path and copies matches a word at a time through a
 // straight window; it must write exactly what the plain decoder writes, for any code bytes:
 // well-formed streams of every kind (the skewed one moves subtrees near the root often, the
-// long ones rebuild the model), the same streams with flipped bits or cut short, and noise.
-// The fast decoder's reader hands out pieces of what it asks for.
+// long ones rebuild the model), the same streams with flipped bits or cut short, and noise. It
+// must also take the same code bytes (what it reads ahead and leaves unread aside), which the
+// container's check for bytes past the last symbol relies on. The reader hands out pieces of
+// what it is asked for.
 TEST(LZH, FastDecoderWritesWhatThePlainOneWrites) {
   auto decode = [](const Bytes& code, Integer size, bool plain) {
     TLZH lzh;
@@ -299,6 +301,7 @@ TEST(LZH, FastDecoderWritesWhatThePlainOneWrites) {
       put = count;
     };
     d.written = plain ? lzh.DecodePlain(size, get, put) : lzh.Decode(size, get, put);
+    d.codeBytesAsked -= size_t(lzh.UnreadCodeBytes());  // what was taken of it
     return d;
   };
   Bytes skewed;
@@ -332,6 +335,7 @@ TEST(LZH, FastDecoderWritesWhatThePlainOneWrites) {
       const Decoded plain = decode(stream, Integer(in.size()), true);
       const Decoded fast = decode(stream, Integer(in.size()), false);
       EXPECT_EQ(fast.written, plain.written);
+      EXPECT_EQ(fast.codeBytesAsked, plain.codeBytesAsked);
       EXPECT_TRUE(fast.out == plain.out);
       if (damage == "whole") {
         EXPECT_TRUE(fast.out == in);
@@ -343,6 +347,7 @@ TEST(LZH, FastDecoderWritesWhatThePlainOneWrites) {
     const Bytes noise = sample::Random(1 + seed * 97, seed + 100);
     const Decoded plain = decode(noise, 50000, true), fast = decode(noise, 50000, false);
     EXPECT_EQ(fast.written, plain.written);
+    EXPECT_EQ(fast.codeBytesAsked, plain.codeBytesAsked);
     EXPECT_TRUE(fast.out == plain.out);
   }
 }
