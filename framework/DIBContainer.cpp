@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
+#include "platform/core/Scope.h"
 #include "platform/core/TypInfo.h"
+#include "platform/gdi/DCScope.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "platform/wm/PaintScope.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer {
@@ -178,20 +182,14 @@ bool TCustomDIBContainer::SelectPrevTabControl() {
 
 void TCustomDIBContainer::SetActiveControl(TControl* Control) {
   if (FChangingActiveControl) return;
-  FChangingActiveControl = true;
-  try {
-    if (Control != FActiveControl && FActiveControl != nullptr)
-      FActiveControl->Perform(WM_KILLFOCUS, 0, 0);
-    // The old control's exit handler may have freed the new one.
-    if (Control != nullptr && !IsChild(Control)) Control = nullptr;
-    FActiveControl = Control;
-    if (Control != nullptr) Control->Perform(WM_SETFOCUS, 0, 0);
-    if (OnActiveControlChange) OnActiveControlChange(this);
-  } catch (...) {
-    FChangingActiveControl = false;
-    throw;
-  }
-  FChangingActiveControl = false;
+  const TRestore<bool> changing(FChangingActiveControl, true);
+  if (Control != FActiveControl && FActiveControl != nullptr)
+    FActiveControl->Perform(WM_KILLFOCUS, 0, 0);
+  // The old control's exit handler may have freed the new one.
+  if (Control != nullptr && !IsChild(Control)) Control = nullptr;
+  FActiveControl = Control;
+  if (Control != nullptr) Control->Perform(WM_SETFOCUS, 0, 0);
+  if (OnActiveControlChange) OnActiveControlChange(this);
 }
 
 void TCustomDIBContainer::DoEnter() {
@@ -329,20 +327,16 @@ void TCustomDIBContainer::Dispatch(TMessage& Message) {
 void TCustomDIBContainer::WMPaint(TMessage& Message) {
   TWMPaint paint(Message);
   HDC dc = paint.DC();
-  PAINTSTRUCT ps{};
   const bool own = !dc;
   HWND wnd = Handle();
-  if (own) dc = BeginPaint(wnd, &ps);
-  else ps.rcPaint = ClientRect();  // a DC without a paint structure: the whole client area
-  bool ended = !own;
-  auto endPaint = [&] {
-    if (!ended) {
-      ended = true;
-      EndPaint(wnd, &ps);
-    }
-  };
-  try {
-    TRect update = IsDesigning(this) ? ClientRect() : TRect(ps.rcPaint);
+  std::optional<TPaintScope> scope;
+  RECT painted = ClientRect();  // a DC without a paint structure: the whole client area
+  if (own) {
+    dc = scope.emplace(wnd).DC();
+    painted = scope->Paint().rcPaint;
+  }
+  {
+    TRect update = IsDesigning(this) ? ClientRect() : TRect(painted);
     for (Integer i = 0; i < ControlCount(); ++i)
       if (auto* c = dynamic_cast<TAbstractDIBControl*>(Controls(i))) c->AdjustUpdateRect(update);
     // Only the part on the screen is composed.
@@ -360,23 +354,18 @@ void TCustomDIBContainer::WMPaint(TMessage& Message) {
     update.Right = std::min({update.Right, Width(), kMaxBufferSide});
     update.Bottom = std::min({update.Bottom, Height(), kMaxBufferSide});
     FUpdateRect = update;
-    const RECT& painted = ps.rcPaint;
     if (!own || (update.Left == painted.Left && update.Top == painted.Top &&
                  update.Right == painted.Right && std::abs(update.Bottom - painted.Bottom) <= 2)) {
       Compose(Message, dc);
     } else {
       // The children widened the rectangle (or the screen cut it): compose it on the next
       // WM_PAINT, whose paint rectangle covers it.
-      endPaint();
+      scope->End();
       ValidateRect(wnd, &painted);
       if (update.Left < update.Right && update.Top < update.Bottom)
         InvalidateRect(wnd, &update, FALSE);
     }
-  } catch (...) {
-    endPaint();
-    throw;
   }
-  endPaint();
 }
 
 void TCustomDIBContainer::Compose(TMessage& Message, HDC DC) {
@@ -388,18 +377,12 @@ void TCustomDIBContainer::Compose(TMessage& Message, HDC DC) {
   // clip rectangle, which is inclusive on every side.
   FBufferDIB->SetClipRect(
       Rect(FUpdateRect.Left, FUpdateRect.Top, FUpdateRect.Right - 1, FUpdateRect.Bottom - 1));
-  const WPARAM kept = Message.WParam;
-  Message.WParam = WPARAM(FBufferDIB->Handle().Value);
-  FComposing = true;
-  try {
+  {
+    // The toolkit's paint handler paints on the DC of WParam: the buffer's, for this pass.
+    const TRestore<WPARAM> dc(Message.WParam, WPARAM(FBufferDIB->Handle().Value));
+    const TRestore<bool> composing(FComposing, true);
     PaintHandler(Message);
-  } catch (...) {
-    FComposing = false;
-    Message.WParam = kept;
-    throw;
   }
-  FComposing = false;
-  Message.WParam = kept;
   CopyToWindow(DC, FUpdateRect);
 }
 
@@ -433,14 +416,10 @@ bool TCustomDIBContainer::PaintControl(HDC DC, TControl* Control) {
   FControlDIB->SetDefaults();
   FControlDIB->UpdateDrawMethod();
   const auto alive = dibControl->FAlive;
-  FPaintingControl = dibControl;
-  try {
+  {
+    const TRestore<const TAbstractDIBControl*> painting(FPaintingControl, dibControl);
     Control->Perform(WM_PAINT, WPARAM(DC.Value), 0);
-  } catch (...) {
-    FPaintingControl = nullptr;
-    throw;
   }
-  FPaintingControl = nullptr;
   return *alive;
 }
 
@@ -475,19 +454,13 @@ void TCustomDIBContainer::PaintPalettized(HDC DC, const TRect& Rect) {
   }
   const int caps = GetDeviceCaps(DC, RASTERCAPS);
   const bool table = FPalette->UseTable() && (caps & RC_PALETTE) && (caps & RC_DIBTODEV);
-  const HPALETTE old = SelectPalette(DC, FPalette->Handle(), FALSE);
-  try {
-    if (table)
-      FBufferDIB->Render8Bit(DC, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), Word(Rect.Left),
-                             Word(Rect.Top), SRCCOPY, *FPalette);
-    else
-      BitBlt(DC, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), FBufferDIB->Handle(), Rect.Left,
-             Rect.Top, SRCCOPY);
-  } catch (...) {
-    SelectPalette(DC, old, TRUE);
-    throw;
-  }
-  SelectPalette(DC, old, TRUE);
+  const TSelectedPalette selected(DC, FPalette->Handle());
+  if (table)
+    FBufferDIB->Render8Bit(DC, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), Word(Rect.Left),
+                           Word(Rect.Top), SRCCOPY, *FPalette);
+  else
+    BitBlt(DC, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), FBufferDIB->Handle(), Rect.Left,
+           Rect.Top, SRCCOPY);
 }
 
 void TCustomDIBContainer::PaletteNotification(TComponent* AComponent, TOperation Operation) {

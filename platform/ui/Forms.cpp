@@ -218,17 +218,8 @@ void TCustomForm::CreateWnd() {
 
 void TCustomForm::PaintWindow(HDC DC) {
   FCanvas->FreeHandle();
-  FCanvas->Lock();
-  FCanvas->SetHandle(DC);
-  try {
-    if (OnPaint) OnPaint(this);
-  } catch (...) {
-    FCanvas->SetHandle(HDC{});
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(HDC{});
-  FCanvas->Unlock();
+  const TCanvasBinding binding(*FCanvas, DC, true);
+  if (OnPaint) OnPaint(this);
 }
 
 void TCustomForm::SetActiveControl(TWinControl* Control) {

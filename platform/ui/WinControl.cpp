@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
+#include "platform/gdi/DCScope.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/ControlsPrivate.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "platform/wm/PaintScope.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer {
@@ -682,31 +685,23 @@ void TWinControl::PaintWindow(HDC DC) {
 
 void TWinControl::PaintHandler(TMessage& Message) {
   HDC dc(static_cast<std::uintptr_t>(Message.WParam));
-  PAINTSTRUCT ps{};
-  const bool own = !dc;
-  if (own) dc = BeginPaint(Handle(), &ps);
-  try {
-    if (ControlCount() == 0) {
-      PaintWindow(dc);
-    } else {
-      const Integer saved = SaveDC(dc);
-      Integer clip = SIMPLEREGION;
-      for (Integer i = 0; i < ControlCount(); ++i) {
-        const TControl* c = Controls(i);
-        if (HidesBackground(c)) {
-          clip = ExcludeClipRect(dc, c->FLeft, c->FTop, c->FLeft + c->FWidth, c->FTop + c->FHeight);
-          if (clip == NULLREGION) break;
-        }
+  std::optional<TPaintScope> paint;
+  if (!dc) dc = paint.emplace(Handle()).DC();
+  if (ControlCount() == 0) {
+    PaintWindow(dc);
+  } else {
+    const TSavedDC saved(dc);
+    Integer clip = SIMPLEREGION;
+    for (Integer i = 0; i < ControlCount(); ++i) {
+      const TControl* c = Controls(i);
+      if (HidesBackground(c)) {
+        clip = ExcludeClipRect(dc, c->FLeft, c->FTop, c->FLeft + c->FWidth, c->FTop + c->FHeight);
+        if (clip == NULLREGION) break;
       }
-      if (clip != NULLREGION) PaintWindow(dc);
-      RestoreDC(dc, saved);
     }
-    PaintControls(dc, nullptr);
-  } catch (...) {
-    if (own) EndPaint(FHandle, &ps);
-    throw;
+    if (clip != NULLREGION) PaintWindow(dc);
   }
-  if (own) EndPaint(FHandle, &ps);
+  PaintControls(dc, nullptr);
 }
 
 void TWinControl::PaintControls(HDC DC, TControl* First) {
@@ -749,16 +744,12 @@ bool TWinControl::HidesBackground(const TControl* Control) const {
 bool TWinControl::InPaintArea(const TControl*) const { return true; }
 
 bool TWinControl::PaintControl(HDC DC, TControl* Control) {
-  const Integer saved = SaveDC(DC);
-  MoveWindowOrg(DC, Control->FLeft, Control->FTop);
-  IntersectClipRect(DC, 0, 0, Control->FWidth, Control->FHeight);
-  try {
+  {
+    const TSavedDC saved(DC);
+    MoveWindowOrg(DC, Control->FLeft, Control->FTop);
+    IntersectClipRect(DC, 0, 0, Control->FWidth, Control->FHeight);
     Control->Perform(WM_PAINT, WPARAM(DC.Value), 0);
-  } catch (...) {
-    RestoreDC(DC, saved);
-    throw;
   }
-  RestoreDC(DC, saved);
   return HasChild(Control);
 }
 

@@ -1,0 +1,50 @@
+#pragma once
+// Device context state held by scope: a saved DC, a selected palette, a selected object, each
+// put back when the scope ends, also by an exception.
+
+#include "platform/gdi/Gdi.h"
+
+namespace veneer {
+
+/// SaveDC now, RestoreDC at the end of the scope.
+class TSavedDC {
+public:
+  explicit TSavedDC(HDC DC) : FDC(DC), FLevel(SaveDC(DC)) {}
+  ~TSavedDC() { RestoreDC(FDC, FLevel); }
+  TSavedDC(const TSavedDC&) = delete;
+  TSavedDC& operator=(const TSavedDC&) = delete;
+
+private:
+  HDC FDC;
+  int FLevel;
+};
+
+/// Selects a palette into a DC (as foreground or background) and, at the end of the scope,
+/// selects the previous one back as a background palette.
+class TSelectedPalette {
+public:
+  TSelectedPalette(HDC DC, HPALETTE Palette, bool ForceBackground = false)
+      : FDC(DC), FOld(SelectPalette(DC, Palette, ForceBackground ? TRUE : FALSE)) {}
+  ~TSelectedPalette() { SelectPalette(FDC, FOld, TRUE); }
+  TSelectedPalette(const TSelectedPalette&) = delete;
+  TSelectedPalette& operator=(const TSelectedPalette&) = delete;
+
+private:
+  HDC FDC;
+  HPALETTE FOld;
+};
+
+/// Selects an object into a DC and selects the previous one back at the end of the scope.
+class TSelectedObject {
+public:
+  TSelectedObject(HDC DC, HGDIOBJ Object) : FDC(DC), FOld(SelectObject(DC, Object)) {}
+  ~TSelectedObject() { SelectObject(FDC, FOld); }
+  TSelectedObject(const TSelectedObject&) = delete;
+  TSelectedObject& operator=(const TSelectedObject&) = delete;
+
+private:
+  HDC FDC;
+  HGDIOBJ FOld;
+};
+
+}  // namespace veneer
