@@ -1,0 +1,80 @@
+// The container's key routing: which keys the active control gets, and Tab between children.
+
+#include "framework/DIBContainer.h"
+
+#include "framework/DIBContainerPrivate.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/wm/WinUser.h"
+
+namespace veneer {
+
+using namespace container;
+
+bool TCustomDIBContainer::ActiveControlWantsKey(TMessage& Message) {
+  if (FActiveControl == nullptr) return false;
+  Message.Result = 1;
+  auto* control = dynamic_cast<TAbstractDIBControl*>(FActiveControl);
+  // A windowed active control has its own window and its own key handling.
+  if (control == nullptr) return false;
+  TWMKey key(Message);
+  // A shortcut runs on the key's press only: asking again for its release would run the item
+  // a second time.
+  if (Message.Msg != CN_KEYUP && control->IsMenuKey(key)) {
+    FMenuKeyHandled = true;
+    return false;
+  }
+  if (IsDesigning(this)) return true;
+  if (control->Perform(CM_CHILDKEY, key.CharCode(), ObjectParam(this)) != 0) return false;
+  LRESULT mask = 0;
+  switch (key.CharCode()) {
+    case VK_TAB: mask = DLGC_WANTTAB; break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: mask = DLGC_WANTARROWS; break;
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_CANCEL:
+    case VK_EXECUTE: mask = DLGC_WANTALLKEYS; break;
+    default: break;
+  }
+  if (mask != 0) {
+    const LRESULT code = control->Perform(WM_GETDLGCODE, 0, 0);
+    if (code != DLGC_WANTALLKEYS && (code & mask) == 0) return false;
+  }
+  return true;
+}
+
+void TCustomDIBContainer::RouteKey(TMessage& Message, UINT Msg) {
+  if (ActiveControlWantsKey(Message))
+    Message.Result = FActiveControl->Perform(Msg, Message.WParam, Message.LParam);
+}
+
+void TCustomDIBContainer::CNChar(TMessage& Message) { RouteKey(Message, WM_CHAR); }
+
+void TCustomDIBContainer::CNKeyUp(TMessage& Message) { RouteKey(Message, WM_KEYUP); }
+
+void TCustomDIBContainer::CNKeyDown(TMessage& Message) {
+  FMenuKeyHandled = false;
+  if (ActiveControlWantsKey(Message)) {
+    Message.Result = FActiveControl->Perform(WM_KEYDOWN, Message.WParam, Message.LParam);
+    return;
+  }
+  // The shortcut ran; the toolkit's own handling would ask the menus again.
+  if (FMenuKeyHandled) return;
+  if (TControl* last = LastTabControl(); last != nullptr && last == Screen->ActiveControl()) {
+    inherited::Dispatch(Message);
+    return;
+  }
+  if (Word(Message.WParam) == VK_TAB) {
+    const bool handled = ShiftDown() ? SelectPrevTabControl() : SelectNextTabControl();
+    if (handled) return;
+  }
+  inherited::Dispatch(Message);
+  if (Screen->ActiveControl() == this) DoEnter();
+}
+
+void TCustomDIBContainer::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTALLKEYS; }
+
+}  // namespace veneer
