@@ -89,7 +89,7 @@ bool TCustomDIBContainer::ShownForPaint(const TControl* Control) const {
 bool TCustomDIBContainer::HidesBackground(const TControl* Control) const {
   if (!FComposing) return inherited::HidesBackground(Control);
   // Windowed children too: a composition under them is not seen.
-  return ShownForPaint(Control) && Control->ControlStyle().Contains(csOpaque);
+  return Control->ControlStyle().Contains(csOpaque) && ShownForPaint(Control);
 }
 
 bool TCustomDIBContainer::InPaintArea(const TControl* Control) const {

@@ -73,7 +73,8 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
   const std::vector<TControl*> controls(FControls);
   for (; i < controls.size(); ++i) {
     TControl* c = controls[i];
-    if (!HasChild(c)) continue;
+    // Until a paint changed the list, the copy is the list itself.
+    if ((i >= FControls.size() || FControls[i] != c) && !HasChild(c)) continue;
     const RECT r = c->BoundsRect();
     if (!InPaintArea(c) || !ShownForPaint(c) || !RectVisible(DC, &r)) continue;
     if (FControlState.Contains(csPaintCopy)) c->FControlState.Include(csPaintCopy);
@@ -97,7 +98,7 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
 bool TWinControl::ShownForPaint(const TControl* Control) const { return Control->FVisible; }
 
 bool TWinControl::HidesBackground(const TControl* Control) const {
-  return !Is<TWinControl>(Control) && ShownForPaint(Control) && Control->FControlStyle.Contains(csOpaque);
+  return Control->FControlStyle.Contains(csOpaque) && !Is<TWinControl>(Control) && ShownForPaint(Control);
 }
 
 bool TWinControl::InPaintArea(const TControl*) const { return true; }
