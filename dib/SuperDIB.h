@@ -200,14 +200,15 @@ public:
   TNotifyEvent OnChange;
 
 protected:
-  /// Create: an empty surface with CombineCopy and the default settings.
+  /// An empty surface with CombineCopy and the default settings.
   TAbstractSuperDIB();
 
-  /// The part of Create that CreateShared skips: start values of every setting.
+  /// Start values of every setting: the part of the empty surface's construction that a
+  /// view's construction skips, since a view takes its source's settings.
   void InitEmpty();
   /// Releases the pixels when this surface owns some (the release step of Resize).
   void ReleaseBits();
-  /// The clip step of CreateSized: (0, 0, AWidth, AHeight) clamped to the surface.
+  /// The clip step of the sized constructors: (0, 0, AWidth, AHeight) clamped to the surface.
   void ClipToSize(Word AWidth, Word AHeight) { SetClipRect(Rect(0, 0, AWidth, AHeight)); }
 
   void AssignTo(TPersistent* Dest) override;

@@ -53,7 +53,8 @@ TControl* TCustomDIBContainer::FindNextDIBControl(TControl* Current, bool GoForw
   Integer i = start;
   do {
     i = GoForward ? (i + 1) % count : (i + count - 1) % count;
-    if (FTabList[size_t(i)]->Enabled()) return FTabList[size_t(i)];
+    // A hidden control is passed over as a disabled one is: nobody could see its focus.
+    if (FTabList[size_t(i)]->Enabled() && FTabList[size_t(i)]->Visible()) return FTabList[size_t(i)];
   } while (i != start);
   return nullptr;
 }

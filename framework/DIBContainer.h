@@ -54,8 +54,8 @@ public:
   /// One order over both kinds of children: a windowless control's tab position; for a
   /// windowed child, its toolkit TabOrder + ControlCount (-1 when not a child of this one).
   [[nodiscard]] Integer TabIndexOf(const TControl* Control) const;
-  /// The next enabled windowless control after Current in the tab list, cyclically; Current
-  /// itself is tested last. Null when the list is empty or none is enabled.
+  /// The next enabled and visible windowless control after Current in the tab list,
+  /// cyclically; Current itself is tested last. Null when the list is empty or none qualifies.
   [[nodiscard]] TControl* FindNextDIBControl(TControl* Current, bool GoForward);
   [[nodiscard]] TControl* FirstTabControl();
   [[nodiscard]] TControl* LastTabControl();
