@@ -26,19 +26,7 @@ bool TCustomDIBContainer::ActiveControlWantsKey(TMessage& Message) {
   }
   if (IsDesigning(this)) return true;
   if (control->Perform(CM_CHILDKEY, key.CharCode(), ObjectParam(this)) != 0) return false;
-  LRESULT mask = 0;
-  switch (key.CharCode()) {
-    case VK_TAB: mask = DLGC_WANTTAB; break;
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_UP:
-    case VK_DOWN: mask = DLGC_WANTARROWS; break;
-    case VK_RETURN:
-    case VK_ESCAPE:
-    case VK_CANCEL:
-    case VK_EXECUTE: mask = DLGC_WANTALLKEYS; break;
-    default: break;
-  }
+  const LRESULT mask = SpecialKeyDialogCode(key.CharCode());
   if (mask != 0) {
     const LRESULT code = control->Perform(WM_GETDLGCODE, 0, 0);
     if (code != DLGC_WANTALLKEYS && (code & mask) == 0) return false;

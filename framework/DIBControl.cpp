@@ -157,24 +157,20 @@ void TAbstractDIBControl::DoExit() {
   if (!FFocused && !FHovered) Unhighlight();
 }
 
-bool TAbstractDIBControl::DoKeyDown(TWMKey& Message) {
-  TCustomForm* form = GetParentForm();
-  if (form != nullptr && form->KeyPreview() && form->DoKeyDown(Message.Message)) return true;
-  const TShiftState shift = KeyDataToShiftState(Message.KeyData());
-  if (ControlStyle().Contains(csNoStdEvents)) return false;
-  Word key = Message.CharCode();
-  KeyDown(key, shift);
-  Message.SetCharCode(key);
-  return key == 0;
-}
+bool TAbstractDIBControl::DoKeyDown(TWMKey& Message) { return DoKeyUpDown(Message, true); }
 
-bool TAbstractDIBControl::DoKeyUp(TWMKey& Message) {
+bool TAbstractDIBControl::DoKeyUp(TWMKey& Message) { return DoKeyUpDown(Message, false); }
+
+bool TAbstractDIBControl::DoKeyUpDown(TWMKey& Message, bool Down) {
   TCustomForm* form = GetParentForm();
-  if (form != nullptr && form->KeyPreview() && form->DoKeyUp(Message.Message)) return true;
+  if (form != nullptr && form->KeyPreview() &&
+      (Down ? form->DoKeyDown(Message.Message) : form->DoKeyUp(Message.Message)))
+    return true;
   const TShiftState shift = KeyDataToShiftState(Message.KeyData());
   if (ControlStyle().Contains(csNoStdEvents)) return false;
   Word key = Message.CharCode();
-  KeyUp(key, shift);
+  if (Down) KeyDown(key, shift);
+  else KeyUp(key, shift);
   Message.SetCharCode(key);
   return key == 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Device context state held by scope: a saved DC, a selected palette, a selected object, each
-// put back when the scope ends, also by an exception.
+// Device context state held by scope: a saved DC and a selected palette, each put back when the
+// scope ends, also by an exception.
 
 #include "platform/gdi/Gdi.h"
 
@@ -32,19 +32,6 @@ public:
 private:
   HDC FDC;
   HPALETTE FOld;
-};
-
-/// Selects an object into a DC and selects the previous one back at the end of the scope.
-class TSelectedObject {
-public:
-  TSelectedObject(HDC DC, HGDIOBJ Object) : FDC(DC), FOld(SelectObject(DC, Object)) {}
-  ~TSelectedObject() { SelectObject(FDC, FOld); }
-  TSelectedObject(const TSelectedObject&) = delete;
-  TSelectedObject& operator=(const TSelectedObject&) = delete;
-
-private:
-  HDC FDC;
-  HGDIOBJ FOld;
 };
 
 }  // namespace veneer

@@ -91,18 +91,7 @@ void TWinControl::CNKeyDown(TMessage& Message) {
   if (!ComponentState().Contains(csDesigning)) {
     const Word key = Word(Message.WParam);
     if (Perform(CM_CHILDKEY, key, ObjectParam(this)) != 0) return;
-    LRESULT mask = 0;
-    switch (key) {
-      case VK_TAB: mask = DLGC_WANTTAB; break;
-      case VK_LEFT:
-      case VK_RIGHT:
-      case VK_UP:
-      case VK_DOWN: mask = DLGC_WANTARROWS; break;
-      case VK_RETURN:
-      case VK_EXECUTE:
-      case VK_ESCAPE:
-      case VK_CANCEL: mask = DLGC_WANTALLKEYS; break;
-    }
+    const LRESULT mask = SpecialKeyDialogCode(key);
     if (mask != 0 && Perform(CM_WANTSPECIALKEY, key, 0) == 0 &&
         (Perform(WM_GETDLGCODE, 0, 0) & mask) == 0) {
       if (TCustomForm* form = GetParentForm();
@@ -147,5 +136,20 @@ void TWinControl::CNSysChar(TMessage& Message) {
 void TWinControl::CMDialogKey(TMessage& Message) { Broadcast(Message); }
 
 void TWinControl::CMDialogChar(TMessage& Message) { Broadcast(Message); }
+
+LRESULT SpecialKeyDialogCode(Word Key) {
+  switch (Key) {
+    case VK_TAB: return DLGC_WANTTAB;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: return DLGC_WANTARROWS;
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_CANCEL:
+    case VK_EXECUTE: return DLGC_WANTALLKEYS;
+    default: return 0;
+  }
+}
 
 }  // namespace veneer

@@ -9,6 +9,23 @@
 
 namespace veneer {
 
+namespace {
+
+/// One axis of an anchored child in a parent now Size long (Original when the rule was taken):
+/// anchored at the far edge only, it keeps its distance to it; at both edges, it stretches;
+/// at neither, its centre keeps its relative place (Rule is the far distance or the centre).
+void AnchorAxis(bool Near, bool Far, Integer Size, Integer Original, Integer Rule, Integer& Start,
+                Integer& Length) {
+  if (Far) {
+    if (Near) Length = Size - (Original - Rule);
+    else Start = Size - (Original - Rule);
+  } else if (!Near) {
+    Start = Integer(Int64(Rule) * Size / Original) - Length / 2;
+  }
+}
+
+}  // namespace
+
 using ui::IsDestroying;
 using ui::IsLoading;
 
@@ -60,24 +77,10 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
       newWidth = c->FWidth;
       newHeight = c->FHeight;
       const TAnchors a = c->FAnchors;
-      if (a.Contains(akRight)) {
-        if (a.Contains(akLeft))
-          newWidth = parentSize.X - (c->FOriginalParentSize.X - c->FAnchorRules.X);
-        else
-          newLeft = parentSize.X - (c->FOriginalParentSize.X - c->FAnchorRules.X);
-      } else if (!a.Contains(akLeft)) {
-        newLeft = Integer(Int64(c->FAnchorRules.X) * parentSize.X / c->FOriginalParentSize.X) -
-                  newWidth / 2;
-      }
-      if (a.Contains(akBottom)) {
-        if (a.Contains(akTop))
-          newHeight = parentSize.Y - (c->FOriginalParentSize.Y - c->FAnchorRules.Y);
-        else
-          newTop = parentSize.Y - (c->FOriginalParentSize.Y - c->FAnchorRules.Y);
-      } else if (!a.Contains(akTop)) {
-        newTop = Integer(Int64(c->FAnchorRules.Y) * parentSize.Y / c->FOriginalParentSize.Y) -
-                 newHeight / 2;
-      }
+      AnchorAxis(a.Contains(akLeft), a.Contains(akRight), parentSize.X, c->FOriginalParentSize.X,
+                 c->FAnchorRules.X, newLeft, newWidth);
+      AnchorAxis(a.Contains(akTop), a.Contains(akBottom), parentSize.Y, c->FOriginalParentSize.Y,
+                 c->FAnchorRules.Y, newTop, newHeight);
       c->FAnchorMove = true;
       c->SetBounds(newLeft, newTop, newWidth, newHeight);
       c->FAnchorMove = false;
