@@ -94,7 +94,10 @@ bool TCustomDIBContainer::HidesBackground(const TControl* Control) const {
 
 bool TCustomDIBContainer::InPaintArea(const TControl* Control) const {
   if (!FComposing) return inherited::InPaintArea(Control);
-  const RECT bounds = Control->BoundsRect();
+  RECT bounds = Control->BoundsRect();
+  // A windowed child is asked about for its 3-D frame, which lies one pixel around it: a
+  // rectangle that meets only the frame renews it too.
+  if (Is<TWinControl>(Control)) InflateRect(&bounds, 1, 1);
   const RECT update = FUpdateRect;
   RECT common{};
   return IntersectRect(&common, &bounds, &update) != FALSE;

@@ -5,6 +5,7 @@
 #include "framework/DIBContainerPrivate.h"
 #include "platform/core/Scope.h"
 #include "platform/ui/Forms.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 
@@ -18,7 +19,15 @@ void TCustomDIBContainer::SetActiveControl(TControl* Control) {
   // The old control's exit handler may have freed the new one.
   if (Control != nullptr && !IsChild(Control)) Control = nullptr;
   FActiveControl = Control;
-  if (Control != nullptr) Control->Perform(WM_SETFOCUS, 0, 0);
+  auto* window = dynamic_cast<TWinControl*>(Control);
+  if (window != nullptr && HandleAllocated() && GetFocus() == Handle() && window->CanFocus()) {
+    // The container's window has the keyboard (Tab moved on from a windowless control): the
+    // windowed child takes it, so its keys reach it and the form's Tab goes on from it. Its
+    // focus change comes back here as CM_FOCUSCHANGED, ignored while this runs.
+    window->SetFocus();
+  } else if (Control != nullptr) {
+    Control->Perform(WM_SETFOCUS, 0, 0);
+  }
   if (OnActiveControlChange) OnActiveControlChange(this);
 }
 
@@ -42,7 +51,14 @@ void TCustomDIBContainer::CMFocusChanged(TMessage& Message) {
   if (sender != nullptr && sender->Parent() == this) {
     SetActiveControl(sender);
   } else if (sender == this) {
-    if (Is<TWinControl>(LastTabControl()) && ShiftDown()) SelectPrevTabControl();
+    if (Is<TWinControl>(LastTabControl()) && ShiftDown()) {
+      SelectPrevTabControl();
+    } else if (Is<TWinControl>(FActiveControl) && !FTabList.empty()) {
+      // The focus came back from a windowed child (Tab past the last one wraps to the
+      // container, which sees no enter then): the child has lost it, the first control takes
+      // it as on entering.
+      SetActiveControl(FirstTabControl());
+    }
   } else {
     SetActiveControl(nullptr);
   }

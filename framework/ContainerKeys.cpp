@@ -19,8 +19,8 @@ bool TCustomDIBContainer::ActiveControlWantsKey(TMessage& Message) {
   if (control == nullptr) return false;
   TWMKey key(Message);
   // A shortcut runs on the key's press only: asking again for its release would run the item
-  // a second time.
-  if (Message.Msg != CN_KEYUP && control->IsMenuKey(key)) {
+  // a second time, and a character's code is no key code ('t' is that of F5).
+  if (Message.Msg == CN_KEYDOWN && control->IsMenuKey(key)) {
     FMenuKeyHandled = true;
     return false;
   }
@@ -34,9 +34,18 @@ bool TCustomDIBContainer::ActiveControlWantsKey(TMessage& Message) {
   return true;
 }
 
+void TCustomDIBContainer::Deliver(TMessage& Message, UINT Msg) {
+  Message.Result = FActiveControl->Perform(Msg, Message.WParam, Message.LParam);
+  // A result of 0 lets the message loop dispatch the key message to this window next.
+  if (Message.Result == 0) {
+    FRoutedMsg = Msg;
+    FRoutedKey = Message.WParam;
+  }
+}
+
 void TCustomDIBContainer::RouteKey(TMessage& Message, UINT Msg) {
-  if (ActiveControlWantsKey(Message))
-    Message.Result = FActiveControl->Perform(Msg, Message.WParam, Message.LParam);
+  FRoutedMsg = 0;
+  if (ActiveControlWantsKey(Message)) Deliver(Message, Msg);
 }
 
 void TCustomDIBContainer::CNChar(TMessage& Message) { RouteKey(Message, WM_CHAR); }
@@ -45,8 +54,9 @@ void TCustomDIBContainer::CNKeyUp(TMessage& Message) { RouteKey(Message, WM_KEYU
 
 void TCustomDIBContainer::CNKeyDown(TMessage& Message) {
   FMenuKeyHandled = false;
+  FRoutedMsg = 0;
   if (ActiveControlWantsKey(Message)) {
-    Message.Result = FActiveControl->Perform(WM_KEYDOWN, Message.WParam, Message.LParam);
+    Deliver(Message, WM_KEYDOWN);
     return;
   }
   // The shortcut ran; the toolkit's own handling would ask the menus again.

@@ -48,6 +48,16 @@ void TCustomDIBContainer::Dispatch(TMessage& Message) {
     case WM_PAINT: WMPaint(Message); return;
     case WM_ERASEBKGND: return;
     case WM_GETDLGCODE: WMGetDlgCode(Message); return;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+      if (Message.Msg == FRoutedMsg && Message.WParam == FRoutedKey) {
+        FRoutedMsg = 0;
+        DefaultHandler(Message);
+        return;
+      }
+      inherited::Dispatch(Message);
+      return;
     case CN_KEYDOWN: CNKeyDown(Message); return;
     case CN_KEYUP: CNKeyUp(Message); return;
     case CN_CHAR: CNChar(Message); return;
