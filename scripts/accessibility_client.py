@@ -7,6 +7,18 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
+
+EVENTS = []
+
+
+def heard(event):
+    EVENTS.append((event.type, event.source.accessibleId if event.source else "", event.detail1))
+
+
+def pump():
+    while GLib.MainContext.default().iteration(False):
+        pass
 
 # The demo's tab order.
 TAB_ORDER = ["diLogo", "dsLogo", "dkLogo", "DIBKnob1", "DIBKnob2", "DIBButton1", "DIBButton3",
@@ -22,6 +34,7 @@ def fail(what):
 def wait_for(what, test, seconds=5.0):
     end = time.time() + seconds
     while time.time() < end:
+        pump()
         if test():
             return
         time.sleep(0.05)
@@ -61,7 +74,14 @@ def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True)
 
 
+def saw(kind, source):
+    return lambda: any(str(t).startswith(kind) and s == source for t, s, _ in EVENTS)
+
+
 def main():
+    for kind in ("object:state-changed:focused", "object:state-changed:checked", "object:property-change:accessible-value",
+                 "object:property-change:accessible-name"):
+        pyatspi.Registry.registerEventListener(heard, kind)
     app = find_app("veneer-demo")
     nodes = {n.accessibleId: n for n in walk(app) if n.accessibleId}
     frame = app.getChildAtIndex(0)
@@ -86,6 +106,7 @@ def main():
     slider.currentValue = target
     wait_for("the slider's value did not become %g" % target, lambda: nodes["dsLogo"].queryValue().currentValue == target)
     wait_for("the logo looks the same after the slider moved", lambda: grab(box) != before)
+    wait_for("no value-change event from dsLogo", saw("object:property-change:accessible-value", "dsLogo"))
 
     # A check box pressed through Action is checked.
     box1 = nodes["DIBCheckBox1"]
@@ -96,6 +117,7 @@ def main():
     was = has(box1, pyatspi.STATE_CHECKED)
     action.doAction(names.index("press"))
     wait_for("DIBCheckBox1 checked state did not change", lambda: has(box1, pyatspi.STATE_CHECKED) != was)
+    wait_for("no checked event from DIBCheckBox1", saw("object:state-changed:checked", "DIBCheckBox1"))
 
     # Tab typed on the window moves the focus along the tab order.
     window = subprocess.run(["xdotool", "search", "--sync", "--name", "^Form1$"], check=True, capture_output=True,
@@ -106,6 +128,7 @@ def main():
     for name in TAB_ORDER[1:5]:
         xdotool("key", "Tab")
         wait_for("Tab did not move the focus to %s" % name, lambda: has(nodes[name], pyatspi.STATE_FOCUSED))
+        wait_for("no focus event from %s" % name, saw("object:state-changed:focused", name))
         print("Tab: focus on", name)
     # Typing on the logo appends to the form's caption, which the bus reports as its name.
     nodes["diLogo"].queryComponent().grabFocus()
@@ -113,6 +136,7 @@ def main():
     caption = frame.name
     xdotool("type", "ab")
     wait_for("the frame's name did not become %sab" % caption, lambda: frame.name == caption + "ab")
+    wait_for("no name-change event from the frame", saw("object:property-change:accessible-name", "Form1"))
     print("caption after typing:", frame.name)
     print("accessibility: all checks passed")
 
