@@ -4,14 +4,26 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include <filesystem>
 #include <iostream>
-#include <pthread.h>
-#include <unistd.h>
+#include <random>
 #include <vector>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <io.h>
+#include <process.h>
+#include <windows.h>
+#else
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "platform/core/Exceptions.h"
+#include "platform/core/FileNames.h"
 #include "platform/core/Stream.h"
 #include "resources/ResourcesClasses.h"
 
@@ -78,11 +90,20 @@ std::istream* gInput = &std::cin;
 
 // The temporary file WriteFileAtomically is writing, for the signal handler to remove. A
 // fixed buffer: the handler may use nothing that allocates.
-char gPendingTemporary[4096];
+#ifdef _WIN32
+using TPathChar = wchar_t;
+#else
+using TPathChar = char;
+#endif
+TPathChar gPendingTemporary[4096];
 volatile std::sig_atomic_t gHavePendingTemporary = 0;
 
 extern "C" void RemoveTemporaryAndDie(int signal) {
+#ifdef _WIN32
+  if (gHavePendingTemporary) ::_wunlink(gPendingTemporary);
+#else
   if (gHavePendingTemporary) ::unlink(gPendingTemporary);
+#endif
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
@@ -91,24 +112,31 @@ extern "C" void RemoveTemporaryAndDie(int signal) {
 // before the process ends the way the signal ends it.
 class TTemporaryGuard {
 public:
-  explicit TTemporaryGuard(const std::string& path) {
-    if (path.size() >= sizeof gPendingTemporary) return;
-    std::memcpy(gPendingTemporary, path.c_str(), path.size() + 1);
+  explicit TTemporaryGuard(const std::filesystem::path& file) {
+    const auto& path = file.native();
+    if (path.size() >= std::size(gPendingTemporary)) return;
+    std::memcpy(gPendingTemporary, path.c_str(), (path.size() + 1) * sizeof(TPathChar));
     gHavePendingTemporary = 1;
-    for (int i = 0; i < 3; ++i) FOld[i] = std::signal(kSignals[i], RemoveTemporaryAndDie);
+    for (int i = 0; i < kSignalCount; ++i) FOld[i] = std::signal(kSignals[i], RemoveTemporaryAndDie);
     FArmed = true;
   }
   ~TTemporaryGuard() {
     if (!FArmed) return;
-    for (int i = 0; i < 3; ++i) std::signal(kSignals[i], FOld[i]);
+    for (int i = 0; i < kSignalCount; ++i) std::signal(kSignals[i], FOld[i]);
     gHavePendingTemporary = 0;
   }
   TTemporaryGuard(const TTemporaryGuard&) = delete;
   TTemporaryGuard& operator=(const TTemporaryGuard&) = delete;
 
 private:
-  static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
-  void (*FOld[3])(int) = {};
+#ifdef _WIN32
+  static constexpr int kSignalCount = 2;
+  static constexpr int kSignals[kSignalCount] = {SIGINT, SIGTERM};
+#else
+  static constexpr int kSignalCount = 3;
+  static constexpr int kSignals[kSignalCount] = {SIGINT, SIGTERM, SIGHUP};
+#endif
+  void (*FOld[kSignalCount])(int) = {};
   bool FArmed = false;
 };
 
@@ -180,7 +208,60 @@ void WriteOutput(const std::string& path, std::ostream& out, const std::function
   if (!out) throw EWriteError("Cannot write to standard output");
 }
 
+#ifdef _WIN32
+bool ErrorIsTerminal() { return ::_isatty(::_fileno(stderr)) != 0; }
+
+unsigned long ProcessId() noexcept { return ::GetCurrentProcessId(); }
+
+bool ReplaceFileWith(const std::filesystem::path& From, const std::filesystem::path& To) noexcept {
+  return ::MoveFileExW(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void WriteFileAtomically(const std::string& path, const std::function<void(TStream&)>& write) {
+  namespace fs = std::filesystem;
+  const fs::path target = PathOf(path);
+  std::error_code ec;
+  if (fs::is_directory(target, ec))
+    throw EFCreateError("Cannot create file \"" + path + "\". It is a folder (name the file to write)");
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  // A new file of a name no other writer has: created exclusively, tried again on a clash.
+  std::random_device seed;
+  std::mt19937 random(seed() ^ ProcessId());
+  fs::path temporary;
+  for (int attempt = 0;; ++attempt) {
+    temporary = dir / (L"." + target.filename().wstring() + L"." + std::to_wstring(random() % 1000000));
+    HANDLE h = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(h);
+      break;
+    }
+    if (::GetLastError() != ERROR_FILE_EXISTS || attempt == 100)
+      throw EFCreateError("Cannot create file \"" + path + "\". " + std::system_category().message(int(::GetLastError())));
+  }
+  TTemporaryGuard guard(temporary);
+  try {
+    {
+      TFileStream out(Utf8Of(temporary), fmOpenWrite);
+      write(out);
+    }
+    if (!ReplaceFileWith(temporary, target))
+      throw EFCreateError("Cannot create file \"" + path + "\". " + std::system_category().message(int(::GetLastError())));
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    throw;
+  }
+}
+#else
 bool ErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+unsigned long ProcessId() noexcept { return (unsigned long)::getpid(); }
+
+bool ReplaceFileWith(const std::filesystem::path& From, const std::filesystem::path& To) noexcept {
+  std::error_code ec;
+  std::filesystem::rename(From, To, ec);
+  return !ec;
+}
 
 void WriteFileAtomically(const std::string& path, const std::function<void(TStream&)>& write) {
   namespace fs = std::filesystem;
@@ -220,5 +301,6 @@ void WriteFileAtomically(const std::string& path, const std::function<void(TStre
     throw;
   }
 }
+#endif
 
 }  // namespace veneer::tools

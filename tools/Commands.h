@@ -3,6 +3,7 @@
 // words that selected it) and two output streams, and returns the process exit code, so tests can
 // run commands in-process.
 
+#include <filesystem>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -39,6 +40,10 @@ void WriteOutput(const std::string& path, std::ostream& out, const std::function
 /// a folder is refused; an interrupting signal (SIGINT, SIGTERM, SIGHUP) removes the temporary
 /// file before it ends the process.
 void WriteFileAtomically(const std::string& path, const std::function<void(TStream&)>& write);
+/// Renames the file From to To, replacing a file of that name in one step; false on failure.
+bool ReplaceFileWith(const std::filesystem::path& From, const std::filesystem::path& To) noexcept;
+/// This process's identifier, for names of temporary files.
+[[nodiscard]] unsigned long ProcessId() noexcept;
 
 /// Whether standard error is a terminal (progress bars are drawn only then).
 bool ErrorIsTerminal();

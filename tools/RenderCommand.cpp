@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "controls/ControlsClasses.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/FileNames.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
@@ -231,17 +231,16 @@ TImage ClientArea(TCustomForm& Form, const TImage& Window) {
 
 void SaveAtomically(const TImage& image, const std::string& path) {
   namespace fs = std::filesystem;
-  const fs::path target(path);
+  const fs::path target = PathOf(path);
   fs::path temp = target;
-  temp += ".tmp-" + std::to_string(::getpid());
-  if (!SavePng(image, temp.string())) {
+  temp += ".tmp-" + std::to_string(ProcessId());
+  if (!SavePng(image, Utf8Of(temp))) {
     std::error_code ec;
     fs::remove(temp, ec);
     throw ERenderError(path + ": cannot be written");
   }
   std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
+  if (!ReplaceFileWith(temp, target)) {
     fs::remove(temp, ec);
     throw ERenderError(path + ": cannot be written");
   }

@@ -1,5 +1,7 @@
 #pragma once
-// Realised fonts: faces found through fontconfig, glyphs rasterised by FreeType, both cached.
+// Realised fonts and their glyphs, both cached. Two backends implement this interface, chosen
+// at build time: FreeType with faces found through fontconfig (FontEngineFreeType.cpp), and the
+// system's own font mapper and glyph outlines on Windows (FontEngineGdi.cpp).
 //
 // Layout is deterministic: every advance is a whole number of pixels taken from the hinted glyph,
 // and no kerning is applied, so the same text always measures the same on the same fonts.
@@ -134,8 +136,13 @@ private:
   std::array<std::unique_ptr<TGlyph>, 256> FGlyphs;
 };
 
-/// Where a face name leads: the family and file fontconfig chose, and whether that face is
-/// bold or italic itself.
+/// Fills a glyph's Rows, Padded, Weights (antialiased only), Spans and Edges from its Coverage.
+void CompleteGlyph(TGlyph& glyph, bool antialiased);
+/// The frequency-weighted average advance of the lower-case letters and the space, rounded.
+[[nodiscard]] Integer ClassicAverageWidth(TFontInstance& font);
+
+/// Where a face name leads: the family and file the backend chose (on Windows the face name
+/// the system mapped to, as there is no file), and whether that face is bold or italic itself.
 struct TFaceMatch {
   std::string Family;
   std::string File;

@@ -41,7 +41,7 @@ class FormCommand : public ::testing::Test {
 protected:
   void SetUp() override {
     FDir = fs::temp_directory_path() /
-           ("veneer-form-" + std::to_string(::getpid()) + "-" +
+           ("veneer-form-" + std::to_string(ProcessId()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(FDir);
     fs::create_directories(FDir);
