@@ -11,6 +11,10 @@ set_target_properties(veneer_all PROPERTIES EXPORT_NAME veneer)
 add_library(veneer::veneer ALIAS veneer_all)
 install(TARGETS veneer_all EXPORT veneerTargets)
 
+# Everything `cmake --install` installs, so an install check builds only that.
+add_custom_target(veneer_package)
+add_dependencies(veneer_package veneer ${veneer_libraries})
+
 install(EXPORT veneerTargets NAMESPACE veneer:: DESTINATION ${VENEER_INSTALL_CMAKEDIR})
 configure_package_config_file(cmake/veneerConfig.cmake.in
   ${PROJECT_BINARY_DIR}/veneerConfig.cmake INSTALL_DESTINATION ${VENEER_INSTALL_CMAKEDIR})

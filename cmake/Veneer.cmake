@@ -26,6 +26,21 @@ set(VENEER_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/veneer)
 set(VENEER_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/veneer)
 set_property(GLOBAL PROPERTY VENEER_LIBRARIES "")
 
+# Installed programs and shared libraries find the libraries relative to where they are installed,
+# so a prefix needs no LD_LIBRARY_PATH and can be moved.
+if(UNIX AND NOT APPLE)
+  set(VENEER_LIBRARY_RPATH "$ORIGIN")
+  file(RELATIVE_PATH veneer_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+  set(VENEER_PROGRAM_RPATH "$ORIGIN/${veneer_bin_to_lib}")
+elseif(APPLE)
+  set(VENEER_LIBRARY_RPATH "@loader_path")
+  file(RELATIVE_PATH veneer_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+  set(VENEER_PROGRAM_RPATH "@loader_path/${veneer_bin_to_lib}")
+else()
+  set(VENEER_LIBRARY_RPATH "")
+  set(VENEER_PROGRAM_RPATH "")
+endif()
+
 # veneer_library(<name> [DEPS targets...] [PRIVATE_DEPS targets...] [INTERNAL_HEADERS files...])
 # One library per folder, made of every .cpp in the folder (not recursive); static unless
 # BUILD_SHARED_LIBS is on. The target is veneer_<name>, aliased veneer::<name>, and installed
@@ -49,6 +64,12 @@ function(veneer_library name)
     target_include_directories(veneer_${name} INTERFACE ${install_includes})
   endif()
   set_target_properties(veneer_${name} PROPERTIES EXPORT_NAME ${name})
+  if(srcs)
+    # Shared: libveneer_<name>.so.<major> as its SONAME, and the installed libraries find each
+    # other beside themselves.
+    set_target_properties(veneer_${name} PROPERTIES VERSION ${PROJECT_VERSION}
+                          SOVERSION ${PROJECT_VERSION_MAJOR} INSTALL_RPATH "${VENEER_LIBRARY_RPATH}")
+  endif()
   add_library(veneer::${name} ALIAS veneer_${name})
 
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "compression/LZRW1.h"
 #include "dib/SuperDIB.h"
@@ -40,7 +41,10 @@ void ReadPayload(TAbstractSuperDIB& DIB, TMemoryStream& M, TReader* Budget) {
   DIB.Resize(width, height);
   if (DIB.Bits() == nullptr) return;
   const Int64 bytes = Int64(DIB.Width()) * DIB.Height() * 4;
-  M.Read(DIB.Bits(), std::min(bytes, present));
+  const Int64 filled = M.Read(DIB.Bits(), std::min(bytes, present));
+  // Pixels the payload does not hold are zero, not what the surface held before (a surface whose
+  // size did not change keeps its memory).
+  if (filled < bytes) std::memset(DIB.Bits() + filled, 0, std::size_t(bytes - filled));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "dib/MemoryDIB.h"
 
-#include <new>
+#include <cstdlib>
 
 #include "platform/core/TypInfo.h"
 
@@ -29,15 +29,18 @@ TCustomMemoryDIB::~TCustomMemoryDIB() { ReleaseBits(); }
 // form ask for 16 GiB; such sizes fail like an exhausted heap.
 constexpr std::size_t kMaxSurfaceBytes = std::size_t(2) << 30;
 
+// New pixels are zero (transparent black), never what the heap held before: a stored image whose
+// "Data" is missing or damaged, and the automatic key read from its first pixel, must come out the
+// same in every run. calloc takes large blocks as fresh zero pages, so clearing costs little.
 void TCustomMemoryDIB::AllocBits() {
   const std::size_t bytes = std::size_t(FWidth) * FHeight * 4;
   if (bytes > kMaxSurfaceBytes) throw EOutOfMemory("Out of memory");
-  FBits = new (std::nothrow) Byte[bytes];
+  FBits = static_cast<Byte*>(std::calloc(bytes, 1));
   if (!FBits) throw EOutOfMemory("Out of memory");
 }
 
 void TCustomMemoryDIB::FreeBits() {
-  delete[] FBits;
+  std::free(FBits);
   FBits = nullptr;
 }
 

@@ -12,7 +12,7 @@
 #include "dib/PixelMath.h"
 #include "dib/Rotation.h"
 #include "dib/WinDIB.h"
-#include "platform/ui/Colors.h"
+#include "platform/graphics/Colors.h"
 
 namespace veneer {
 

@@ -28,7 +28,7 @@ struct TDIBFilter {
 };
 
 class TAbstractSuperDIB;
-class TDIBPalette;
+struct TPaletteLookup;
 
 /// A row combiner bound to the surface whose Opacity and key it reads (normally the surface that
 /// draws). Called with Src and Dst at the first pixel of the area's top row; after each row both
@@ -150,7 +150,7 @@ public:
   /// ("Render8Bit can only be used to blit to an 8 bit DC"), and Exception with the Windows
   /// error message when the index buffer cannot be made; nothing is drawn then.
   void Render8Bit(HDC DC, Integer X, Integer Y, Integer Width, Integer Height, Word SrcX, Word SrcY,
-                  DWORD Rop, const TDIBPalette& Palette) const;
+                  DWORD Rop, const TPaletteLookup& Palette) const;
 
   /// Copies R, orders its corners and clamps it to the surface (inclusive on all sides).
   void SetClipRect(const TRect& R);

@@ -6,7 +6,7 @@
 
 #include "dib/SuperDIB.h"
 #include "platform/gdi/WinTypes.h"
-#include "platform/ui/Graphics.h"
+#include "platform/graphics/Graphics.h"
 
 namespace veneer {
 

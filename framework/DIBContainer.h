@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "dib/DIBPalette.h"
+#include "framework/DIBPalette.h"
 #include "dib/WinDIB.h"
 #include "framework/DIBControl.h"
 #include "platform/ui/ExtCtrls.h"

@@ -14,7 +14,7 @@
 #include "framework/DIBTimer.h"
 #include "platform/core/Events.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/Graphics.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/wm/Messages.h"
 #include "resources/DIBImageList.h"
 

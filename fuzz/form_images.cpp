@@ -11,9 +11,10 @@
 
 #include "platform/core/Filer.h"
 #include "dib/DIBData.h"
+#include "fuzz/OutputRecord.h"
 #include "resources/DIBCells.h"
 #include "resources/DIBImageList.h"
-#include "tests/framework/FeatureTestSupport.h"
+#include "support/FeatureFixtures.h"
 
 namespace veneer {
 namespace {
@@ -48,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)registered;
   const std::span<const Byte> input(data, size);
+  // Everything the readers gave: the form written back, and the pixels and key the "Data" reader
+  // left in a surface.
+  std::uint64_t output = fuzz::Hash({});
 
   try {
     test::TFeatureRoot root(nullptr);
@@ -58,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A value the writer leaves out (a float of 0) reads back as the constructor's, so the
     // stream is stable from the second writing on.
     const std::vector<Byte> first = Write(&root);
+    output = fuzz::Hash(first, output);
     test::TFeatureRoot second(nullptr);
     TMemoryStream in2(first);
     TReader reader2(in2);
@@ -74,6 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemoryDIB dib(2, 2);
   TMemoryStream blob(input);
   ReadDIBData(dib, blob);
+  output = fuzz::Hash({dib.Bits(), std::size_t(dib.Width()) * dib.Height() * 4}, output);
+  const TColor key = dib.GetTransparentColor();
+  output = fuzz::Hash({reinterpret_cast<const Byte*>(&key), sizeof key}, output);
+  fuzz::RecordOutput(input, output);
 
   try {
     test::TFeatureRoot root(nullptr);

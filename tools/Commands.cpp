@@ -10,12 +10,9 @@
 #include <vector>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <io.h>
-#include <process.h>
-#include <windows.h>
+
+#include "tools/FilesWin32.h"
 #else
 #include <pthread.h>
 #include <sys/stat.h>
@@ -25,6 +22,8 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileNames.h"
 #include "platform/core/Stream.h"
+#include "framework/DIBPalette.h"
+#include "platform/ui/ToolkitClasses.h"
 #include "resources/ResourcesClasses.h"
 
 namespace veneer::tools {
@@ -143,7 +142,10 @@ private:
 }  // namespace
 
 int Run(Args args, std::istream& in, std::ostream& out, std::ostream& err) {
+  // The toolkit, the resources and the palette component: the classes the commands read.
+  RegisterToolkitClasses();
   RegisterResourcesClasses();
+  RegisterClass(TDIBPalette::StaticClass());
   gInput = &in;
   if (args.empty() || IsHelp(args[0]) || args[0] == "help") {
     PrintHelp(args.empty() ? err : out);
@@ -211,11 +213,6 @@ void WriteOutput(const std::string& path, std::ostream& out, const std::function
 #ifdef _WIN32
 bool ErrorIsTerminal() { return ::_isatty(::_fileno(stderr)) != 0; }
 
-unsigned long ProcessId() noexcept { return ::GetCurrentProcessId(); }
-
-bool ReplaceFileWith(const std::filesystem::path& From, const std::filesystem::path& To) noexcept {
-  return ::MoveFileExW(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
 
 void WriteFileAtomically(const std::string& path, const std::function<void(TStream&)>& write) {
   namespace fs = std::filesystem;
@@ -230,13 +227,9 @@ void WriteFileAtomically(const std::string& path, const std::function<void(TStre
   fs::path temporary;
   for (int attempt = 0;; ++attempt) {
     temporary = dir / (L"." + target.filename().wstring() + L"." + std::to_wstring(random() % 1000000));
-    HANDLE h = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      ::CloseHandle(h);
-      break;
-    }
-    if (::GetLastError() != ERROR_FILE_EXISTS || attempt == 100)
-      throw EFCreateError("Cannot create file \"" + path + "\". " + std::system_category().message(int(::GetLastError())));
+    bool exists = false;
+    if (CreateNewFile(temporary, exists)) break;
+    if (!exists || attempt == 100) throw EFCreateError("Cannot create file \"" + path + "\". " + LastErrorText());
   }
   TTemporaryGuard guard(temporary);
   try {
@@ -245,7 +238,7 @@ void WriteFileAtomically(const std::string& path, const std::function<void(TStre
       write(out);
     }
     if (!ReplaceFileWith(temporary, target))
-      throw EFCreateError("Cannot create file \"" + path + "\". " + std::system_category().message(int(::GetLastError())));
+      throw EFCreateError("Cannot create file \"" + path + "\". " + LastErrorText());
   } catch (...) {
     std::error_code ignored;
     fs::remove(temporary, ignored);

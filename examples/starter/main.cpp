@@ -1,10 +1,14 @@
 // The starter: a program of its own on an installed Veneer. Its stored form (made from
-// Starter.txt and two PNG images with `veneer images import`) holds an image list, an image
-// container and a slider; moving the slider shows its value in the window's caption.
+// Starter.txt and two PNG images with `veneer images import`, then embedded by EmbedForm.cmake)
+// holds an image list, an image container and a slider; moving the slider shows its value in the
+// window's caption.
 //
 //   starter [--form FILE.dfm] [--screenshot FILE.png]
 //
+// --form loads another stored form instead of the embedded one.
+//
 // With --screenshot it renders one frame on the headless display, writes it and exits.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -19,9 +23,9 @@
 #include <veneer/platform/display/Screenshot.h>
 #include <veneer/platform/ui/Forms.h>
 
-#ifndef STARTER_FORM_FILE
-#define STARTER_FORM_FILE "Starter.dfm"
-#endif
+// The embedded stored form (StarterForm.cpp, generated at build time).
+extern const unsigned char StarterForm[];
+extern const std::size_t StarterFormSize;
 
 using namespace veneer;
 
@@ -41,7 +45,7 @@ VENEER_BEGIN_PROPERTIES(TStarterForm)
 VENEER_END_PROPERTIES
 
 int main(int argc, char** argv) {
-  std::string formFile = STARTER_FORM_FILE, screenshot;
+  std::string formFile, screenshot;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--form") == 0 && i + 1 < argc) {
       formFile = argv[++i];
@@ -52,11 +56,14 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::ifstream in(formFile, std::ios::binary);
-  const std::string stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in || stored.empty()) {
-    std::fprintf(stderr, "starter: cannot read %s\n", formFile.c_str());
-    return 1;
+  std::string stored(reinterpret_cast<const char*>(StarterForm), StarterFormSize);
+  if (!formFile.empty()) {
+    std::ifstream in(formFile, std::ios::binary);
+    stored.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in || stored.empty()) {
+      std::fprintf(stderr, "starter: cannot read %s\n", formFile.c_str());
+      return 1;
+    }
   }
   try {
     if (screenshot.empty()) InitDisplay();

@@ -13,7 +13,7 @@
 #include "platform/core/Events.h"
 #include "platform/gdi/WinTypes.h"
 #include "platform/ui/ControlMessages.h"
-#include "platform/ui/Graphics.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/wm/Messages.h"
 #include "platform/wm/WinUser.h"
 

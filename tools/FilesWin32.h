@@ -1,0 +1,15 @@
+#pragma once
+// The few Windows calls the tool's file handling needs, kept in a unit of their own: the
+// system's headers define names (COLOR_*, DrawText) that the device layer's headers use too.
+
+#include <filesystem>
+#include <string>
+
+namespace veneer::tools {
+
+/// Creates the file, failing when it exists already (then Exists is set).
+[[nodiscard]] bool CreateNewFile(const std::filesystem::path& Path, bool& Exists) noexcept;
+/// The system's text for the calling thread's last error.
+[[nodiscard]] std::string LastErrorText();
+
+}  // namespace veneer::tools
