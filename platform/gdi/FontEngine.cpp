@@ -4,6 +4,7 @@
 #include "platform/gdi/FontEngine.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace veneer::gdi {
 
@@ -19,6 +20,34 @@ const TGlyph& TFontInstance::Glyph(Byte ch) {
   auto& slot = FGlyphs[ch];
   if (!slot) slot = std::make_unique<TGlyph>(Rasterise(ch));
   return *slot;
+}
+
+std::string TrimFaceName(const std::string& faceName) {
+  const auto b = faceName.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  const auto e = faceName.find_last_not_of(" \t");
+  return faceName.substr(b, e - b + 1);
+}
+
+std::string FaceKey(const std::string& faceName) {
+  std::string key = TrimFaceName(faceName);
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
+TCellSize CellOfHeight(Integer height, Int64 upem, Int64 winAscent, Int64 winDescent) {
+  TCellSize cell;
+  if (height > 0) {
+    cell.Em26 = std::max<Int64>(64, RoundDiv(Int64(height) * 64 * upem, winAscent + winDescent));
+    cell.Ascent = RoundDiv(Int64(height) * winAscent, winAscent + winDescent);
+    cell.Descent = height - cell.Ascent;
+  } else {
+    const Int64 em = height < 0 ? -Int64(height) : kDefaultEm;
+    cell.Em26 = em * 64;
+    cell.Ascent = CeilDiv(winAscent * em, upem);
+    cell.Descent = CeilDiv(winDescent * em, upem);
+  }
+  return cell;
 }
 
 void CompleteGlyph(TGlyph& glyph, bool antialiased) {
@@ -59,7 +88,7 @@ void CompleteGlyph(TGlyph& glyph, bool antialiased) {
 Integer ClassicAverageWidth(TFontInstance& font) {
   Int64 sum = 0;
   for (int i = 0; i < 27; ++i) sum += Int64(kAverageWeights[i]) * font.Advance(i < 26 ? Byte('a' + i) : Byte(' '));
-  return static_cast<Integer>((2 * sum + 1000) / 2000);
+  return RoundDiv(sum, 1000);
 }
 
 }  // namespace veneer::gdi

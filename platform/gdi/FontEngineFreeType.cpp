@@ -11,7 +11,6 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -22,26 +21,11 @@ namespace veneer::gdi {
 
 namespace {
 
-constexpr Integer kDefaultEm = 11;
-constexpr Integer kMaxPixelSize = 1024;  // larger requests are clamped: glyph bitmaps stay bounded
-constexpr std::size_t kInstanceCacheSize = 64;
 constexpr const char* kFallbackFamily = "DejaVu Sans";
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  const auto e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
 
 /// The toolkit's classic face names and the installed families with their metrics.
 std::string SubstituteFamily(const std::string& faceName) {
-  const std::string name = Lower(Trim(faceName));
+  const std::string name = FaceKey(faceName);
   if (name.empty() || name == "ms sans serif" || name == "microsoft sans serif" || name == "arial" ||
       name == "tahoma" || name == "ms shell dlg" || name == "ms shell dlg 2" || name == "helvetica" ||
       name == "system")
@@ -49,7 +33,7 @@ std::string SubstituteFamily(const std::string& faceName) {
   if (name == "times new roman" || name == "ms serif" || name == "times") return "Liberation Serif";
   if (name == "courier new" || name == "courier" || name == "fixedsys" || name == "terminal")
     return "Liberation Mono";
-  return Trim(faceName);
+  return TrimFaceName(faceName);
 }
 
 /// Owns the FreeType library; every open face keeps it alive.
@@ -64,14 +48,6 @@ struct TFreeType {
   TFreeType(const TFreeType&) = delete;
   TFreeType& operator=(const TFreeType&) = delete;
 };
-
-Integer RoundDiv(Int64 num, Int64 den) {  // den > 0, num >= 0
-  return static_cast<Integer>((2 * num + den) / (2 * den));
-}
-
-Integer CeilDiv(Int64 num, Int64 den) {  // den > 0, num >= 0
-  return static_cast<Integer>((num + den - 1) / den);
-}
 
 /// Asks a pattern for a scalable face of the weight and slant, then lets fontconfig fill in the
 /// configured and default values.
@@ -220,7 +196,7 @@ private:
 
 TFaceMatch TFontCache::MatchLocked(const std::string& faceName, Integer weight, bool italic) {
   const bool bold = weight >= 600;
-  const auto key = std::make_tuple(Lower(Trim(faceName)), bold, italic);
+  const auto key = std::make_tuple(FaceKey(faceName), bold, italic);
   if (auto it = FMatches.find(key); it != FMatches.end()) return it->second;
   TFaceMatch match;
   if (FFontconfigReady) {
@@ -313,21 +289,14 @@ void TFontInstance::ComputeMetrics(const TFontRequest& request) {
   winDescent = std::max<Int64>(winDescent, 0);
 
   TFontMetrics& m = FMetrics;
-  if (request.Height > 0) {
-    // Cell height: the em is chosen so that ascent plus descent make the requested height.
-    const Int64 cell = request.Height;
-    FImpl->Em26 = std::max<Int64>(64, RoundDiv(cell * 64 * upem, winAscent + winDescent));
+  const TCellSize cell = CellOfHeight(request.Height, upem, winAscent, winDescent);
+  FImpl->Em26 = cell.Em26;
+  m.Ascent = cell.Ascent;
+  m.Descent = cell.Descent;
+  if (request.Height > 0)  // cell height: the em that makes ascent plus descent the height
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(FImpl->Em26), 72, 72);
-    m.Ascent = RoundDiv(cell * winAscent, winAscent + winDescent);
-    m.Descent = static_cast<Integer>(cell) - m.Ascent;
-  } else {
-    // Character height: whole-pixel em, ascent and descent rounded outwards.
-    const Int64 em = request.Height < 0 ? -static_cast<Int64>(request.Height) : kDefaultEm;
-    FImpl->Em26 = em * 64;
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
-    m.Ascent = CeilDiv(winAscent * em, upem);
-    m.Descent = CeilDiv(winDescent * em, upem);
-  }
+  else  // character height: a whole-pixel em
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(FImpl->Em26 / 64));
   const Int64 em26 = FImpl->Em26;
   const Integer emPixels = static_cast<Integer>((em26 + 32) / 64);
   auto scale = [&](Int64 units) {  // font units to whole pixels, rounded; units >= 0

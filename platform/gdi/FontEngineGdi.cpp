@@ -20,7 +20,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -31,22 +30,7 @@ namespace veneer::gdi {
 
 namespace {
 
-constexpr Integer kDefaultEm = 11;
-constexpr Integer kMaxPixelSize = 1024;  // larger requests are clamped: glyph bitmaps stay bounded
-constexpr std::size_t kInstanceCacheSize = 64;
 constexpr const char* kDefaultFace = "MS Sans Serif";
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  const auto e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
 
 /// Face names are UTF-8; one that is not is read in the ANSI code page.
 std::wstring Wide(const std::string& s) {
@@ -81,7 +65,8 @@ LOGFONTW LogFont(const std::string& faceName, Integer height, Integer weight, bo
   lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   lf.lfQuality = antialiased ? ANTIALIASED_QUALITY : NONANTIALIASED_QUALITY;
   lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  const std::wstring face = Wide(Trim(faceName).empty() ? kDefaultFace : Trim(faceName));
+  const std::string trimmed = TrimFaceName(faceName);
+  const std::wstring face = Wide(trimmed.empty() ? kDefaultFace : trimmed);
   wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
   return lf;
 }
@@ -133,20 +118,12 @@ TFaceMatch Describe(const TFontDC& dc) {
     if (const auto family = reinterpret_cast<std::uintptr_t>(otm->otmpFamilyName); family > 0 && family < block.size())
       match.Family = Utf8(reinterpret_cast<const wchar_t*>(block.data() + family));
   }
-  const std::string lower = Lower(style);
+  const std::string lower = FaceKey(style);
   match.Bold = lower.find("bold") != std::string::npos || lower.find("black") != std::string::npos ||
                lower.find("heavy") != std::string::npos;
   match.Italic = lower.find("italic") != std::string::npos || lower.find("oblique") != std::string::npos;
   match.File = match.Family + (style.empty() ? std::string() : " " + style);
   return match;
-}
-
-Integer RoundDiv(Int64 num, Int64 den) {  // den > 0, num >= 0
-  return static_cast<Integer>((2 * num + den) / (2 * den));
-}
-
-Integer CeilDiv(Int64 num, Int64 den) {  // den > 0, num >= 0
-  return static_cast<Integer>((num + den - 1) / den);
 }
 
 /// A big-endian 16-bit field of one of the face's tables; false when the face has no such table.
@@ -192,7 +169,7 @@ private:
 
 TFaceMatch TFontCache::MatchLocked(const std::string& faceName, Integer weight, bool italic) {
   const bool bold = weight >= 600;
-  const auto key = std::make_tuple(Lower(Trim(faceName)), bold, italic);
+  const auto key = std::make_tuple(FaceKey(faceName), bold, italic);
   if (auto it = FMatches.find(key); it != FMatches.end()) return it->second;
   TFontDC dc(LogFont(faceName, -kDefaultEm, bold ? FW_BOLD : FW_NORMAL, italic, DEFAULT_CHARSET, false));
   TFaceMatch match = dc.Valid() ? Describe(dc) : TFaceMatch{};
@@ -205,7 +182,7 @@ std::shared_ptr<TFontInstance> TFontCache::Realise(const TFontRequest& request) 
   const Integer height =
       request.Height == 0 ? -kDefaultEm : std::clamp(request.Height, -kMaxPixelSize, kMaxPixelSize);
   const Integer weight = request.Weight <= 0 ? 400 : std::min(request.Weight, 1000);
-  const auto key = std::make_tuple(Lower(Trim(request.FaceName)), height, weight, request.Italic, request.CharSet,
+  const auto key = std::make_tuple(FaceKey(request.FaceName), height, weight, request.Italic, request.CharSet,
                                    request.Antialiased);
   if (auto it = FInstances.find(key); it != FInstances.end()) return it->second;
 
@@ -254,19 +231,11 @@ void TFontInstance::ComputeMetrics(const TFontRequest& request) {
   Int64 upem = 0, winAscent = 0, winDescent = 0;
   if (TableWord(dc, "head", 18, upem, false) && upem > 0 && TableWord(dc, "OS/2", 74, winAscent, false) &&
       TableWord(dc, "OS/2", 76, winDescent, false) && winAscent + winDescent > 0) {
-    winAscent = std::max<Int64>(winAscent, 1);
-    if (request.Height > 0) {
-      m.Ascent = RoundDiv(Int64(request.Height) * winAscent, winAscent + winDescent);
-      m.Descent = request.Height - m.Ascent;
-    } else {
-      const Int64 em = request.Height < 0 ? -Int64(request.Height) : kDefaultEm;
-      m.Ascent = CeilDiv(winAscent * em, upem);
-      m.Descent = CeilDiv(winDescent * em, upem);
-    }
+    const TCellSize cell = CellOfHeight(request.Height, upem, std::max<Int64>(winAscent, 1), winDescent);
+    m.Ascent = cell.Ascent;
+    m.Descent = cell.Descent;
     m.Height = m.Ascent + m.Descent;
-    const Integer emPixels =
-        request.Height < 0 ? -request.Height : RoundDiv(Int64(request.Height) * upem, winAscent + winDescent);
-    m.InternalLeading = std::max(0, m.Height - emPixels);
+    m.InternalLeading = std::max(0, m.Height - Integer((cell.Em26 + 32) / 64));
   }
   m.MaxCharWidth = tm.tmMaxCharWidth;
   m.Overhang = tm.tmOverhang;
