@@ -209,7 +209,7 @@ TEST(DisplayChoice, FollowsTheEnvironmentAndRejectsUnknownNames) {
     return (d && *d) || (w && *w) ? std::string() : ChosenDisplayName();
   }();
   if (!withoutX.empty()) {
-    EXPECT_EQ(withoutX, "headless");
+    EXPECT_EQ(withoutX, Win32DisplayAvailable() ? "win32" : "headless");
   }
   if (old) setenv("VENEER_DISPLAY", saved.c_str(), 1);
   ResetWindowManager();
