@@ -11,6 +11,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <shellapi.h>
 
 #include <system_error>
 
@@ -31,6 +32,21 @@ bool CreateNewFile(const std::filesystem::path& Path, bool& Exists) noexcept {
 }
 
 std::string LastErrorText() { return std::system_category().message(int(GetLastError())); }
+
+std::vector<std::string> Utf8CommandLine() {
+  std::vector<std::string> words;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return words;
+  for (int i = 0; i < count; ++i) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string word(size_t(n > 0 ? n - 1 : 0), '\0');
+    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, word.data(), n, nullptr, nullptr);
+    words.push_back(std::move(word));
+  }
+  LocalFree(wide);
+  return words;
+}
 
 unsigned long ProcessId() noexcept { return GetCurrentProcessId(); }
 

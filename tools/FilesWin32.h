@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace veneer::tools {
 
@@ -11,5 +12,7 @@ namespace veneer::tools {
 [[nodiscard]] bool CreateNewFile(const std::filesystem::path& Path, bool& Exists) noexcept;
 /// The system's text for the calling thread's last error.
 [[nodiscard]] std::string LastErrorText();
+/// The program's command line as UTF-8 words, the program's name first; empty on failure.
+[[nodiscard]] std::vector<std::string> Utf8CommandLine();
 
 }  // namespace veneer::tools

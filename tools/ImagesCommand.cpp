@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/FileNames.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
@@ -214,14 +215,13 @@ int Extract(const std::string& Path, const std::string& Dir, std::ostream& out, 
       }
       if (written == 0) {
         std::error_code ec;
-        std::filesystem::create_directories(Dir, ec);
-        if (!std::filesystem::is_directory(Dir))
+        std::filesystem::create_directories(PathOf(Dir), ec);
+        if (!std::filesystem::is_directory(PathOf(Dir)))
           throw EFCreateError("Cannot create folder \"" + Dir + "\". " + ec.message());
       }
       const std::vector<Byte> png = EncodePng(d);
-      const std::string file = (std::filesystem::path(Dir) /
-                                (SafeFileName(list.Name) + "_" + std::to_string(i) + "_" +
-                                 SafeFileName(list.Items[i]->DisplayName()) + ".png")).string();
+      const std::string file = Utf8Of(PathOf(Dir) / PathOf(SafeFileName(list.Name) + "_" + std::to_string(i) + "_" +
+                                                            SafeFileName(list.Items[i]->DisplayName()) + ".png"));
       WriteFileAtomically(file, [&](TStream& s) { s.WriteBuffer(png); });
       out << file << "\n";
       ++written;
@@ -254,7 +254,7 @@ int Import(Args Files, bool Masked, std::ostream& out, std::ostream& err) {
     auto item = std::make_unique<TDIBImagesItem>(nullptr);
     DecodePng(Files[i], *item->DIB());
     item->DIB()->SetMasked(Masked);
-    item->SetDisplayName(std::filesystem::path(Files[i]).stem().string());
+    item->SetDisplayName(Utf8Of(PathOf(Files[i]).stem()));
     added.push_back(std::move(item));
   }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FileNames.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
@@ -143,8 +144,9 @@ TEST_F(ImagesCommand, ListsEveryImageWithIndexNameSizeAndSettings) {
 }
 
 TEST_F(ImagesCommand, ExtractedPngsKeepAlphaAndImportBringsThemBackInEveryFormShape) {
-  const fs::path pngs = Dir / "pngs";
-  ASSERT_EQ(Veneer({"images", "extract", Form.string(), pngs.string()}), 0) << Err.str();
+  // A folder whose name no 8-bit code page holds: names are UTF-8 all the way to the files.
+  const fs::path pngs = Dir / PathOf("pngs-\u03a9\u0416");
+  ASSERT_EQ(Veneer({"images", "extract", Form.string(), Utf8Of(pngs)}), 0) << Err.str();
   EXPECT_TRUE(fs::exists(pngs / "Buttons_0_Up.png"));
   EXPECT_TRUE(fs::exists(pngs / "Buttons_1_Glow_1.png"));
 
@@ -161,7 +163,7 @@ TEST_F(ImagesCommand, ExtractedPngsKeepAlphaAndImportBringsThemBackInEveryFormSh
     SCOPED_TRACE(name);
     const fs::path in = Dir / name, out = Dir / (std::string("new-") + name);
     ASSERT_EQ(Veneer({"images", "import", in.string(), "empty", out.string(),
-                      (pngs / "Buttons_1_Glow_1.png").string(), (pngs / "Buttons_0_Up.png").string()}), 0)
+                      Utf8Of(pngs / "Buttons_1_Glow_1.png"), Utf8Of(pngs / "Buttons_0_Up.png")}), 0)
         << Err.str();
     EXPECT_EQ(Out.str(), "2 images appended to Empty (now 2)\n");
     TMemoryStream a, b;
@@ -189,14 +191,14 @@ TEST_F(ImagesCommand, ExtractedPngsKeepAlphaAndImportBringsThemBackInEveryFormSh
   t.replace(t.find("TImagesRoot"), 11, "TUnknownForm");
   std::ofstream(Dir / "unknown.txt", std::ios::binary) << t;
   ASSERT_EQ(Veneer({"images", "import", (Dir / "unknown.txt").string(), "Buttons", (Dir / "u2.txt").string(),
-                    (pngs / "Buttons_0_Up.png").string()}), 0) << Err.str();
+                    Utf8Of(pngs / "Buttons_0_Up.png")}), 0) << Err.str();
   ASSERT_EQ(Veneer({"images", (Dir / "u2.txt").string()}), 0);
   EXPECT_NE(Out.str().find("Buttons (3 images)"), std::string::npos) << Out.str();
   EXPECT_NE(Out.str().find("  2  Buttons_0_Up  5 x 3"), std::string::npos) << Out.str();
 
   // --masked marks the new entries to be drawn by their alpha; without it they are not.
   ASSERT_EQ(Veneer({"images", "import", "--masked", (Dir / "u2.txt").string(), "Buttons", (Dir / "u3.txt").string(),
-                    (pngs / "Buttons_0_Up.png").string()}), 0) << Err.str();
+                    Utf8Of(pngs / "Buttons_0_Up.png")}), 0) << Err.str();
   ASSERT_EQ(Veneer({"images", (Dir / "u3.txt").string()}), 0);
   EXPECT_NE(Out.str().find("  2  Buttons_0_Up  5 x 3  angle 0, opacity 255, scale 100, masked no"), std::string::npos)
       << Out.str();
