@@ -76,8 +76,8 @@ public:
                   std::min(fb.Height, damage.Bottom)};
     if (r.Right <= r.Left || r.Bottom <= r.Top) return;
     if (fb.BitsPerPixel == 32) {
-      win32::PaintSystemWindow(it->second.Window, fb.Pixels, fb.Stride, fb.Width, fb.Height, r.Left, r.Top, r.Right,
-                               r.Bottom);
+      win32::PaintSystemWindow(it->second.Window, fb.Pixels + size_t(r.Top) * size_t(fb.Stride), fb.Stride, r.Left,
+                               r.Top, r.Right, r.Bottom);
       return;
     }
     // Palette screens: indexes become colours through the system palette.
@@ -91,10 +91,9 @@ public:
             (Cardinal(q.rgbRed) << 16) | (Cardinal(q.rgbGreen) << 8) | q.rgbBlue;
       }
     }
-    // The converted rows stand for rows r.Top .. r.Bottom - 1 of the window.
-    const auto* base = reinterpret_cast<const uint8_t*>(converted.data()) - size_t(r.Top) * size_t(fb.Width) * 4;
-    win32::PaintSystemWindow(it->second.Window, base, fb.Width * 4, fb.Width, fb.Height, r.Left, r.Top, r.Right,
-                             r.Bottom);
+    // The converted rows are rows r.Top .. r.Bottom - 1 of the window.
+    win32::PaintSystemWindow(it->second.Window, reinterpret_cast<const uint8_t*>(converted.data()), fb.Width * 4,
+                             r.Left, r.Top, r.Right, r.Bottom);
   }
 
   void PaletteChanged() override {

@@ -238,10 +238,8 @@ void SetSystemWindowShape(TSystemWindow* window, const std::vector<std::array<in
   if (!SetWindowRgn(window->Handle, region, TRUE)) DeleteObject(region);  // the window owns it otherwise
 }
 
-void PaintSystemWindow(TSystemWindow* window, const uint8_t* pixels, int stride, int width, int height, int left,
-                       int top, int right, int bottom) {
-  left = std::max(0, left), top = std::max(0, top);
-  right = std::min(width, right), bottom = std::min(height, bottom);
+void PaintSystemWindow(TSystemWindow* window, const uint8_t* topRow, int stride, int left, int top, int right,
+                       int bottom) {
   if (right <= left || bottom <= top) return;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -253,7 +251,7 @@ void PaintSystemWindow(TSystemWindow* window, const uint8_t* pixels, int stride,
   HDC dc = GetDC(window->Handle);
   if (!dc) return;
   SetDIBitsToDevice(dc, left, top, DWORD(right - left), DWORD(bottom - top), left, 0, 0, UINT(bottom - top),
-                    pixels + size_t(top) * size_t(stride), &info, DIB_RGB_COLORS);
+                    topRow, &info, DIB_RGB_COLORS);
   ReleaseDC(window->Handle, dc);
 }
 

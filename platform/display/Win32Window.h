@@ -45,10 +45,11 @@ void PlaceSystemWindow(TSystemWindow* window, int x, int y, int width, int heigh
 void SetSystemWindowTitle(TSystemWindow* window, const std::string& title);
 /// The window's shape as rectangles {left, top, right, bottom} in window coordinates, or none.
 void SetSystemWindowShape(TSystemWindow* window, const std::vector<std::array<int, 4>>* rects);
-/// Copies the rectangle [left, right) x [top, bottom) of a 32-bit top-down image (0x00RRGGBB,
-/// Stride bytes a row, the window's size) to the window with one SetDIBitsToDevice.
-void PaintSystemWindow(TSystemWindow* window, const uint8_t* pixels, int stride, int width, int height, int left,
-                       int top, int right, int bottom);
+/// Copies the window rectangle [left, right) x [top, bottom) from 32-bit top-down rows
+/// (0x00RRGGBB, Stride bytes apart, starting with the row of Top and holding x = 0 at their
+/// start) with one SetDIBitsToDevice. Callers clip to the window.
+void PaintSystemWindow(TSystemWindow* window, const uint8_t* topRow, int stride, int left, int top, int right,
+                       int bottom);
 
 /// Milliseconds of the system clock.
 uint32_t SystemTicks();
