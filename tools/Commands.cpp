@@ -1,27 +1,20 @@
 #include "tools/Commands.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <iostream>
-#include <random>
+#include <optional>
+#include <sstream>
 #include <vector>
-
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <stdio.h>
 
-#include "tools/FilesWin32.h"
+#include "cli/FilesWin32.h"
 #else
-#include <pthread.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include "platform/core/Exceptions.h"
-#include "platform/core/FileNames.h"
 #include "platform/core/Stream.h"
 #include "framework/DIBPalette.h"
 #include "platform/ui/ToolkitClasses.h"
@@ -45,7 +38,9 @@ const std::vector<Command> kCommands = {
      "veneer form binary [--resource] IN OUT    convert a stored form to a component stream\n"},
     {"images", ImagesCommand,
      "veneer images FORM                        list the image lists of a stored form\n"
-     "veneer images extract FORM DIR            write every image of a form as a PNG file\n"
+     "veneer images extract [--keep-going] FORM DIR\n"
+     "                                          write every image of a form as a PNG file (all or\n"
+     "                                          nothing; --keep-going: the ones that can be read)\n"
      "veneer images import [--masked] FORM LIST OUT FILE.png...\n"
      "                                          append PNG images to an image list (--masked:\n"
      "                                          drawn by their alpha)\n"},
@@ -69,76 +64,35 @@ const std::vector<Command> kCommands = {
      "                                          blocks shrink below N % of their size (default\n"
      "                                          40; --threshold needs --method auto)\n"},
     {"decompress", DecompressCommand, "veneer decompress IN OUT                  expand a container\n"},
-    {"inspect", InspectCommand, "veneer inspect IN                         show a container's method, sizes and blocks\n"},
+    {"inspect", InspectCommand,
+     "veneer inspect IN                         show a container's method, sizes and blocks, and\n"
+     "                                          check what can be checked\n"},
 };
 
 constexpr const char* kStandardStreams =
     "IN or FORM \"-\" reads standard input; OUT \"-\" writes standard output.\n";
 
-void PrintHelp(std::ostream& out) {
-  out << "veneer: tools for skinned forms, their images and their compressed streams\n\nUsage:\n";
-  for (const Command& c : kCommands) out << c.usage;
-  out << "veneer COMMAND --help                     the usage of one command\n"
-         "veneer --version                          the version of this tool\n"
-         "veneer --help                             this text\n\n"
-      << kStandardStreams;
-}
-
-bool IsHelp(const std::string& a) { return a == "--help" || a == "-h"; }
-
 std::istream* gInput = &std::cin;
 
-// The temporary file WriteFileAtomically is writing, for the signal handler to remove. A
-// fixed buffer: the handler may use nothing that allocates.
-#ifdef _WIN32
-using TPathChar = wchar_t;
-#else
-using TPathChar = char;
-#endif
-TPathChar gPendingTemporary[4096];
-volatile std::sig_atomic_t gHavePendingTemporary = 0;
-
-extern "C" void RemoveTemporaryAndDie(int signal) {
-#ifdef _WIN32
-  if (gHavePendingTemporary) ::_wunlink(gPendingTemporary);
-#else
-  if (gHavePendingTemporary) ::unlink(gPendingTemporary);
-#endif
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
+const Command* FindCommand(const std::string& Name) {
+  for (const Command& c : kCommands)
+    if (Name == c.name) return &c;
+  return nullptr;
 }
 
-// While alive, an interruption (Ctrl+C, kill, a closed terminal) removes the temporary file
-// before the process ends the way the signal ends it.
-class TTemporaryGuard {
-public:
-  explicit TTemporaryGuard(const std::filesystem::path& file) {
-    const auto& path = file.native();
-    if (path.size() >= std::size(gPendingTemporary)) return;
-    std::memcpy(gPendingTemporary, path.c_str(), (path.size() + 1) * sizeof(TPathChar));
-    gHavePendingTemporary = 1;
-    for (int i = 0; i < kSignalCount; ++i) FOld[i] = std::signal(kSignals[i], RemoveTemporaryAndDie);
-    FArmed = true;
+// The lines of a usage that belong to the ones starting with Prefix (with their continuation
+// lines, which start with spaces).
+std::string UsageLines(const std::string& Usage, const std::string& Prefix) {
+  std::istringstream in(Usage);
+  std::string lines;
+  bool taking = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    if (line[0] != ' ') taking = line.rfind(Prefix + " ", 0) == 0 || line == Prefix;
+    if (taking) lines += line + "\n";
   }
-  ~TTemporaryGuard() {
-    if (!FArmed) return;
-    for (int i = 0; i < kSignalCount; ++i) std::signal(kSignals[i], FOld[i]);
-    gHavePendingTemporary = 0;
-  }
-  TTemporaryGuard(const TTemporaryGuard&) = delete;
-  TTemporaryGuard& operator=(const TTemporaryGuard&) = delete;
-
-private:
-#ifdef _WIN32
-  static constexpr int kSignalCount = 2;
-  static constexpr int kSignals[kSignalCount] = {SIGINT, SIGTERM};
-#else
-  static constexpr int kSignalCount = 3;
-  static constexpr int kSignals[kSignalCount] = {SIGINT, SIGTERM, SIGHUP};
-#endif
-  void (*FOld[kSignalCount])(int) = {};
-  bool FArmed = false;
-};
+  return lines;
+}
 
 }  // namespace
 
@@ -148,33 +102,42 @@ int Run(Args args, std::istream& in, std::ostream& out, std::ostream& err) {
   RegisterResourcesClasses();
   RegisterClass(TDIBPalette::StaticClass());
   gInput = &in;
-  if (args.empty() || IsHelp(args[0]) || args[0] == "help") {
-    PrintHelp(args.empty() ? err : out);
-    return args.empty() ? 2 : 0;
+  std::string usage;
+  for (const Command& c : kCommands) usage += c.usage;
+  usage += "veneer COMMAND --help                     the usage and options of one command\n"
+           "veneer --version                          the version of this tool\n";
+  cli::TCommandLine line("veneer", usage, "veneer: tools for skinned forms, their images and their compressed streams");
+  line.AddVersion();
+  line.SetFooter(kStandardStreams);
+  line.App().prefix_command();
+  if (const std::optional<int> done = line.Parse(args, out, err)) return *done;
+  const std::vector<std::string> rest = line.App().remaining();
+  if (rest.empty()) return line.UsageError(err, "missing COMMAND");
+  const Command* command = FindCommand(rest[0]);
+  if (command == nullptr) return line.UsageError(err, "unknown command '" + rest[0] + "'");
+  try {
+    return command->run(Args(rest).subspan(1), out, err);
+  } catch (const Exception& e) {
+    err << "veneer: " << e.Message() << "\n";
+    return cli::ExitFailure;
+  } catch (const std::exception& e) {
+    err << "veneer: " << e.what() << "\n";
+    return cli::ExitFailure;
   }
-  if (args[0] == "--version") {
-    out << "veneer " << VENEER_VERSION << "\n";
-    return 0;
-  }
-  for (const Command& c : kCommands) {
-    if (args[0] != c.name) continue;
-    for (const std::string& a : args.subspan(1)) {
-      if (!IsHelp(a)) continue;
-      out << "Usage:\n" << c.usage << kStandardStreams;
-      return 0;
-    }
-    try {
-      return c.run(args.subspan(1), out, err);
-    } catch (const Exception& e) {
-      err << "veneer: " << e.Message() << "\n";
-      return 1;
-    } catch (const std::exception& e) {
-      err << "veneer: " << e.what() << "\n";
-      return 1;
-    }
-  }
-  err << "veneer: unknown command '" << args[0] << "' (see veneer --help)\n";
-  return 2;
+}
+
+std::unique_ptr<cli::TCommandLine> ToolCommandLine(const std::string& Name, const std::string& Description) {
+  const Command* command = FindCommand(Name);
+  auto line = std::make_unique<cli::TCommandLine>("veneer " + Name, command ? command->usage : "", Description);
+  line->SetFooter(kStandardStreams);
+  return line;
+}
+
+CLI::App* AddToolSubcommand(cli::TCommandLine& Line, CLI::App& Parent, const std::string& Name,
+                            const std::string& Word, const std::string& Description) {
+  const Command* command = FindCommand(Name);
+  return Line.AddSubcommand(Parent, Word, UsageLines(command ? command->usage : "", "veneer " + Name + " " + Word),
+                            Description);
 }
 
 int Run(Args args, std::ostream& out, std::ostream& err) { return Run(args, std::cin, out, err); }
@@ -184,7 +147,7 @@ int RunCommandLine(int argc, char** argv) {
   // The words as UTF-8 from the wide command line (argv holds them in the ANSI code page,
   // which loses names such as C:\Users\Zoë\...), and the standard streams in binary mode,
   // since "-" carries stored forms and containers.
-  std::vector<std::string> args = Utf8CommandLine();
+  std::vector<std::string> args = cli::Utf8CommandLine();
   if (!args.empty()) args.erase(args.begin());
   else args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
   ::_setmode(::_fileno(stdin), _O_BINARY);
@@ -224,88 +187,8 @@ void WriteOutput(const std::string& path, std::ostream& out, const std::function
 
 #ifdef _WIN32
 bool ErrorIsTerminal() { return ::_isatty(::_fileno(stderr)) != 0; }
-
-
-void WriteFileAtomically(const std::string& path, const std::function<void(TStream&)>& write) {
-  namespace fs = std::filesystem;
-  const fs::path target = PathOf(path);
-  std::error_code ec;
-  if (fs::is_directory(target, ec))
-    throw EFCreateError("Cannot create file \"" + path + "\". It is a folder (name the file to write)");
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  // A new file of a name no other writer has: created exclusively, tried again on a clash.
-  std::random_device seed;
-  std::mt19937 random(seed() ^ ProcessId());
-  fs::path temporary;
-  for (int attempt = 0;; ++attempt) {
-    temporary = dir / (L"." + target.filename().wstring() + L"." + std::to_wstring(random() % 1000000));
-    bool exists = false;
-    if (CreateNewFile(temporary, exists)) break;
-    if (!exists || attempt == 100) throw EFCreateError("Cannot create file \"" + path + "\". " + LastErrorText());
-  }
-  TTemporaryGuard guard(temporary);
-  try {
-    {
-      TFileStream out(Utf8Of(temporary), fmOpenWrite);
-      write(out);
-    }
-    if (!ReplaceFileWith(temporary, target))
-      throw EFCreateError("Cannot create file \"" + path + "\". " + LastErrorText());
-  } catch (...) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw;
-  }
-}
 #else
 bool ErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
-
-unsigned long ProcessId() noexcept { return (unsigned long)::getpid(); }
-
-bool ReplaceFileWith(const std::filesystem::path& From, const std::filesystem::path& To) noexcept {
-  std::error_code ec;
-  std::filesystem::rename(From, To, ec);
-  return !ec;
-}
-
-void WriteFileAtomically(const std::string& path, const std::function<void(TStream&)>& write) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  std::error_code ec;
-  if (fs::is_directory(target, ec))
-    throw EFCreateError("Cannot create file \"" + path + "\". It is a folder (name the file to write)");
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  // The interrupting signals wait while the temporary file is made and the guard armed, so
-  // one that comes in between still finds the guard that removes the file.
-  sigset_t interrupting, previous;
-  sigemptyset(&interrupting);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupting, signal);
-  ::pthread_sigmask(SIG_BLOCK, &interrupting, &previous);
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) {
-    const int error = errno;
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    throw EFCreateError("Cannot create file \"" + path + "\". " + std::strerror(error));
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
-  TTemporaryGuard guard(pattern);
-  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  try {
-    {
-      TFileStream out(pattern, fmOpenWrite);
-      write(out);
-    }
-    fs::rename(pattern, target);
-  } catch (...) {
-    std::error_code ignored;
-    fs::remove(pattern, ignored);
-    throw;
-  }
-}
 #endif
 
 }  // namespace veneer::tools

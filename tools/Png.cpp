@@ -1,6 +1,8 @@
-// PNG files of surfaces through the display library's PNG codec.
+// PNG files of surfaces and pictures through the display library's PNG codec.
 
 #include "tools/Png.h"
+
+#include <cstddef>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Stream.h"
@@ -8,17 +10,34 @@
 
 namespace veneer::tools {
 
-std::vector<Byte> EncodePng(const TMemoryDIB& DIB) {
-  const Integer w = DIB.Width(), h = DIB.Height();
-  png::TRgbaImage image{w, h, std::vector<Byte>(size_t(w) * size_t(h) * 4)};
-  for (Integer y = 0; y < h; ++y) {  // the surface's rows run bottom-up, blue first
-    const Byte* from = DIB.Bits() + size_t(h - 1 - y) * size_t(w) * 4;
-    Byte* to = image.Rgba.data() + size_t(y) * size_t(w) * 4;
-    for (Integer x = 0; x < w; ++x, from += 4, to += 4) to[0] = from[2], to[1] = from[1], to[2] = from[0], to[3] = from[3];
+namespace {
+
+// Blue, green, red, alpha rows, Stride bytes apart from the top row First (negative for
+// bottom-up rows), as a PNG.
+std::vector<Byte> EncodeBGRA(Integer Width, Integer Height, const Byte* First, std::ptrdiff_t Stride) {
+  png::TRgbaImage image{Width, Height, std::vector<Byte>(size_t(Width) * size_t(Height) * 4)};
+  for (Integer y = 0; y < Height; ++y) {
+    const Byte* from = First + std::ptrdiff_t(y) * Stride;
+    Byte* to = image.Rgba.data() + size_t(y) * size_t(Width) * 4;
+    for (Integer x = 0; x < Width; ++x, from += 4, to += 4) to[0] = from[2], to[1] = from[1], to[2] = from[0], to[3] = from[3];
   }
   std::vector<Byte> out = png::Encode(image);
   if (out.empty()) throw EWriteError("PNG encoding failed");
   return out;
+}
+
+}  // namespace
+
+std::vector<Byte> EncodePng(const TMemoryDIB& DIB) {
+  // The surface's rows are bottom-up: its top row is the last in memory.
+  const std::ptrdiff_t stride = std::ptrdiff_t(DIB.Width()) * 4;
+  return EncodeBGRA(DIB.Width(), DIB.Height(), DIB.Bits() + std::ptrdiff_t(DIB.Height() - 1) * stride, -stride);
+}
+
+std::vector<Byte> EncodePng(const TImage& Image) {
+  // 0xAARRGGBB in memory is blue, green, red, alpha.
+  return EncodeBGRA(Image.Width, Image.Height, reinterpret_cast<const Byte*>(Image.Pixels.data()),
+                    std::ptrdiff_t(Image.Width) * 4);
 }
 
 void DecodePng(const std::string& Path, TMemoryDIB& DIB) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo/Form1.h"
@@ -182,18 +183,29 @@ TEST_F(DemoForm, TabWalksTheWholeOrderAndAFocusedKnobShowsItsPointerOpaque) {
 }
 
 TEST_F(DemoForm, AButtonPlaysEnterAndOverWhileHoveredAndLeaveAfter) {
+  TDIBButton* button = Form->DIBButton1;
   RECT wr{};
   GetWindowRect(Form->Handle(), &wr);
   const TPoint c = Form->ClientToScreen(TPoint{112, 224});
   auto at = [&](const TImage& i) { return i.Pixel(c.X - wr.Left + 20, c.Y - wr.Top); };
+  // The state played and its frame: the enter animation (dcOpen, 3 frames of 50 ms), then the
+  // over animation (dcOver, 2 frames of 500 ms), and the enter frames backward on leaving.
+  auto shown = [&] { return std::pair{button->Animation(), button->CurrentState()->Frame}; };
   const Cardinal idle = at(Client());
+  EXPECT_EQ(shown(), std::pair(baEnabled, 0));
   Play("move 90 200\nmove 112 224\nwait 60\n");
+  EXPECT_EQ(shown(), std::pair(baMouseEnter, 1)) << "one frame step after entering";
   const Cardinal entering = at(Client());
   Play("wait 600\n");
+  EXPECT_EQ(shown(), std::pair(baMouseOver, 1));
   const Cardinal over = at(Client());
   EXPECT_NE(entering, idle);
   EXPECT_NE(over, idle);
-  Play("move 250 440\nwait 400\n");
+  EXPECT_NE(over, entering);
+  Play("move 250 440\nwait 60\n");
+  EXPECT_EQ(shown(), std::pair(baMouseLeave, 1)) << "the leave animation plays the enter frames backward";
+  Play("wait 340\n");
+  EXPECT_EQ(shown(), std::pair(baEnabled, 0));
   EXPECT_EQ(at(Client()), idle) << "the leave animation ends on the normal frame";
 }
 

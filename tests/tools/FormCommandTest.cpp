@@ -2,6 +2,12 @@
 // failures that leave existing output alone.
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -41,7 +47,7 @@ class FormCommand : public ::testing::Test {
 protected:
   void SetUp() override {
     FDir = fs::temp_directory_path() /
-           ("veneer-form-" + std::to_string(ProcessId()) + "-" +
+           ("veneer-form-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(FDir);
     fs::create_directories(FDir);

@@ -1,8 +1,8 @@
-// The tool's Windows file calls (see FilesWin32.h).
+// The programs' Windows file calls (see FilesWin32.h).
 
 #ifdef _WIN32
 
-#include "tools/FilesWin32.h"
+#include "cli/FilesWin32.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -15,9 +15,8 @@
 
 #include <system_error>
 
-#include "tools/Commands.h"
 
-namespace veneer::tools {
+namespace veneer::cli {
 
 bool CreateNewFile(const std::filesystem::path& Path, bool& Exists) noexcept {
   HANDLE h = CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -54,6 +53,6 @@ bool ReplaceFileWith(const std::filesystem::path& From, const std::filesystem::p
   return MoveFileExW(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-}  // namespace veneer::tools
+}  // namespace veneer::cli
 
 #endif  // _WIN32
