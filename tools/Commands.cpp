@@ -55,7 +55,7 @@ const std::vector<Command> kCommands = {
      "                                          build a palette's lookup table (its colours first\n"
      "                                          chosen for IMAGE.png) and switch UseTable on\n"},
     {"render", RenderCommand,
-     "veneer render FORM OUT.png [--bpp 8|32] [--client] [--events SCRIPT]\n"
+     "veneer render FORM OUT.png [--bpp 8|32] [--client] [--events SCRIPT] [--scale S]\n"
      "                                          show a stored form and write a picture of it\n"},
     {"compress", CompressCommand,
      "veneer compress [--method good|fast|auto] [--threshold N] IN OUT\n"

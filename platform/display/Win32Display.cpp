@@ -1,6 +1,7 @@
 // The win32 display: one real popup window per visible top-level window, presented from the
-// window's framebuffer over the damaged rectangle only, the system's clock, and real input
-// turned into the window manager's device input. The system's side is in Win32Window.cpp.
+// window's framebuffer at the window's zoom over the damaged rectangle only, the system's
+// clock, and real input turned into the window manager's device input (device pixels, which
+// the window manager maps through the window's zoom). The system's side is in Win32Window.cpp.
 
 #ifdef _WIN32
 
@@ -14,10 +15,12 @@
 #include "platform/core/Exceptions.h"
 #include "platform/display/Display.h"
 #include "platform/display/Win32Window.h"
+#include "platform/display/ZoomKernels.h"
 #include "platform/gdi/Surface.h"
 #include "platform/wm/DisplayBackend.h"
 #include "platform/wm/WindowManager.h"
 #include "platform/wm/WmTesting.h"
+#include "platform/wm/Zoom.h"
 
 namespace veneer {
 
@@ -25,7 +28,7 @@ namespace {
 
 struct TWin32Window {
   win32::TSystemWindow* Window = nullptr;
-  RECT Rect{};
+  RECT Rect{};  // device pixels
   bool Shown = false;
   bool Shaped = false;
   std::vector<RECT> Shape;
@@ -36,6 +39,8 @@ class TWin32Display : public TDisplayBackend, private win32::TWindowEvents {
 public:
   TWin32Display() {
     FBits = ScreenBitsFromEnvironment();
+    FEnvZoom = ZoomFromEnvironment();
+    FScreenZoom = ZoomFromFactor(win32::SystemScreenDpi() / 96.0);
     int w = 0, h = 0;
     win32::SystemScreenSize(w, h);
     if (w > 0 && h > 0) FSize = {w, h};
@@ -49,6 +54,8 @@ public:
   TSize ScreenSize() const override { return FSize; }
   Integer BitsPerPixel() const override { return FBits; }
   DWORD Now() override { return win32::SystemTicks(); }
+  /// VENEER_SCALE, else the screen's scale (its DPI against 96).
+  Integer SystemZoom(HWND) override { return FEnvZoom ? FEnvZoom : FScreenZoom; }
 
   void Poll() override { win32::PumpSystemMessages(); }
 
@@ -72,27 +79,28 @@ public:
     if (it == FWindows.end() || !it->second.Window || !it->second.Shown) return;
     TFrameBufferView fb = FrameBuffer(h);
     if (!fb.Pixels) return;
-    const TRect r{std::max(0, damage.Left), std::max(0, damage.Top), std::min(fb.Width, damage.Right),
-                  std::min(fb.Height, damage.Bottom)};
+    const TRect r = DeviceDamage(h, damage);
     if (r.Right <= r.Left || r.Bottom <= r.Top) return;
-    if (fb.BitsPerPixel == 32) {
-      win32::PaintSystemWindow(it->second.Window, fb.Pixels + size_t(r.Top) * size_t(fb.Stride), fb.Stride, r.Left,
-                               r.Top, r.Right, r.Bottom);
+    const Integer q = WindowZoom(h);
+    if (fb.BitsPerPixel == 32 && q == kZoomOne) {  // the framebuffer's own pixels, no copy
+      win32::PaintSystemWindow(it->second.Window, fb.Pixels + size_t(r.Top) * size_t(fb.Stride) + size_t(r.Left) * 4,
+                               fb.Stride, r.Left, r.Top, r.Right, r.Bottom);
       return;
     }
-    // Palette screens: indexes become colours through the system palette.
-    const RGBQUAD* pal = gdi::SystemPaletteColors();
-    std::vector<Cardinal> converted(size_t(fb.Width) * size_t(r.Height()));
-    for (Integer y = 0; y < r.Height(); ++y) {
-      const Byte* row = fb.Pixels + size_t(r.Top + y) * size_t(fb.Stride);
-      for (Integer x = r.Left; x < r.Right; ++x) {
-        const RGBQUAD& q = pal[row[x]];
-        converted[size_t(y) * size_t(fb.Width) + size_t(x)] =
-            (Cardinal(q.rgbRed) << 16) | (Cardinal(q.rgbGreen) << 8) | q.rgbBlue;
+    std::vector<Cardinal> pixels(size_t(r.Width()) * size_t(r.Height()));
+    if (fb.BitsPerPixel == 8) {
+      // Palette screens: the indexes are zoomed, then become colours through the system palette.
+      std::vector<Byte> indexes(pixels.size());
+      PresentZoomed(fb, q, r, indexes.data(), r.Width());
+      const RGBQUAD* pal = gdi::SystemPaletteColors();
+      for (size_t i = 0; i < indexes.size(); ++i) {
+        const RGBQUAD& c = pal[indexes[i]];
+        pixels[i] = (Cardinal(c.rgbRed) << 16) | (Cardinal(c.rgbGreen) << 8) | c.rgbBlue;
       }
+    } else {
+      PresentZoomed(fb, q, r, reinterpret_cast<Byte*>(pixels.data()), r.Width() * 4);
     }
-    // The converted rows are rows r.Top .. r.Bottom - 1 of the window.
-    win32::PaintSystemWindow(it->second.Window, reinterpret_cast<const uint8_t*>(converted.data()), fb.Width * 4,
+    win32::PaintSystemWindow(it->second.Window, reinterpret_cast<const uint8_t*>(pixels.data()), r.Width() * 4,
                              r.Left, r.Top, r.Right, r.Bottom);
   }
 
@@ -145,6 +153,7 @@ private:
   void Sync(HWND h) {
     RECT r;
     if (!GetWindowRect(h, &r)) return;
+    r = DeviceWindowRect(h);
     const bool visible = IsWindowVisible(h);
     auto it = FWindows.find(h.Value);
     if (!visible) {
@@ -179,7 +188,7 @@ private:
       w.Title = title;
     }
     std::vector<RECT> shape;
-    const bool shaped = WindowShape(h, shape);
+    const bool shaped = DeviceWindowShape(h, shape);
     if (fresh || shaped != w.Shaped || shape != w.Shape) {
       std::vector<std::array<int, 4>> rects;
       for (const RECT& s : shape) rects.push_back({s.Left, s.Top, s.Right, s.Bottom});
@@ -197,6 +206,8 @@ private:
 
   TSize FSize{1280, 1024};
   Integer FBits = 32;
+  Integer FEnvZoom = 0;     // VENEER_SCALE
+  Integer FScreenZoom = 0;  // the screen's DPI against 96
   POINT FPointer{};
   bool FHavePointer = false;
   std::map<std::uintptr_t, TWin32Window> FWindows;

@@ -238,20 +238,20 @@ void SetSystemWindowShape(TSystemWindow* window, const std::vector<std::array<in
   if (!SetWindowRgn(window->Handle, region, TRUE)) DeleteObject(region);  // the window owns it otherwise
 }
 
-void PaintSystemWindow(TSystemWindow* window, const uint8_t* topRow, int stride, int left, int top, int right,
+void PaintSystemWindow(TSystemWindow* window, const uint8_t* pixels, int stride, int left, int top, int right,
                        int bottom) {
   if (right <= left || bottom <= top) return;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = stride / 4;
-  info.bmiHeader.biHeight = -(bottom - top);  // top-down rows, starting at the damaged top row
+  info.bmiHeader.biHeight = -(bottom - top);  // top-down rows of the rectangle alone
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   HDC dc = GetDC(window->Handle);
   if (!dc) return;
-  SetDIBitsToDevice(dc, left, top, DWORD(right - left), DWORD(bottom - top), left, 0, 0, UINT(bottom - top),
-                    topRow, &info, DIB_RGB_COLORS);
+  SetDIBitsToDevice(dc, left, top, DWORD(right - left), DWORD(bottom - top), 0, 0, 0, UINT(bottom - top), pixels,
+                    &info, DIB_RGB_COLORS);
   ReleaseDC(window->Handle, dc);
 }
 
@@ -273,6 +273,13 @@ void PumpSystemMessages() {
 void SystemScreenSize(int& width, int& height) {
   width = GetSystemMetrics(SM_CXSCREEN);
   height = GetSystemMetrics(SM_CYSCREEN);
+}
+
+int SystemScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
 }
 
 void MoveSystemPointer(int x, int y) { SetCursorPos(x, y); }

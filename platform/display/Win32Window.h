@@ -45,10 +45,10 @@ void PlaceSystemWindow(TSystemWindow* window, int x, int y, int width, int heigh
 void SetSystemWindowTitle(TSystemWindow* window, const std::string& title);
 /// The window's shape as rectangles {left, top, right, bottom} in window coordinates, or none.
 void SetSystemWindowShape(TSystemWindow* window, const std::vector<std::array<int, 4>>* rects);
-/// Copies the window rectangle [left, right) x [top, bottom) from 32-bit top-down rows
-/// (0x00RRGGBB, Stride bytes apart, starting with the row of Top and holding x = 0 at their
-/// start) with one SetDIBitsToDevice. Callers clip to the window.
-void PaintSystemWindow(TSystemWindow* window, const uint8_t* topRow, int stride, int left, int top, int right,
+/// Copies 32-bit top-down pixels (0x00RRGGBB, Stride bytes a row; Pixels is the rectangle's
+/// top-left pixel) to the window rectangle [left, right) x [top, bottom) with one
+/// SetDIBitsToDevice. Callers clip to the window.
+void PaintSystemWindow(TSystemWindow* window, const uint8_t* pixels, int stride, int left, int top, int right,
                        int bottom);
 
 /// Milliseconds of the system clock.
@@ -59,6 +59,8 @@ void WaitForSystemMessages(uint32_t timeoutMs);
 void PumpSystemMessages();
 /// The primary screen's size in pixels.
 void SystemScreenSize(int& width, int& height);
+/// The screen's pixels per inch (96 at a scale of 1).
+int SystemScreenDpi();
 void MoveSystemPointer(int x, int y);
 /// One of the system's cursors by its number (IDC_ARROW, IDC_HAND, ...).
 void SetSystemCursor(std::uintptr_t id);

@@ -15,12 +15,7 @@
 #include "platform/wm/WindowManager.h"
 #include "platform/wm/WmTesting.h"
 #include "platform/wm/WinUser.h"
-
-#ifdef _WIN32
-// The C runtime of Windows sets its environment through _putenv_s; an empty value removes.
-inline int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
-inline int unsetenv(const char* name) { return _putenv_s(name, ""); }
-#endif
+#include "tests/support/Environment.h"
 
 namespace veneer {
 namespace {
