@@ -391,6 +391,8 @@ void Emit(TControl* Control, const char* Iface, const char* Member, const char* 
 
 void OnEvent(void*, TControl& Control, TAccessibleEvent Event, TControl* Child) {
   if (gState == nullptr || Control.ComponentState().Contains(csLoading)) return;
+  // A control being destroyed cannot be described any more; only its removal is reported.
+  if (Control.ComponentState().Contains(csDestroying) && Event != TAccessibleEvent::ChildRemoved) return;
   constexpr const char* object = "org.a11y.atspi.Event.Object";
   constexpr const char* window = "org.a11y.atspi.Event.Window";
   switch (Event) {
