@@ -7,7 +7,7 @@
 
 namespace veneer::bench {
 
-/// 0xAARRGGBB with straight colour as premultiplied colour (each channel c * a div 255).
+/// 0xAARRGGBB with straight colour as premultiplied colour (each channel c * a / 255).
 [[nodiscard]] constexpr Cardinal PremultiplyPixel(Cardinal p) {
   const Cardinal a = p >> 24;
   Cardinal out = p & 0xFF000000u;

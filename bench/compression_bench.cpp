@@ -17,7 +17,7 @@
 #include "compression/LZH.h"
 #include "compression/LZRW1.h"
 #include "platform/core/Stream.h"
-#include "tests/compression/SampleData.h"
+#include "support/SampleData.h"
 
 namespace {
 

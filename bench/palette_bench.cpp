@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "dib/DIBPalette.h"
+#include "framework/DIBPalette.h"
 #include "dib/MemoryDIB.h"
 #include "dib/WinDIB.h"
 #include "platform/display/Headless.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "demo/Form1.h"
-#include "dib/DIBPalette.h"
+#include "framework/DIBPalette.h"
 #include "dib/PaletteTable.h"
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"

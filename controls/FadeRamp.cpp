@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/ui/Colors.h"
+#include "platform/graphics/Colors.h"
 
 namespace veneer {
 namespace {

@@ -19,7 +19,7 @@ VENEER_END_PROPERTIES
 TCustomDIBImage::TCustomDIBImage(TComponent* AOwner) : TCustomDIBControl(AOwner) {}
 
 void TCustomDIBImage::SetIndexImage(TDIBImageIndex Value) {
-  FIndexImage = Value < -1 ? -1 : Value;
+  FIndexImage = ClampImageIndex(Value);
   UpdateSize();
 }
 
@@ -64,8 +64,8 @@ void TCustomDIBImage::UpdateSize() {
 }
 
 void TCustomDIBImage::ImageChanged(TDIBImageIndex Index, TDIBOperation Operation) {
-  // Only the image shown is cleared; an index after a deleted image is not lowered.
-  if (Operation == doDelete && Index == FIndexImage) SetIndexImage(-1);
+  TDIBImageIndex v = -1;
+  if (Operation == doDelete && IndexAfterDelete(FIndexImage, Index, v)) SetIndexImage(v);
   UpdateSize();
 }
 

@@ -15,8 +15,8 @@ struct TImagePlacement {
 };
 
 /// The picture of an ImageWidth x ImageHeight image in a Width x Height control: scaled by
-/// Scale, or with Stretch by the whole percentages Width * 100 div ImageWidth and
-/// Height * 100 div ImageHeight; turned by Angle; at (0, 0), or with Center and without
+/// Scale, or with Stretch by the whole percentages Width * 100 / ImageWidth and
+/// Height * 100 / ImageHeight; turned by Angle; at (0, 0), or with Center and without
 /// AutoSize centred (each half truncated separately). Raises EDIBError when the box is beyond
 /// 32-bit sizes.
 [[nodiscard]] TImagePlacement PlaceImage(Integer Width, Integer Height, Word ImageWidth,

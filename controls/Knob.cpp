@@ -26,26 +26,15 @@ VENEER_BEGIN_PROPERTIES(TDIBKnob)
   PublishDIBControl(veneerBuilder, peAlign, "OnstartDrag");
 VENEER_END_PROPERTIES
 
-TCustomDIBKnob::TCustomDIBKnob(TComponent* AOwner) : TCustomDIBControl(AOwner) {}
+TCustomDIBKnob::TCustomDIBKnob(TComponent* AOwner) : TValueControl(AOwner) {}
 
-void TCustomDIBKnob::SetMin(Integer Value) {
-  FMin = RangeMin(Value);
-  if (FMin >= FMax) SetMax(FMin + 1);
-  if (FPosition < FMin) SetPosition(FMin);
-  UpdateGeometry();
-  Invalidate();
-}
-
-void TCustomDIBKnob::SetMax(Integer Value) {
-  FMax = RangeMax(Value);
-  if (FMin >= FMax) SetMin(FMax - 1);
-  if (FMax < FPosition) SetPosition(FMax);
+void TCustomDIBKnob::RangeChanged() {
   UpdateGeometry();
   Invalidate();
 }
 
 void TCustomDIBKnob::SetPosition(Integer Value) {
-  FPosition = Value < FMin ? FMin : Value > FMax ? FMax : Value;
+  FPosition = ClampPosition(Value);
   PositionToAngle();
   // OnChange comes last: its handler may free the knob.
   UpdateGeometry();
@@ -67,13 +56,6 @@ void TCustomDIBKnob::SetAutoSize(bool Value) {
   UpdateGeometry();
 }
 
-void TCustomDIBKnob::Changed() {
-  // The value is noted before the handler runs, which may free the control.
-  if (FLastPosition == FPosition) return;
-  FLastPosition = FPosition;
-  if (OnChange) OnChange(this);
-}
-
 void TCustomDIBKnob::UpdateGeometry() {
   const TDIBImageList* list = DIBImageList();
   FGeometry = ComputeKnobGeometry(Width(), Height(), FBorderSize, FPointerAngle,
@@ -89,7 +71,6 @@ void TCustomDIBKnob::ApplyAutoSize() {
 
 void TCustomDIBKnob::Loaded() {
   inherited::Loaded();
-  FLastPosition = FPosition;
   if (FAutoSize) ApplyAutoSize();
   PositionToAngle();
   UpdateGeometry();
@@ -98,16 +79,6 @@ void TCustomDIBKnob::Loaded() {
 void TCustomDIBKnob::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   inherited::SetBounds(ALeft, ATop, AWidth, AHeight);
   UpdateGeometry();
-}
-
-void TCustomDIBKnob::DoEnter() {
-  inherited::DoEnter();
-  Invalidate();
-}
-
-void TCustomDIBKnob::DoExit() {
-  inherited::DoExit();
-  Invalidate();
 }
 
 void TCustomDIBKnob::ImageChanged(TDIBImageIndex Index, TDIBOperation Operation) {
@@ -141,7 +112,7 @@ void TCustomDIBKnob::KeyDown(Word& Key, TShiftState Shift) {
     case VK_RIGHT: d = FSmallChange; break;
     default: return;
   }
-  SetPosition(SaturateInteger(FPosition + d));
+  SetPositionBy(d);
 }
 
 void TCustomDIBKnob::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -155,12 +126,6 @@ void TCustomDIBKnob::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
 void TCustomDIBKnob::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   inherited::MouseMove(Shift, X, Y);
   if (FDragging) SetPointerAngle(AngleBetween(Width() / 2, Height() / 2, X, Y));
-}
-
-void TCustomDIBKnob::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (FDragging) Invalidate();
-  FDragging = false;
-  inherited::MouseUp(Button, Shift, X, Y);
 }
 
 }  // namespace veneer

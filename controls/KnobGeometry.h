@@ -18,17 +18,17 @@ struct TKnobGeometry {
 };
 
 /// Body and pointer of a Width x Height knob. The pointer's top-left corner is
-///   (rx * Sin[a] div 256 + W div 2 - w div 2, H div 2 - ry * Cos[a] div 256 - h div 2)
-/// with rx = W div 2 - BorderSize - w div 2 and ry likewise, so it circles the centre at
+///   (rx * Sin[a] / 256 + W / 2 - w / 2, H / 2 - ry * Cos[a] / 256 - h / 2)
+/// with rx = W / 2 - BorderSize - w / 2 and ry likewise, so it circles the centre at
 /// BorderSize inside the edges, angle 0 at the top, clockwise. Angle is taken modulo 360;
 /// coordinates that would leave the 32-bit range saturate.
 [[nodiscard]] TKnobGeometry ComputeKnobGeometry(Integer Width, Integer Height, Integer BorderSize,
                                                 TAngle PointerAngle, std::optional<TSize> Main,
                                                 std::optional<TSize> Pointer);
 
-/// (Position - Min) * 359 div Range: Max lands at most on 358.
+/// (Position - Min) * 359 / Range: Max lands at most on 358.
 [[nodiscard]] TAngle KnobPositionToAngle(Integer Min, Integer Max, Integer Position);
-/// Range * Angle div 360 + Min.
+/// Range * Angle / 360 + Min.
 [[nodiscard]] Integer KnobAngleToPosition(Integer Min, Integer Max, TAngle Angle);
 
 }  // namespace veneer

@@ -21,12 +21,12 @@ VENEER_END_PROPERTIES
 TCustomDIBMagnifier::TCustomDIBMagnifier(TComponent* AOwner) : TCustomDIBControl(AOwner) {}
 
 void TCustomDIBMagnifier::SetIndexMain(TDIBImageIndex Value) {
-  FIndexMain = Value < -1 ? -1 : Value;
+  FIndexMain = ClampImageIndex(Value);
   Invalidate();
 }
 
 void TCustomDIBMagnifier::SetIndexMagnifyMask(TDIBImageIndex Value) {
-  FIndexMagnifyMask = Value < -1 ? -1 : Value;
+  FIndexMagnifyMask = ClampImageIndex(Value);
   Invalidate();
 }
 

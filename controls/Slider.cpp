@@ -30,38 +30,18 @@ VENEER_BEGIN_PROPERTIES(TDIBSlider)
   PublishDIBControl(veneerBuilder, peAlign | peConstraints);
 VENEER_END_PROPERTIES
 
-TCustomDIBSlider::TCustomDIBSlider(TComponent* AOwner) : TCustomDIBControl(AOwner) {
+TCustomDIBSlider::TCustomDIBSlider(TComponent* AOwner) : TValueControl(AOwner) {
   SetAutoRepeat(true);
 }
 
 // --- setters ---------------------------------------------------------------------------------
 
-void TCustomDIBSlider::SetIndex(TDIBImageIndex& Field, TDIBImageIndex Value) {
-  SetLayoutValue(Field, Value < -1 ? -1 : Value);
-}
-
-void TCustomDIBSlider::SetMin(Integer Value) {
-  FMin = RangeMin(Value);
-  if (FMin >= FMax) SetMax(FMin + 1);
-  if (FPosition < FMin) SetPosition(FMin);
-}
-
-void TCustomDIBSlider::SetMax(Integer Value) {
-  FMax = RangeMax(Value);
-  if (FMin >= FMax) SetMin(FMax - 1);
-  if (FMax < FPosition) SetPosition(FMax);
-}
-
 void TCustomDIBSlider::SetPosition(Integer Value) {
-  FPosition = Value < FMin ? FMin : Value > FMax ? FMax : Value;
+  FPosition = ClampPosition(Value);
   FPointerPos = PositionToPixel(Value);
   UpdateGeometry();
   Invalidate();
   Changed();
-}
-
-void TCustomDIBSlider::SetPositionBy(Int64 Delta) {
-  SetPosition(SaturateInteger(FPosition + Delta));
 }
 
 void TCustomDIBSlider::SetSliderType(TSliderType Value) { SetLayoutValue(FSliderType, Value); }
@@ -69,20 +49,9 @@ void TCustomDIBSlider::SetOverlayBorderX(Byte Value) { SetLayoutValue(FOverlayBo
 void TCustomDIBSlider::SetOverlayBorderY(Byte Value) { SetLayoutValue(FOverlayBorderY, Value); }
 void TCustomDIBSlider::SetPointerOffset(Integer Value) { SetLayoutValue(FPointerOffset, Value); }
 
-void TCustomDIBSlider::SetOverlayOpacity(Byte Value) {
-  FOverlayOpacity = Value;
-  Invalidate();
-}
-
-void TCustomDIBSlider::SetPointerOpacityLow(Byte Value) {
-  FPointerOpacityLow = Value;
-  Invalidate();
-}
-
-void TCustomDIBSlider::SetPointerOpacityHigh(Byte Value) {
-  FPointerOpacityHigh = Value;
-  Invalidate();
-}
+void TCustomDIBSlider::SetOverlayOpacity(Byte Value) { SetLookValue(FOverlayOpacity, Value); }
+void TCustomDIBSlider::SetPointerOpacityLow(Byte Value) { SetLookValue(FPointerOpacityLow, Value); }
+void TCustomDIBSlider::SetPointerOpacityHigh(Byte Value) { SetLookValue(FPointerOpacityHigh, Value); }
 
 void TCustomDIBSlider::SetAutoSize(bool Value) {
   FAutoSize = Value;
@@ -91,13 +60,6 @@ void TCustomDIBSlider::SetAutoSize(bool Value) {
 }
 
 // --- layout ----------------------------------------------------------------------------------
-
-void TCustomDIBSlider::Changed() {
-  // The value is noted before the handler runs, which may free the control.
-  if (FLastPosition == FPosition) return;
-  FLastPosition = FPosition;
-  if (OnChange) OnChange(this);
-}
 
 void TCustomDIBSlider::UpdateGeometry() {
   const TDIBImageList* list = DIBImageList();
@@ -134,7 +96,6 @@ void TCustomDIBSlider::DragTo(Integer Pixels) {
 
 void TCustomDIBSlider::Loaded() {
   inherited::Loaded();
-  FLastPosition = FPosition;
   if (FAutoSize) ApplyAutoSize();
   FPointerPos = PositionToPixel(FPosition);
   UpdateGeometry();
@@ -145,16 +106,6 @@ void TCustomDIBSlider::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, In
   if (Initializing()) return;
   FPointerPos = PositionToPixel(FPosition);
   UpdateGeometry();
-  Invalidate();
-}
-
-void TCustomDIBSlider::DoEnter() {
-  inherited::DoEnter();
-  Invalidate();
-}
-
-void TCustomDIBSlider::DoExit() {
-  inherited::DoExit();
   Invalidate();
 }
 
@@ -237,12 +188,6 @@ void TCustomDIBSlider::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     DragTo(SaturateInteger(Int64(X) - FGeometry.TrackRect.Left - FGrabOffset.X));
   else
     DragTo(SaturateInteger(Int64(Y) - FGeometry.TrackRect.Top - FGrabOffset.Y));
-}
-
-void TCustomDIBSlider::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (FDragging) Invalidate();
-  FDragging = false;
-  inherited::MouseUp(Button, Shift, X, Y);
 }
 
 }  // namespace veneer

@@ -7,7 +7,7 @@
 
 #include "controls/SliderGeometry.h"
 #include "controls/SliderPainter.h"
-#include "framework/DIBControl.h"
+#include "controls/ValueControl.h"
 
 namespace veneer {
 
@@ -15,8 +15,8 @@ namespace veneer {
 using TSliderInc = Word;
 
 /// The slider with all its behaviour; TDIBSlider publishes it.
-class TCustomDIBSlider : public TCustomDIBControl {
-  VENEER_CLASS(TCustomDIBSlider, TCustomDIBControl)
+class TCustomDIBSlider : public TValueControl<TCustomDIBSlider> {
+  VENEER_CLASS(TCustomDIBSlider, TValueControl<TCustomDIBSlider>)
 
 public:
   /// Min 0, Max 100, steps 1 / 5 / 5, horizontal, AutoSize on, overlay opacity 64, pointer
@@ -35,22 +35,9 @@ public:
   [[nodiscard]] TDIBImageIndex IndexPointer() const { return FIndexPointer; }
   void SetIndexPointer(TDIBImageIndex Value) { SetIndex(FIndexPointer, Value); }
 
-  [[nodiscard]] Integer Min() const { return FMin; }
-  /// Min := Value; Max moves to Value + 1 when Value >= Max; Position follows into the range.
-  void SetMin(Integer Value);
-  [[nodiscard]] Integer Max() const { return FMax; }
-  /// Max := Value; Min moves to Value - 1 when Min >= Value; Position follows into the range.
-  void SetMax(Integer Value);
-  [[nodiscard]] Integer Position() const { return FPosition; }
   /// Position := Value clamped to Min..Max; the pointer goes to the pixel of the requested
   /// value (so a request past Max puts it at the track's very end); then Changed.
   void SetPosition(Integer Value);
-  [[nodiscard]] TSliderInc SmallChange() const { return FSmallChange; }
-  void SetSmallChange(TSliderInc Value) { FSmallChange = RangeStep(Value); }
-  [[nodiscard]] TSliderInc LargeChange() const { return FLargeChange; }
-  void SetLargeChange(TSliderInc Value) { FLargeChange = RangeStep(Value); }
-  [[nodiscard]] TSliderInc PageSize() const { return FPageSize; }
-  void SetPageSize(TSliderInc Value) { FPageSize = RangeStep(Value); }
   [[nodiscard]] TSliderType SliderType() const { return FSliderType; }
   void SetSliderType(TSliderType Value);
   [[nodiscard]] bool AutoSize() const { return FAutoSize; }
@@ -69,17 +56,11 @@ public:
   [[nodiscard]] Byte PointerOpacityHigh() const { return FPointerOpacityHigh; }
   void SetPointerOpacityHigh(Byte Value);
 
-  /// Raised when Position has changed since it was last reported.
-  TNotifyEvent OnChange;
-
   // --- state -------------------------------------------------------------------------------
   [[nodiscard]] const TSliderGeometry& Geometry() const { return FGeometry; }
   /// The pointer's offset from the track's start, in pixels.
   [[nodiscard]] Integer PointerPos() const { return FPointerPos; }
-  /// The pointer is being dragged.
-  [[nodiscard]] bool PointerDragging() const { return FDragging; }
   [[nodiscard]] TPoint GrabOffset() const { return FGrabOffset; }
-  [[nodiscard]] Integer LastPosition() const { return FLastPosition; }
   /// The pixels the pointer can travel.
   [[nodiscard]] Integer TrackLength() const { return SliderTrackLength(FGeometry, FSliderType); }
   [[nodiscard]] Integer PositionToPixel(Integer Value) const {
@@ -88,9 +69,6 @@ public:
   [[nodiscard]] Integer PixelToPosition(Integer Pixels) const {
     return SliderPixelToPosition(TrackLength(), FMin, FMax, Pixels);
   }
-
-  /// Fires OnChange when Position differs from the last reported one, then remembers it.
-  virtual void Changed();
 
   /// Recomputes the five rectangles from the size and the images.
   void UpdateGeometry();
@@ -104,8 +82,6 @@ public:
   // --- overrides ---------------------------------------------------------------------------
   void Loaded() override;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
-  void DoEnter() override;
-  void DoExit() override;
   void ImageChanged(TDIBImageIndex Index, TDIBOperation Operation) override;
   void Paint() override;
 
@@ -113,23 +89,12 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
 private:
-  void SetIndex(TDIBImageIndex& Field, TDIBImageIndex Value);
-  /// Store, UpdateGeometry, Invalidate: the setters of what the layout depends on.
-  template <class V>
-  void SetLayoutValue(V& Field, V Value) {
-    Field = Value;
-    UpdateGeometry();
-    Invalidate();
-  }
-  void SetPositionBy(Int64 Delta);
+  void SetIndex(TDIBImageIndex& Field, TDIBImageIndex Value) { SetLayoutValue(Field, ClampImageIndex(Value)); }
 
   TDIBImageIndex FIndexEnd1 = -1, FIndexEnd2 = -1, FIndexMain = -1, FIndexOverlay = -1,
                  FIndexPointer = -1;
-  Integer FMin = 0, FMax = 100, FPosition = 0;
-  TSliderInc FSmallChange = 1, FLargeChange = 5, FPageSize = 5;
   TSliderType FSliderType = stHorizontal;
   bool FAutoSize = true;
   Byte FOverlayBorderX = 0, FOverlayBorderY = 0, FOverlayOpacity = 64;
@@ -138,9 +103,7 @@ private:
 
   TSliderGeometry FGeometry;
   Integer FPointerPos = 0;
-  bool FDragging = false;
   TPoint FGrabOffset;
-  Integer FLastPosition = 0;
   TSliderCopies FCopies;
 };
 

@@ -58,17 +58,17 @@ struct TSliderGeometry {
 /// Range = Max - Min + 1, in 64 bits so that no Min and Max overflow it.
 [[nodiscard]] constexpr Int64 ValueRange(Integer Min, Integer Max) { return Int64(Max) - Min + 1; }
 
-/// TrackLength * (V - Min) div Range, clamped to 0..TrackLength; 0 when the pointer cannot
+/// TrackLength * (V - Min) / Range, clamped to 0..TrackLength; 0 when the pointer cannot
 /// travel (TrackLength <= 0) or the range is empty.
 [[nodiscard]] Integer SliderPositionToPixel(Integer TrackLength, Integer Min, Integer Max,
                                             Integer V);
 
-/// Range * P div TrackLength + Min, clamped to Min..Max; Min when the pointer cannot travel.
+/// Range * P / TrackLength + Min, clamped to Min..Max; Min when the pointer cannot travel.
 [[nodiscard]] Integer SliderPixelToPosition(Integer TrackLength, Integer Min, Integer Max,
                                             Integer P);
 
 /// The page step of a track click Distance (>= 0) pixels from the pointer's centre: the
-/// values those pixels stand for, Range * Distance div TrackLength, within 0..Range - 1; 0 when
+/// values those pixels stand for, Range * Distance / TrackLength, within 0..Range - 1; 0 when
 /// the pointer cannot travel. It counts from 0, not from Min, so that the step always goes
 /// toward the mouse.
 [[nodiscard]] Int64 SliderPageStep(Integer TrackLength, Integer Min, Integer Max, Integer Distance);

@@ -12,7 +12,7 @@
 #include "controls/Knob.h"
 #include "controls/Magnifier.h"
 #include "controls/Slider.h"
-#include "dib/DIBPalette.h"
+#include "framework/DIBPalette.h"
 #include "framework/DIBImageContainer.h"
 #include "platform/ui/Forms.h"
 #include "resources/DIBCells.h"

@@ -10,7 +10,7 @@
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/wm/WinUser.h"
-#include "tools/Render.h"
+#include "script/EventScript.h"
 
 namespace veneer::demo {
 
@@ -78,11 +78,11 @@ int RunTour(const std::string& Dir) {
     TForm1* form = nullptr;
     Application->CreateForm(form);
     form->Show();
-    tools::TScriptPlayer player(display, *form);
+    TScriptPlayer player(display, *form);
     player.Settle();
     std::vector<TImage> pictures;
     for (const TStep& step : kSteps) {
-      for (const tools::TScriptEvent& e : tools::ParseEventScript(step.Name, step.Script)) player.Play(e);
+      for (const TScriptEvent& e : ParseEventScript(step.Name, step.Script)) player.Play(e);
       player.Settle();
       RedrawWindow(form->Handle(), nullptr, HRGN{}, RDW_UPDATENOW | RDW_ALLCHILDREN);
       pictures.push_back(CaptureWindow(form->Handle()));

@@ -22,7 +22,7 @@
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/wm/WinUser.h"
-#include "tools/Render.h"
+#include "script/EventScript.h"
 
 using namespace veneer;
 using namespace veneer::demo;
@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
   }
   try {
     if (!tour.empty()) return RunTour(tour);
-    std::vector<tools::TScriptEvent> events;
-    if (!script.empty()) events = tools::LoadEventScript(script);
+    std::vector<TScriptEvent> events;
+    if (!script.empty()) events = LoadEventScript(script);
     // The headless display honours VENEER_BPP=8 as the samples' does.
     if (headless || !script.empty()) UseDisplay("headless");
     else InitDisplay();
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     HWND timer{};
     if (display) {
       // Headless: play the script, let the animations settle, and end.
-      tools::TScriptPlayer(*display, *form).PlayAll(events);
+      TScriptPlayer(*display, *form).PlayAll(events);
     } else {
       form->OnClose = [&](TObject*, TCloseAction&) { report(); };
       timer = sample::CloseAfter(form, exitAfter);

@@ -6,9 +6,8 @@
 
 namespace veneer {
 
-/// A surface with heap pixels. Its three constructors are the toolkit's Create (empty),
-/// CreateSized and CreateShared (a view on *Source, with Source's settings; the source must
-/// outlive the view).
+/// A surface with heap pixels. It is made empty, with a size, or as a view on *Source with
+/// Source's settings (the source must outlive the view).
 class TCustomMemoryDIB : public TAbstractSuperDIB {
   VENEER_CLASS(TCustomMemoryDIB, TAbstractSuperDIB)
 
@@ -18,7 +17,7 @@ public:
   explicit TCustomMemoryDIB(TAbstractSuperDIB* Source);
   ~TCustomMemoryDIB() override;
 
-  /// A new heap block of Width * Height * 4 bytes, not cleared; EOutOfMemory when it fails.
+  /// A new heap block of Width * Height * 4 bytes, all zero; EOutOfMemory when it fails.
   void AllocBits() override;
   void FreeBits() override;
 };

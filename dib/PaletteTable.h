@@ -67,6 +67,15 @@ void IndexPixelRow(const Byte* Src, Byte* Dst, Integer Count, const Byte* Table)
 /// run it; tests and benchmarks run them side by side.
 [[nodiscard]] TIndexRowKernel IndexRowKernelForLevel(std::string_view Level) noexcept;
 
+/// What the 8-bit output takes of a palette: the palette object whose first 235 entries make
+/// the colour table of the output, and its lookup table of kPaletteTableSize cells (followed by
+/// kPaletteTablePadding readable bytes), null when the palette has none. The palette component
+/// converts to it, so the output needs nothing of the component itself.
+struct TPaletteLookup {
+  HPALETTE Handle{};
+  const Byte* Table = nullptr;
+};
+
 namespace detail {
 void IndexPixelRowScalar(const Byte* Src, Byte* Dst, Integer Count, const Byte* Table) noexcept;
 void IndexPixelRowAvx2(const Byte* Src, Byte* Dst, Integer Count, const Byte* Table) noexcept;

@@ -1,7 +1,7 @@
 #pragma once
 // Per-pixel arithmetic shared by the scalar combiners and the heads and tails of the SIMD ones.
 //
-// Every function here is `static inline` on purpose: this header is included by translation units
+// Every function here, the templates included, is `static inline` on purpose: this header is included by translation units
 // compiled with different instruction-set flags, and a shared out-of-line copy could be taken from
 // the AVX2 unit by code that runs on a processor without AVX2.
 
@@ -20,7 +20,7 @@ namespace veneer::pixel {
 }
 [[gnu::always_inline]] static inline void Store(Byte* p, Cardinal v) noexcept { std::memcpy(p, &v, 4); }
 
-/// The blend of one colour byte: (s * w + d * (255 - w)) shr 8.
+/// The blend of one colour byte: (s * w + d * (255 - w)) >> 8.
 /// Both products are at most 255 * 255 and so is their sum (the weights add up to 255), so the
 /// sum fits 16 bits unsigned; dividing by 256 instead of 255 means a fully weighted 255 lands as
 /// 254. The SIMD kernels compute exactly this sum in 16-bit lanes.
@@ -36,7 +36,7 @@ namespace veneer::pixel {
   return (d & 0xFF000000u) | (r << 16) | (g << 8) | b;
 }
 
-/// The weight of the alpha-times-opacity blend: (alpha * opacity) shr 8.
+/// The weight of the alpha-times-opacity blend: (alpha * opacity) >> 8.
 [[gnu::always_inline]] static inline Cardinal AlphaOpacityWeight(Cardinal s, Cardinal o) noexcept {
   return ((s >> 24) * o) >> 8;
 }
@@ -46,7 +46,7 @@ constexpr Cardinal kColorMask = 0x00FFFFFFu;
 /// One pixel of the blending combiners: the weight is the opacity, the source alpha, or alpha
 /// times opacity.
 template <bool Masked, bool WithOpacity>
-[[gnu::always_inline]] inline void BlendOne(const Byte* s, Byte* d, Byte opacity) noexcept {
+[[gnu::always_inline]] static inline void BlendOne(const Byte* s, Byte* d, Byte opacity) noexcept {
   const Cardinal sv = Load(s);
   Cardinal w = opacity;
   if constexpr (Masked && WithOpacity) w = AlphaOpacityWeight(sv, opacity);
@@ -56,7 +56,7 @@ template <bool Masked, bool WithOpacity>
 
 /// One pixel of the colour-keyed combiners: a source whose colour is the key leaves d alone.
 template <bool WithOpacity>
-[[gnu::always_inline]] inline void KeyOne(const Byte* s, Byte* d, Byte opacity, Cardinal key) noexcept {
+[[gnu::always_inline]] static inline void KeyOne(const Byte* s, Byte* d, Byte opacity, Cardinal key) noexcept {
   const Cardinal sv = Load(s);
   if ((sv & kColorMask) == key) return;
   if constexpr (WithOpacity) Store(d, BlendPixel(sv, Load(d), opacity));
@@ -66,7 +66,7 @@ template <bool WithOpacity>
 /// The row walk of the SIMD levels: a scalar head until the destination is Align-byte aligned
 /// (when it can be, i.e. it sits on a pixel boundary), a body of Step pixels, a scalar tail.
 template <std::uintptr_t Align, Integer Step, class Body, class One>
-[[gnu::always_inline]] inline void RowLoop(const Byte* s, Byte* d, Integer n, Body body, One one) {
+[[gnu::always_inline]] static inline void RowLoop(const Byte* s, Byte* d, Integer n, Body body, One one) {
   if ((std::uintptr_t(d) & 3) == 0)
     while (n > 0 && (std::uintptr_t(d) & (Align - 1)) != 0) {
       one(s, d);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dib/DIBPalette.h"
+#include "dib/PaletteTable.h"
 #include "dib/SuperDIB.h"
 #include "platform/gdi/Gdi.h"
 
@@ -12,10 +12,13 @@ namespace veneer {
 
 namespace {
 
+/// Palette entries that reach the colour table of the output.
+constexpr UINT kOutputEntries = 235;
+
 /// The BITMAPINFO of the index buffer: a bottom-up 8-bit header of the area's size and a colour
 /// table whose entries 0..234 are the palette's entries (blue b0, green b1, red b2, reserved
 /// the flags); entries 235..255 are never referenced and stay 0.
-std::vector<Byte> IndexBufferInfo(Integer Width, Integer Height, const TDIBPalette& Palette) {
+std::vector<Byte> IndexBufferInfo(Integer Width, Integer Height, const TPaletteLookup& Palette) {
   std::vector<Byte> block(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
   BITMAPINFOHEADER h{};
   h.biSize = sizeof(BITMAPINFOHEADER);
@@ -25,8 +28,8 @@ std::vector<Byte> IndexBufferInfo(Integer Width, Integer Height, const TDIBPalet
   h.biBitCount = 8;
   h.biCompression = BI_RGB;
   std::memcpy(block.data(), &h, sizeof h);
-  std::array<PALETTEENTRY, TDIBPalette::EntryCount> entries{};
-  const UINT n = GetPaletteEntries(Palette.Handle(), 0, TDIBPalette::EntryCount, entries.data());
+  std::array<PALETTEENTRY, kOutputEntries> entries{};
+  const UINT n = GetPaletteEntries(Palette.Handle, 0, kOutputEntries, entries.data());
   auto* colors = reinterpret_cast<RGBQUAD*>(block.data() + sizeof h);
   for (UINT i = 0; i < n; ++i) colors[i] = {entries[i].peBlue, entries[i].peGreen, entries[i].peRed, entries[i].peFlags};
   return block;
@@ -35,8 +38,8 @@ std::vector<Byte> IndexBufferInfo(Integer Width, Integer Height, const TDIBPalet
 }  // namespace
 
 void TAbstractSuperDIB::Render8Bit(HDC DC, Integer X, Integer Y, Integer Width, Integer Height, Word SrcX,
-                                   Word SrcY, DWORD /*Rop*/, const TDIBPalette& Palette) const {
-  if (!Palette.UseTable() || !Palette.Table())
+                                   Word SrcY, DWORD /*Rop*/, const TPaletteLookup& Palette) const {
+  if (!Palette.Table)
     throw EDIBError("Render8Bit can only be used with a palette containing a lookup table");
   if (GetDeviceCaps(DC, BITSPIXEL) != 8) throw EDIBError("Render8Bit can only be used to blit to an 8 bit DC");
   if (SrcX >= FWidth || SrcY >= FHeight || !FBits) return;
@@ -61,7 +64,7 @@ void TAbstractSuperDIB::Render8Bit(HDC DC, Integer X, Integer Y, Integer Width, 
   // The area's top row goes to the buffer's top row, which is its last in memory.
   const std::ptrdiff_t stride = (std::ptrdiff_t(Width) + 3) & ~std::ptrdiff_t(3);
   Byte* out = static_cast<Byte*>(bits);
-  const Byte* table = Palette.Table();
+  const Byte* table = Palette.Table;
   for (Integer y = 0; y < Height; ++y)
     IndexPixelRow(ScanLine(SrcY + y) + std::ptrdiff_t(SrcX) * 4, out + (Height - 1 - y) * stride, Width, table);
 

@@ -125,7 +125,7 @@ void RotateScaleFast(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const T
   }
 }
 
-// Column i takes source column (i * RX) shr 16 and row j source row (j * RY) shr 16, which is
+// Column i takes source column (i * RX) >> 16 and row j source row (j * RY) >> 16, which is
 // what the incremental walk of the reference computes. Rows that repeat a source row (enlarging)
 // are copied from the destination row before them.
 void StretchFast(TPixelPlane src, Byte* dst, Integer dw, Integer dh) noexcept {

@@ -12,7 +12,7 @@
 #include "dib/PixelMath.h"
 #include "dib/Rotation.h"
 #include "dib/WinDIB.h"
-#include "platform/ui/Colors.h"
+#include "platform/graphics/Colors.h"
 
 namespace veneer {
 
@@ -76,6 +76,10 @@ void TAbstractSuperDIB::ReleaseBits() {
 
 void TAbstractSuperDIB::Changed() {
   UpdateDrawMethod();
+  if (OnChange) OnChange(this);
+}
+
+void TAbstractSuperDIB::PixelsChanged() {
   if (OnChange) OnChange(this);
 }
 
@@ -362,7 +366,7 @@ void TAbstractSuperDIB::DrawStraight(Integer X, Integer Y, Integer Width, Intege
   }
   Byte* dst = Dest.ScanLine(Integer(y)) + x * 4;
   FDrawMethod(src, dst, srcStep, count * 4 + Dest.FWidth * 4, count, rows);
-  Dest.Changed();
+  Dest.PixelsChanged();
 }
 
 void TAbstractSuperDIB::DrawRotated(Integer X, Integer Y, Integer Width, Integer Height,
@@ -413,7 +417,7 @@ void TAbstractSuperDIB::RotateScaleTo(TAbstractSuperDIB& Dest) {
     }
     ActiveKernels().RotateScale(src, Dest.FBits, Dest.FWidth, Dest.FHeight, steps, bg);
   }
-  Dest.Changed();
+  Dest.PixelsChanged();
 }
 
 void TAbstractSuperDIB::StretchFrom(const TAbstractSuperDIB& Source) {

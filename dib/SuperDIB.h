@@ -28,7 +28,7 @@ struct TDIBFilter {
 };
 
 class TAbstractSuperDIB;
-class TDIBPalette;
+struct TPaletteLookup;
 
 /// A row combiner bound to the surface whose Opacity and key it reads (normally the surface that
 /// draws). Called with Src and Dst at the first pixel of the area's top row; after each row both
@@ -65,8 +65,11 @@ public:
   /// Releases the pixel memory; Bits becomes nil.
   virtual void FreeBits() = 0;
 
-  /// UpdateDrawMethod, then OnChange with this surface as Sender.
+  /// The settings changed: UpdateDrawMethod, then OnChange with this surface as Sender.
   virtual void Changed();
+  /// The pixels changed (something was drawn into the surface): OnChange only, since the
+  /// combiner depends on the settings alone.
+  void PixelsChanged();
   /// Chooses DrawMethod from Opacity, Masked and Transparent, bound to this surface.
   virtual void UpdateDrawMethod();
 
@@ -128,7 +131,8 @@ public:
   virtual void Fill(TColor Color);
   /// As Fill for a rectangle clipped to the surface (not to ClipRect); no Changed.
   virtual void FillRect(TColor Color, Integer X, Integer Y, Integer Width, Integer Height);
-  /// Angle 0, Masked off, Opacity 255, both scales 100, Transparent off; no Changed.
+  /// Angle 0, Masked off, Opacity 255, both scales 100, Transparent off; no Changed (the
+  /// combiner stays until UpdateDrawMethod or Changed).
   virtual void SetDefaults();
   /// New size (0 becomes 1) and new, undefined pixels; the clip rectangle becomes the whole
   /// surface. Nothing happens when the size is the current one. A view cannot be resized
@@ -150,7 +154,7 @@ public:
   /// ("Render8Bit can only be used to blit to an 8 bit DC"), and Exception with the Windows
   /// error message when the index buffer cannot be made; nothing is drawn then.
   void Render8Bit(HDC DC, Integer X, Integer Y, Integer Width, Integer Height, Word SrcX, Word SrcY,
-                  DWORD Rop, const TDIBPalette& Palette) const;
+                  DWORD Rop, const TPaletteLookup& Palette) const;
 
   /// Copies R, orders its corners and clamps it to the surface (inclusive on all sides).
   void SetClipRect(const TRect& R);
@@ -196,14 +200,15 @@ public:
   TNotifyEvent OnChange;
 
 protected:
-  /// Create: an empty surface with CombineCopy and the default settings.
+  /// An empty surface with CombineCopy and the default settings.
   TAbstractSuperDIB();
 
-  /// The part of Create that CreateShared skips: start values of every setting.
+  /// Start values of every setting: the part of the empty surface's construction that a
+  /// view's construction skips, since a view takes its source's settings.
   void InitEmpty();
   /// Releases the pixels when this surface owns some (the release step of Resize).
   void ReleaseBits();
-  /// The clip step of CreateSized: (0, 0, AWidth, AHeight) clamped to the surface.
+  /// The clip step of the sized constructors: (0, 0, AWidth, AHeight) clamped to the surface.
   void ClipToSize(Word AWidth, Word AHeight) { SetClipRect(Rect(0, 0, AWidth, AHeight)); }
 
   void AssignTo(TPersistent* Dest) override;

@@ -6,7 +6,7 @@
 
 #include "dib/SuperDIB.h"
 #include "platform/gdi/WinTypes.h"
-#include "platform/ui/Graphics.h"
+#include "platform/graphics/Graphics.h"
 
 namespace veneer {
 
@@ -18,11 +18,11 @@ class TCustomWinDIB : public TAbstractSuperDIB {
   VENEER_CLASS(TCustomWinDIB, TAbstractSuperDIB)
 
 public:
-  /// Create: an empty surface with its canvas.
+  /// An empty surface with its canvas.
   TCustomWinDIB();
-  /// CreateSized: the section starts with all pixels zero.
+  /// A surface of the given size; the section starts with all pixels zero.
   TCustomWinDIB(Word AWidth, Word AHeight);
-  /// CreateShared: a view on *Source; a view has neither DC nor canvas of its own.
+  /// A view on *Source; a view has neither DC nor canvas of its own.
   explicit TCustomWinDIB(TAbstractSuperDIB* Source);
   ~TCustomWinDIB() override;
 

@@ -25,17 +25,6 @@ bool IsLoading(const TComponent* C) { return C->ComponentState().Contains(csLoad
 
 Word BufferSide(Integer Side) { return Word(std::clamp(Side, 1, kMaxBufferSide)); }
 
-void MoveWindowOrg(HDC DC, Integer DX, Integer DY) {
-  POINT p{};
-  GetWindowOrgEx(DC, &p);
-  SetWindowOrgEx(DC, p.X - DX, p.Y - DY, nullptr);
-}
-
-bool ShownForPaint(const TControl* C) {
-  return C->Visible() ||
-         (IsDesigning(C) && !C->ControlStyle().Contains(csNoDesignVisible));
-}
-
 bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 
 }  // namespace
@@ -63,10 +52,6 @@ TCustomDIBContainer::TCustomDIBContainer(TComponent* AOwner) : TCustomPanel(AOwn
 }
 
 TCustomDIBContainer::~TCustomDIBContainer() {
-  // The children are destroyed by their owner, maybe after this container: none may keep a
-  // pointer to the scratch surface.
-  for (Integer i = 0; i < ControlCount(); ++i)
-    if (auto* c = dynamic_cast<TAbstractDIBControl*>(Controls(i))) c->SetPaintDIB(nullptr);
   FTabList.clear();
   FActiveControl = nullptr;
 }
@@ -119,7 +104,8 @@ TControl* TCustomDIBContainer::FindNextDIBControl(TControl* Current, bool GoForw
   Integer i = start;
   do {
     i = GoForward ? (i + 1) % count : (i + count - 1) % count;
-    if (FTabList[size_t(i)]->Enabled()) return FTabList[size_t(i)];
+    // A hidden control is passed over as a disabled one is: nobody could see its focus.
+    if (FTabList[size_t(i)]->Enabled() && FTabList[size_t(i)]->Visible()) return FTabList[size_t(i)];
   } while (i != start);
   return nullptr;
 }
@@ -399,118 +385,69 @@ void TCustomDIBContainer::Compose(TMessage& Message, HDC DC) {
   if (!IsLoading(this) && (FBufferDIB->Width() != BufferSide(Width()) ||
                            FBufferDIB->Height() != BufferSide(Height())))
     FBufferDIB->Resize(BufferSide(Width()), BufferSide(Height()));
-  // The surface's clip rectangle is inclusive on every side.
+  // The one place the framework's rectangles (right and bottom exclusive) meet the surface's
+  // clip rectangle, which is inclusive on every side.
   FBufferDIB->SetClipRect(
       Rect(FUpdateRect.Left, FUpdateRect.Top, FUpdateRect.Right - 1, FUpdateRect.Bottom - 1));
   const WPARAM kept = Message.WParam;
   Message.WParam = WPARAM(FBufferDIB->Handle().Value);
+  FComposing = true;
   try {
     PaintHandler(Message);
   } catch (...) {
+    FComposing = false;
     Message.WParam = kept;
     throw;
   }
+  FComposing = false;
   Message.WParam = kept;
   CopyToWindow(DC, FUpdateRect);
 }
 
-void TCustomDIBContainer::PaintHandler(TMessage& Message) {
-  HDC dc(static_cast<std::uintptr_t>(Message.WParam));
-  if (ControlCount() == 0) {
-    PaintWindow(dc);
-  } else {
-    const Integer saved = SaveDC(dc);
-    Integer clip = SIMPLEREGION;
-    for (Integer i = 0; i < ControlCount(); ++i) {
-      TControl* c = Controls(i);
-      if (ShownForPaint(c) && c->ControlStyle().Contains(csOpaque)) {
-        clip = ExcludeClipRect(dc, c->Left(), c->Top(), c->Left() + c->Width(),
-                               c->Top() + c->Height());
-        if (clip == NULLREGION) break;
-      }
-    }
-    if (clip != NULLREGION) PaintWindow(dc);
-    RestoreDC(dc, saved);
-  }
-  PaintDIBControls(dc);
+bool TCustomDIBContainer::ShownForPaint(const TControl* Control) const {
+  if (!FComposing) return inherited::ShownForPaint(Control);
+  return Control->Visible() ||
+         (IsDesigning(Control) && !Control->ControlStyle().Contains(csNoDesignVisible));
 }
 
-void TCustomDIBContainer::PaintDIBControls(HDC DC) {
-  // A copy: a child's paint may free or move children (a child no longer here is skipped).
-  std::vector<TControl*> children;
-  children.reserve(size_t(ControlCount()));
-  for (Integer i = 0; i < ControlCount(); ++i) children.push_back(Controls(i));
+bool TCustomDIBContainer::HidesBackground(const TControl* Control) const {
+  if (!FComposing) return inherited::HidesBackground(Control);
+  // Windowed children too: a composition under them is not seen.
+  return ShownForPaint(Control) && Control->ControlStyle().Contains(csOpaque);
+}
+
+bool TCustomDIBContainer::InPaintArea(const TControl* Control) const {
+  if (!FComposing) return inherited::InPaintArea(Control);
+  const RECT bounds = Control->BoundsRect();
   const RECT update = FUpdateRect;
-  const bool paintCopy = ControlState().Contains(csPaintCopy);
-  for (size_t i = 0; i < children.size(); ++i) {
-    TControl* c = children[i];
-    // Until a paint changed the list, the copy is the list itself.
-    if ((Integer(i) >= ControlCount() || Controls(Integer(i)) != c) && !IsChild(c)) continue;
-    auto* dibControl = dynamic_cast<TAbstractDIBControl*>(c);
-    if (dibControl == nullptr && Is<TWinControl>(c)) continue;
-    const RECT bounds = c->BoundsRect();
-    RECT common{};
-    if (!IntersectRect(&common, &bounds, &update)) continue;
-    if (!ShownForPaint(c)) continue;
-    if (!RectVisible(DC, &bounds)) continue;
-    if (dibControl != nullptr && (c->Width() > kMaxControlSide || c->Height() > kMaxControlSide))
-      continue;
-    if (paintCopy) {
-      TControlState state = c->ControlState();
-      state.Include(csPaintCopy);
-      c->SetControlState(state);
-    }
-    if (dibControl != nullptr) {
-      // An image control paints into the scratch surface, not on the DC, so the DC needs no
-      // origin or clip of its own for it.
-      FControlDIB->Resize(Word(c->Width()), Word(c->Height()));
-      FControlDIB->SetDefaults();
-      dibControl->SetPaintDIB(FControlDIB.get());
-      dibControl->FPaintDC = FControlDIB->Handle();
-      const auto alive = dibControl->FAlive;
-      try {
-        c->Perform(WM_PAINT, WPARAM(DC.Value), 0);
-      } catch (...) {
-        if (*alive) dibControl->SetPaintDIB(nullptr);
-        throw;
-      }
-      if (!*alive) continue;
-      dibControl->SetPaintDIB(nullptr);
-    } else {
-      const Integer saved = SaveDC(DC);
-      MoveWindowOrg(DC, c->Left(), c->Top());
-      IntersectClipRect(DC, 0, 0, c->Width(), c->Height());
-      try {
-        c->Perform(WM_PAINT, WPARAM(DC.Value), 0);
-      } catch (...) {
-        RestoreDC(DC, saved);
-        throw;
-      }
-      RestoreDC(DC, saved);
-      if (!IsChild(c)) continue;
-    }
-    if (paintCopy) {
-      TControlState state = c->ControlState();
-      state.Exclude(csPaintCopy);
-      c->SetControlState(state);
-    }
+  RECT common{};
+  return IntersectRect(&common, &bounds, &update) != FALSE;
+}
+
+bool TCustomDIBContainer::PaintControl(HDC DC, TControl* Control) {
+  auto* dibControl = dynamic_cast<TAbstractDIBControl*>(Control);
+  if (!FComposing || dibControl == nullptr) return inherited::PaintControl(DC, Control);
+  if (Control->Width() > kMaxControlSide || Control->Height() > kMaxControlSide) return true;
+  // An image control paints into the scratch surface, which its WM_PAINT takes with
+  // PaintSurfaces, not on the DC, so the DC needs no origin or clip of its own for it.
+  FControlDIB->Resize(Word(Control->Width()), Word(Control->Height()));
+  FControlDIB->SetDefaults();
+  FControlDIB->UpdateDrawMethod();
+  const auto alive = dibControl->FAlive;
+  FPaintingControl = dibControl;
+  try {
+    Control->Perform(WM_PAINT, WPARAM(DC.Value), 0);
+  } catch (...) {
+    FPaintingControl = nullptr;
+    throw;
   }
-  for (Integer i = 0; i < ControlCount(); ++i) {
-    auto* w = dynamic_cast<TWinControl*>(Controls(i));
-    if (w == nullptr || !ShownForPaint(w) || !w->Ctl3D() || !w->ControlStyle().Contains(csFramed))
-      continue;
-    const RECT bounds = w->BoundsRect();
-    RECT common{};
-    if (!IntersectRect(&common, &bounds, &update)) continue;
-    HBRUSH shadow = CreateSolidBrush(COLORREF(ColorToRGB(clBtnShadow)));
-    const RECT outer = Rect(w->Left() - 1, w->Top() - 1, w->Left() + w->Width(), w->Top() + w->Height());
-    FrameRect(DC, &outer, shadow);
-    DeleteObject(shadow);
-    HBRUSH light = CreateSolidBrush(COLORREF(ColorToRGB(clBtnHighlight)));
-    const RECT inner = Rect(w->Left(), w->Top(), w->Left() + w->Width() + 1, w->Top() + w->Height() + 1);
-    FrameRect(DC, &inner, light);
-    DeleteObject(light);
-  }
+  FPaintingControl = nullptr;
+  return *alive;
+}
+
+TDIBPaintSurfaces TCustomDIBContainer::PaintSurfaces(const TAbstractDIBControl& Control) const {
+  if (FPaintingControl != &Control) return {};
+  return {FBufferDIB.get(), FControlDIB.get()};
 }
 
 void TCustomDIBContainer::Paint() {

@@ -9,12 +9,18 @@
 #include <memory>
 #include <vector>
 
-#include "dib/DIBPalette.h"
 #include "dib/WinDIB.h"
 #include "framework/DIBControl.h"
+#include "framework/DIBPalette.h"
 #include "platform/ui/ExtCtrls.h"
 
 namespace veneer {
+
+/// What a windowless child paints with in its paint pass (TCustomDIBContainer::PaintSurfaces).
+struct TDIBPaintSurfaces {
+  TWinDIB* Buffer = nullptr;
+  TWinDIB* Scratch = nullptr;
+};
 
 /// The container with all its behaviour; TDIBContainer is the published form.
 class TCustomDIBContainer : public TCustomPanel {
@@ -48,8 +54,8 @@ public:
   /// One order over both kinds of children: a windowless control's tab position; for a
   /// windowed child, its toolkit TabOrder + ControlCount (-1 when not a child of this one).
   [[nodiscard]] Integer TabIndexOf(const TControl* Control) const;
-  /// The next enabled windowless control after Current in the tab list, cyclically; Current
-  /// itself is tested last. Null when the list is empty or none is enabled.
+  /// The next enabled and visible windowless control after Current in the tab list,
+  /// cyclically; Current itself is tested last. Null when the list is empty or none qualifies.
   [[nodiscard]] TControl* FindNextDIBControl(TControl* Current, bool GoForward);
   [[nodiscard]] TControl* FirstTabControl();
   [[nodiscard]] TControl* LastTabControl();
@@ -70,10 +76,10 @@ public:
   /// The rectangle the current composition renews (client coordinates, right and bottom
   /// exclusive).
   [[nodiscard]] const TRect& UpdateRect() const { return FUpdateRect; }
-  /// The background and the children on the buffer's DC, as the toolkit's paint handler does.
-  void PaintHandler(TMessage& Message);
-  /// The windowless children that meet UpdateRect, back to front, each in its paint pass.
-  void PaintDIBControls(HDC DC);
+  /// The surfaces of a windowless child's paint pass, which its WM_PAINT handling takes here:
+  /// the composition surface and the scratch surface, made Width x Height of the child with
+  /// default settings. Both null unless the container is painting that child now.
+  [[nodiscard]] TDIBPaintSurfaces PaintSurfaces(const TAbstractDIBControl& Control) const;
 
   TNotifyEvent OnActiveControlChange;
 
@@ -118,8 +124,17 @@ protected:
   void CMFocusChanged(TMessage& Message);
 
 private:
-  /// Composes UpdateRect into the buffer and copies it to DC.
+  /// Composes UpdateRect into the buffer through the toolkit's paint handler on the buffer's
+  /// DC, and copies it to DC.
   void Compose(TMessage& Message, HDC DC);
+  // The paint pass's hooks. While composing: a child is shown when visible or, designing, not
+  // csNoDesignVisible; shown opaque children, windowed ones too, leave the background out; the
+  // pass reaches the children that meet UpdateRect; an image control paints in its pass with
+  // the scratch surface (none wider or taller than 8192). Otherwise the toolkit's.
+  [[nodiscard]] bool ShownForPaint(const TControl* Control) const override;
+  [[nodiscard]] bool HidesBackground(const TControl* Control) const override;
+  [[nodiscard]] bool InPaintArea(const TControl* Control) const override;
+  bool PaintControl(HDC DC, TControl* Control) override;
   /// CN_CHAR and CN_KEYUP: the key goes to the active control as Msg when it wants it.
   void RouteKey(TMessage& Message, UINT Msg);
   /// Completes enter and leave when the left button is released outside the capture control.
@@ -140,6 +155,8 @@ private:
   std::unique_ptr<TWinDIB> FBufferDIB;
   TRect FUpdateRect{};
   TDIBPalette* FPalette = nullptr;
+  bool FComposing = false;                        // inside Compose's paint handler
+  const TAbstractDIBControl* FPaintingControl = nullptr;  // the child in its paint pass
 };
 
 /// The published container.

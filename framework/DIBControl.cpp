@@ -367,8 +367,12 @@ void TAbstractDIBControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth,
 
 void TAbstractDIBControl::WMPaint(TMessage&) {
   TCustomDIBContainer* container = Container();
-  if (FPaintDIB == nullptr || container == nullptr) return;
-  TWinDIB& buffer = *container->BufferDIB();
+  if (container == nullptr) return;
+  const TDIBPaintSurfaces surfaces = container->PaintSurfaces(*this);
+  if (surfaces.Scratch == nullptr) return;
+  TWinDIB& buffer = *surfaces.Buffer;
+  TWinDIB& scratch = *surfaces.Scratch;
+  FPaintDIB = &scratch;
   FCanvas->Lock();
   try {
     // Fetch what lies under the control; a part left or above the container stays unset and
@@ -384,12 +388,8 @@ void TAbstractDIBControl::WMPaint(TMessage&) {
       srcY = 0;
     }
     if (srcX < buffer.Width() && srcY < buffer.Height())
-      buffer.Draw(destX, destY, Width(), Height(), *FPaintDIB, Word(srcX), Word(srcY));
-    if (FPaintDC) {
-      FCanvas->SetHandle(FPaintDC);
-    } else if (auto* win = dynamic_cast<TCustomWinDIB*>(static_cast<TPersistent*>(FPaintDIB))) {
-      FCanvas->SetHandle(win->Handle());
-    }
+      buffer.Draw(destX, destY, Width(), Height(), scratch, Word(srcX), Word(srcY));
+    FCanvas->SetHandle(scratch.Handle());
     Paint();
     if (IsDesigning(this)) {
       FCanvas->Pen()->SetColor(clBlack);
@@ -397,15 +397,17 @@ void TAbstractDIBControl::WMPaint(TMessage&) {
       FCanvas->Brush()->SetStyle(bsClear);
       FCanvas->Rectangle(0, 0, Width() - 1, Height() - 1);
     }
-    FPaintDIB->SetOpacity(FOpacity);
-    FPaintDIB->Draw(Left(), Top(), FPaintDIB->Width(), FPaintDIB->Height(), buffer, 0, 0);
+    scratch.SetOpacity(FOpacity);
+    scratch.Draw(Left(), Top(), scratch.Width(), scratch.Height(), buffer, 0, 0);
   } catch (...) {
     FCanvas->SetHandle(HDC{});
     FCanvas->Unlock();
+    FPaintDIB = nullptr;
     throw;
   }
   FCanvas->SetHandle(HDC{});
   FCanvas->Unlock();
+  FPaintDIB = nullptr;
 }
 
 void TAbstractDIBControl::WMGetDlgCode(TMessage& Message) {

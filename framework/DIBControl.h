@@ -14,7 +14,7 @@
 #include "framework/DIBTimer.h"
 #include "platform/core/Events.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/Graphics.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/wm/Messages.h"
 #include "resources/DIBImageList.h"
 
@@ -90,13 +90,10 @@ public:
   /// free the control keep a copy and look at it before touching the control again.
   [[nodiscard]] std::shared_ptr<const bool> AliveToken() const { return FAlive; }
 
-  /// The surface the control paints into; the container sets it before each paint pass. The
-  /// origin is the control's top-left corner and the size exactly Width x Height.
+  /// The surface the control paints into while its paint pass runs (the container's scratch
+  /// surface, which WM_PAINT takes from the container), null outside it. The origin is the
+  /// control's top-left corner and the size exactly Width x Height.
   [[nodiscard]] TAbstractSuperDIB* PaintDIB() const { return FPaintDIB; }
-  void SetPaintDIB(TAbstractSuperDIB* Value) {
-    FPaintDIB = Value;
-    FPaintDC = HDC{};
-  }
   /// Bound to PaintDIB's device context only while Paint runs.
   [[nodiscard]] TCanvas* Canvas() const { return FCanvas.get(); }
 
@@ -189,7 +186,6 @@ private:
 
   std::unique_ptr<TCanvas> FCanvas;
   TAbstractSuperDIB* FPaintDIB = nullptr;
-  HDC FPaintDC{};  // PaintDIB's device context when the container lent its scratch surface
   std::unique_ptr<TDIBImageListLink> FImageListLink;
   char FAccelerator = 0;
   bool FInitializing = true;

@@ -1,14 +1,10 @@
 #include "framework/DIBTimer.h"
 
+#include "framework/AnimationClockPrivate.h"
 #include "platform/core/TypInfo.h"
-#include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 
 namespace veneer {
-namespace {
-// Each timer has its own window, so one identifier serves all.
-constexpr UINT_PTR kTimerID = 1;
-}  // namespace
 
 TDIBTimer::TDIBTimer(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -38,23 +34,13 @@ void TDIBTimer::Timer() {
   if (FOnTimer) FOnTimer(this);
 }
 
-void TDIBTimer::ReleaseWindow() {
-  if (FWindowHandle) {
-    HWND wnd = FWindowHandle;
-    FWindowHandle = HWND{};
-    DeallocateHWnd(wnd);
-  }
-}
-
 void TDIBTimer::UpdateTimer() {
-  if (FWindowHandle) KillTimer(FWindowHandle, kTimerID);
-  ReleaseWindow();
+  auto& clock = detail::TAnimationClock::Instance();
+  clock.Stop(this);
+  FWindowHandle = HWND{};
   if (FInterval == 0 || !FEnabled || !FOnTimer) return;
-  FWindowHandle = AllocateHWnd([this](TMessage& Message) { WndProc(Message); });
-  if (SetTimer(FWindowHandle, kTimerID, FInterval, nullptr) == 0) {
-    FEnabled = false;
-    ReleaseWindow();
-  }
+  FWindowHandle = clock.Start(this, FInterval);
+  if (!FWindowHandle) FEnabled = false;
 }
 
 void TDIBTimer::WndProc(TMessage& Message) {

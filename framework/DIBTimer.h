@@ -1,6 +1,6 @@
 #pragma once
-// TDIBTimer: calls OnTimer periodically on the GUI thread. While it runs it owns a hidden window
-// of its own that receives WM_TIMER; every re-arm destroys that window and creates a new one.
+// TDIBTimer: calls OnTimer periodically on the GUI thread. All running timers share one hidden
+// window and one system timer (framework/AnimationClockPrivate.h); each keeps its own period.
 
 #include "platform/core/Component.h"
 #include "platform/core/Events.h"
@@ -8,6 +8,10 @@
 #include "platform/wm/WinUser.h"
 
 namespace veneer {
+
+namespace detail {
+class TAnimationClock;
+}
 
 /// A window-message timer. It starts disabled with an interval of 1000 ms, and runs while
 /// Enabled is True, Interval is above 0 and OnTimer is assigned. When the system refuses the
@@ -31,20 +35,22 @@ public:
   /// Stores the handler and re-arms, also when it is the same one.
   void SetOnTimer(const TNotifyEvent& Value);
 
-  /// The hidden window while a system timer is set, else 0.
+  /// The hidden window that delivers the ticks while the timer runs, else 0. Running timers
+  /// share it.
   [[nodiscard]] HWND WindowHandle() const { return FWindowHandle; }
 
 protected:
   /// Fires OnTimer(this) if assigned.
   virtual void Timer();
-  /// Kills the system timer, releases the window, then arms anew when the timer should run.
+  /// Stops the timer, then starts it anew, its period counted from now, when it should run.
   void UpdateTimer();
-  /// The hidden window's procedure: WM_TIMER calls Timer (exceptions go to the application's
-  /// handler, the timer keeps running); everything else goes to DefWindowProc.
+  /// Takes the ticks the clock's hidden window delivers: WM_TIMER calls Timer (exceptions go to
+  /// the application's handler, the timer keeps running); everything else goes to
+  /// DefWindowProc.
   void WndProc(TMessage& Message);
 
 private:
-  void ReleaseWindow();
+  friend class detail::TAnimationClock;
 
   Cardinal FInterval = 1000;
   HWND FWindowHandle{};

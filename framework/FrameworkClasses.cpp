@@ -3,15 +3,18 @@
 #include "framework/BuiltinFeatures.h"
 #include "framework/DIBContainer.h"
 #include "framework/DIBImageContainer.h"
+#include "framework/DIBPalette.h"
 #include "framework/DIBTimer.h"
+#include "platform/ui/ToolkitClasses.h"
 #include "resources/ResourcesClasses.h"
 
 namespace veneer {
 
 void RegisterFrameworkClasses() {
   static const bool registered = [] {
+    RegisterToolkitClasses();
     RegisterResourcesClasses();
-    RegisterClasses({TDIBTimer::StaticClass(), TDIBContainer::StaticClass(),
+    RegisterClasses({TDIBPalette::StaticClass(), TDIBTimer::StaticClass(), TDIBContainer::StaticClass(),
                      TDIBImageContainer::StaticClass()});
     // The built-in features, in this order.
     RegisterDIBFeature(TMoveableDIB::StaticClass());

@@ -1,5 +1,4 @@
 # Stored forms holding image lists, cells and controls with feature items; the stored images and
 # the feature parameter blocks on their own.
 veneer_fuzz(form_images SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/form_images.cpp
-            ${PROJECT_SOURCE_DIR}/tests/framework/FeatureTestSupport.cpp
-            DEPS veneer::framework veneer::resources)
+            DEPS veneer::framework veneer::resources veneer::support)

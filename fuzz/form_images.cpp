@@ -14,7 +14,7 @@
 #include "fuzz/OutputRecord.h"
 #include "resources/DIBCells.h"
 #include "resources/DIBImageList.h"
-#include "tests/framework/FeatureTestSupport.h"
+#include "support/FeatureFixtures.h"
 
 namespace veneer {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dib/DIBPalette.h"
+#include "framework/DIBPalette.h"
 #include "framework/FrameworkClasses.h"
 #include "fuzz/OutputRecord.h"
 #include "platform/core/Filer.h"

@@ -154,6 +154,9 @@ private:
   TCustomDIBImageList* FDIBImageList = nullptr;
 };
 
+/// An index as a user of a list stores it: anything below -1 means no image (-1).
+[[nodiscard]] constexpr TDIBImageIndex ClampImageIndex(TDIBImageIndex Value) { return Value < -1 ? -1 : Value; }
+
 /// The deletion rule of an index kept by a user of a list: an index equal to the deleted one
 /// becomes -1, a greater one moves down by one. True when Index changes.
 [[nodiscard]] constexpr bool IndexAfterDelete(TDIBImageIndex Index, TDIBImageIndex Deleted,

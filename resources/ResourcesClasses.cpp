@@ -1,8 +1,7 @@
 #include "resources/ResourcesClasses.h"
 
 #include "compression/CompressionClasses.h"
-#include "dib/DIBClasses.h"
-#include "platform/ui/ToolkitClasses.h"
+#include "platform/graphics/GraphicsClasses.h"
 #include "resources/DIBCells.h"
 #include "resources/DIBImageList.h"
 
@@ -10,8 +9,7 @@ namespace veneer {
 
 void RegisterResourcesClasses() {
   static const bool registered = [] {
-    RegisterToolkitClasses();
-    RegisterDIBClasses();
+    RegisterGraphicsClasses();
     RegisterCompressionClasses();
     RegisterClasses({TDIBImageList::StaticClass(), TDIBCells::StaticClass()});
     return true;

@@ -4,7 +4,7 @@
 
 namespace veneer {
 
-/// Registers the toolkit's, the surface library's and the compression library's classes, then
+/// Registers the graphics library's identifier maps and the compression library's classes, then
 /// the image list and the cells.
 void RegisterResourcesClasses();
 

@@ -13,6 +13,8 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Stream.h"
+#include "framework/DIBPalette.h"
+#include "platform/ui/ToolkitClasses.h"
 #include "resources/ResourcesClasses.h"
 
 namespace veneer::tools {
@@ -115,7 +117,10 @@ private:
 }  // namespace
 
 int Run(Args args, std::istream& in, std::ostream& out, std::ostream& err) {
+  // The toolkit, the resources and the palette component: the classes the commands read.
+  RegisterToolkitClasses();
   RegisterResourcesClasses();
+  RegisterClass(TDIBPalette::StaticClass());
   gInput = &in;
   if (args.empty() || IsHelp(args[0]) || args[0] == "help") {
     PrintHelp(args.empty() ? err : out);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "dib/DIBPalette.h"
+#include "framework/DIBPalette.h"
 #include "tools/MedianCut.h"
 #ifdef VENEER_IMAGEQUANT
 #include "tools/ImageQuant.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dib/DIBPalette.h"
+#include "framework/DIBPalette.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Filer.h"
 #include "platform/core/Stream.h"

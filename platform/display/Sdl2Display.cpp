@@ -20,7 +20,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/wm/DisplayBackend.h"
 #include "platform/wm/WindowManager.h"
-#include "platform/wm/WmTesting.h"
+#include "platform/wm/DeviceInput.h"
 
 namespace veneer {
 

@@ -1,8 +1,7 @@
 #pragma once
-// The device layer's internal contract, shared by the files of platform/gdi (text included) and
-// the window manager: the handle table and its object kinds, the device context object, and the
-// hooks through which the window manager supplies window DCs and hears about palette changes.
-// Only platform/gdi and platform/wm include it; displays see the narrower Surface.h.
+// The device layer's internal contract, shared by the files of platform/gdi (text included): the
+// handle table and its object kinds and the device context object. Only platform/gdi includes
+// it; the window manager sees WindowDevice.h, displays the narrower Surface.h.
 //
 // Everything here runs on the GUI thread; the handle table alone takes a lock, so that a stray
 // second thread cannot corrupt it.
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/gdi/Surface.h"
+#include "platform/gdi/WindowDevice.h"
 #include "platform/gdi/WinTypes.h"
 
 namespace veneer::gdi {
@@ -248,32 +248,5 @@ void ForEachClipSpan(const TDCObject& dc, const TRect& rect, F&& fn) {
     for (Integer y = y0; y < y1; ++y) fn(y, x0, x1);
   }
 }
-
-/// A DC drawing into an outside surface (a window's framebuffer, the screen). The window
-/// manager keeps the surface alive while the DC exists.
-HDC CreateSurfaceDC(const TSurfaceDesc& surface, HWND owner = {});
-/// Points a surface DC at new pixels (a resized framebuffer).
-BOOL SetDCSurface(HDC dc, const TSurfaceDesc& surface);
-BOOL SetDCDeviceOrigin(HDC dc, TPoint origin);
-/// The visible region in device coordinates; null: the whole surface.
-BOOL SetDCVisibleRegion(HDC dc, const TRegion* region);
-
-// --- Screen, system palette, window hooks ----------------------------------------------------
-
-/// The screen: its size and depth (32 or 8). Re-creates the screen framebuffer (zeroed) and,
-/// for 8 bits, resets the system palette to its 20 static colours. Until called the screen is
-/// 1280 x 1024 x 32. DCs made on the old screen keep drawing into the old framebuffer only if
-/// their owner re-points them; the window manager sets the screen before making any.
-void SetScreenDevice(Integer width, Integer height, Integer bitsPerPixel);
-/// Called, with the DC's Owner, when realising a palette changed the system palette; the
-/// window manager answers with WM_PALETTECHANGED to its windows.
-void SetPaletteChangedHook(std::function<void(HWND owner)> hook);
-
-/// How GetDC and ReleaseDC reach the window manager for window handles other than 0.
-struct TWindowDCHooks {
-  std::function<HDC(HWND)> GetDC;
-  std::function<int(HWND, HDC)> ReleaseDC;
-};
-void SetWindowDCHooks(TWindowDCHooks hooks);
 
 }  // namespace veneer::gdi

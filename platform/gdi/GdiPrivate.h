@@ -71,8 +71,16 @@ constexpr bool RopUsesPattern(Byte rop) { return ((rop >> 4) & 0x0F) != (rop & 0
 constexpr bool RopUsesDest(Byte rop) { return ((rop >> 1) & 0x55) != (rop & 0x55); }
 
 /// A raster operation without source (the DC's brush as pattern) on a surface rectangle,
-/// through the DC's clip (Bitmap.cpp).
+/// through the DC's clip (Blit.cpp).
 void PatternFill(TDCObject& dc, const TRect& rect, Byte rop);
+
+/// Reads and checks a caller's DIB header and colour table (Bitmap.cpp); false with the last
+/// error set when the header is unusable.
+bool DescribeDIB(const BITMAPINFO* info, UINT usage, const TDCObject* dc, BITMAPINFOHEADER& header,
+                 std::array<RGBQUAD, 256>& colors, Integer& colorCount);
+/// A caller's DIB bits as a surface of `height` scan lines, with the colours DescribeDIB gave.
+TSurfaceDesc DIBBitsSurface(const void* bits, const BITMAPINFOHEADER& header, Integer height,
+                            const std::array<RGBQUAD, 256>& colors, Integer colorCount);
 
 /// The screen's depth, 32 or 8.
 Integer ScreenBitsPerPixel();

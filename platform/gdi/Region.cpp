@@ -222,6 +222,11 @@ void TRegion::Offset(Integer dx, Integer dy) {
   }
 }
 
+TRegion* RegionOfHandle(HRGN region) {
+  auto* r = Resolve<TRegionObject>(region);
+  return r ? &r->Region : nullptr;
+}
+
 }  // namespace veneer::gdi
 
 namespace veneer {

@@ -13,7 +13,7 @@
 #include "platform/core/Events.h"
 #include "platform/gdi/WinTypes.h"
 #include "platform/ui/ControlMessages.h"
-#include "platform/ui/Graphics.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/wm/Messages.h"
 #include "platform/wm/WinUser.h"
 
@@ -529,11 +529,13 @@ public:
   void Invalidate() override;
   void Update() override;
   void Repaint() override;
-  /// Paints the control on DC: the window's own painting (PaintWindow, with the opaque
-  /// windowless children excluded from the clip), then the windowless children.
+  /// Paints the control on the DC of WM_PAINT's WParam (or between BeginPaint and EndPaint
+  /// when it is 0): the window's own painting (PaintWindow, with the children that
+  /// HidesBackground names excluded from the clip), then PaintControls.
   void PaintHandler(TMessage& Message);
-  /// Paints the windowless children from First (all when null) onwards, each with the DC's
-  /// origin moved to its top-left corner and the clip cut to its bounds.
+  /// Paints the windowless children from First (all when null) onwards, bottom first: each one
+  /// the pass reaches (InPaintArea), that is shown (ShownForPaint) and meets the DC's clip goes
+  /// to PaintControl; then the 3D frames of the csFramed windowed children the pass reaches.
   void PaintControls(HDC DC, TControl* First);
 
   /// The three-dimensional look; stored and used for the frame of csFramed children.
@@ -637,6 +639,19 @@ protected:
   void CMFontChanged(TMessage& Message);
 
   TTabOrder FStoredTabOrder = -1;
+
+  // --- the paint pass's hooks, asked per child by PaintHandler and PaintControls ---------------
+  /// Whether a child counts as shown: Visible.
+  [[nodiscard]] virtual bool ShownForPaint(const TControl* Control) const;
+  /// Whether the window's own painting leaves out the child's rectangle: a shown, opaque
+  /// windowless child.
+  [[nodiscard]] virtual bool HidesBackground(const TControl* Control) const;
+  /// Whether the pass reaches the child at all (its paint, or a windowed child's frame): always.
+  [[nodiscard]] virtual bool InPaintArea(const TControl* Control) const;
+  /// Paints one windowless child: its WM_PAINT on DC with the DC's origin moved to the child's
+  /// top-left corner and the clip cut to its bounds, the DC's state restored afterwards. Returns
+  /// whether the child is still one of the children (its paint may free or move it).
+  virtual bool PaintControl(HDC DC, TControl* Control);
 
 private:
   /// DoKeyDown and DoKeyUp: the form's key preview, then KeyDown or KeyUp.

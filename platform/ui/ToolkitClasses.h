@@ -13,8 +13,8 @@
 
 namespace veneer {
 
-/// Registers the toolkit's streamable classes (form, panel, menus, action) and the identifier
-/// maps of its property types (cursors, font charsets).
+/// Registers the graphics library's identifier maps, then the toolkit's streamable classes
+/// (form, panel, menus, action) and the identifier map of its cursors.
 void RegisterToolkitClasses();
 
 }  // namespace veneer

@@ -686,13 +686,14 @@ void TWinControl::PaintHandler(TMessage& Message) {
   const bool own = !dc;
   if (own) dc = BeginPaint(Handle(), &ps);
   try {
-    if (FControls.empty()) {
+    if (ControlCount() == 0) {
       PaintWindow(dc);
     } else {
       const Integer saved = SaveDC(dc);
       Integer clip = SIMPLEREGION;
-      for (TControl* c : FControls) {
-        if (c->FVisible && c->FControlStyle.Contains(csOpaque)) {
+      for (Integer i = 0; i < ControlCount(); ++i) {
+        const TControl* c = Controls(i);
+        if (HidesBackground(c)) {
           clip = ExcludeClipRect(dc, c->FLeft, c->FTop, c->FLeft + c->FWidth, c->FTop + c->FHeight);
           if (clip == NULLREGION) break;
         }
@@ -718,19 +719,16 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
   const std::vector<TControl*> controls(FControls);
   for (; i < controls.size(); ++i) {
     TControl* c = controls[i];
-    if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
+    if (!HasChild(c)) continue;
     const RECT r = c->BoundsRect();
-    if (!c->FVisible || !RectVisible(DC, &r)) continue;
+    if (!InPaintArea(c) || !ShownForPaint(c) || !RectVisible(DC, &r)) continue;
     if (FControlState.Contains(csPaintCopy)) c->FControlState.Include(csPaintCopy);
-    const Integer saved = SaveDC(DC);
-    MoveWindowOrg(DC, c->FLeft, c->FTop);
-    IntersectClipRect(DC, 0, 0, c->FWidth, c->FHeight);
-    c->Perform(WM_PAINT, WPARAM(DC.Value), 0);
-    RestoreDC(DC, saved);
+    if (!PaintControl(DC, c)) continue;
     c->FControlState.Exclude(csPaintCopy);
   }
   for (TWinControl* w : FWinControls) {
-    if (!w->FVisible || !w->FCtl3D || !w->FControlStyle.Contains(csFramed)) continue;
+    if (!ShownForPaint(w) || !w->FCtl3D || !w->FControlStyle.Contains(csFramed) || !InPaintArea(w))
+      continue;
     HBRUSH shadow = CreateSolidBrush(COLORREF(ColorToRGB(clBtnShadow)));
     const RECT outer = Rect(w->FLeft - 1, w->FTop - 1, w->FLeft + w->FWidth, w->FTop + w->FHeight);
     FrameRect(DC, &outer, shadow);
@@ -740,6 +738,28 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
     FrameRect(DC, &inner, light);
     DeleteObject(light);
   }
+}
+
+bool TWinControl::ShownForPaint(const TControl* Control) const { return Control->FVisible; }
+
+bool TWinControl::HidesBackground(const TControl* Control) const {
+  return !Is<TWinControl>(Control) && ShownForPaint(Control) && Control->FControlStyle.Contains(csOpaque);
+}
+
+bool TWinControl::InPaintArea(const TControl*) const { return true; }
+
+bool TWinControl::PaintControl(HDC DC, TControl* Control) {
+  const Integer saved = SaveDC(DC);
+  MoveWindowOrg(DC, Control->FLeft, Control->FTop);
+  IntersectClipRect(DC, 0, 0, Control->FWidth, Control->FHeight);
+  try {
+    Control->Perform(WM_PAINT, WPARAM(DC.Value), 0);
+  } catch (...) {
+    RestoreDC(DC, saved);
+    throw;
+  }
+  RestoreDC(DC, saved);
+  return HasChild(Control);
 }
 
 // window procedure and handlers

@@ -318,9 +318,9 @@ BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
   TWindow* w = Check(hwnd);
   if (!w) return FALSE;
   if (!region) return InvalidateRect(hwnd, nullptr, erase);
-  auto* r = gdi::Resolve<gdi::TRegionObject>(region);
+  auto* r = gdi::RegionOfHandle(region);
   if (!r) return FALSE;
-  InvalidateClient(w, r->Region, erase);
+  InvalidateClient(w, *r, erase);
   return TRUE;
 }
 
@@ -340,9 +340,9 @@ BOOL ValidateRgn(HWND hwnd, HRGN region) {
   TWindow* w = Check(hwnd);
   if (!w) return FALSE;
   if (!region) return ValidateRect(hwnd, nullptr);
-  auto* r = gdi::Resolve<gdi::TRegionObject>(region);
+  auto* r = gdi::RegionOfHandle(region);
   if (!r) return FALSE;
-  ValidateClient(w, &r->Region);
+  ValidateClient(w, r);
   return TRUE;
 }
 
@@ -361,9 +361,9 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
   if (!w) return FALSE;
   gdi::TRegion area(rect ? *rect : ClientRectOf(w));
   if (region) {
-    auto* r = gdi::Resolve<gdi::TRegionObject>(region);
+    auto* r = gdi::RegionOfHandle(region);
     if (!r) return FALSE;
-    area = r->Region;
+    area = *r;
   }
   std::vector<TWindow*> targets{w};
   if (flags & RDW_ALLCHILDREN) {
@@ -402,14 +402,14 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
 Integer GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
   TWindow* w = Check(hwnd);
   if (!w) return ERROR;
-  auto* r = gdi::Resolve<gdi::TRegionObject>(region);
+  auto* r = gdi::RegionOfHandle(region);
   if (!r) return ERROR;
-  r->Region = w->Update;
+  *r = w->Update;
   if (erase && !w->Update.IsEmpty() && w->ErasePending) {
     w->ErasePending = false;
     SendErase(w, w->Update);
   }
-  return r->Region.Complexity();
+  return r->Complexity();
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {

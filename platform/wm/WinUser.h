@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/SysColors.h"
 #include "platform/gdi/WinTypes.h"
 #include "platform/wm/Messages.h"
 
@@ -380,43 +381,6 @@ inline constexpr Integer SM_CXVIRTUALSCREEN = 78;
 inline constexpr Integer SM_CYVIRTUALSCREEN = 79;
 inline constexpr Integer SM_CMONITORS = 80;
 
-inline constexpr Integer COLOR_SCROLLBAR = 0;
-inline constexpr Integer COLOR_BACKGROUND = 1;
-inline constexpr Integer COLOR_DESKTOP = 1;
-inline constexpr Integer COLOR_ACTIVECAPTION = 2;
-inline constexpr Integer COLOR_INACTIVECAPTION = 3;
-inline constexpr Integer COLOR_MENU = 4;
-inline constexpr Integer COLOR_WINDOW = 5;
-inline constexpr Integer COLOR_WINDOWFRAME = 6;
-inline constexpr Integer COLOR_MENUTEXT = 7;
-inline constexpr Integer COLOR_WINDOWTEXT = 8;
-inline constexpr Integer COLOR_CAPTIONTEXT = 9;
-inline constexpr Integer COLOR_ACTIVEBORDER = 10;
-inline constexpr Integer COLOR_INACTIVEBORDER = 11;
-inline constexpr Integer COLOR_APPWORKSPACE = 12;
-inline constexpr Integer COLOR_HIGHLIGHT = 13;
-inline constexpr Integer COLOR_HIGHLIGHTTEXT = 14;
-inline constexpr Integer COLOR_BTNFACE = 15;
-inline constexpr Integer COLOR_3DFACE = 15;
-inline constexpr Integer COLOR_BTNSHADOW = 16;
-inline constexpr Integer COLOR_3DSHADOW = 16;
-inline constexpr Integer COLOR_GRAYTEXT = 17;
-inline constexpr Integer COLOR_BTNTEXT = 18;
-inline constexpr Integer COLOR_INACTIVECAPTIONTEXT = 19;
-inline constexpr Integer COLOR_BTNHIGHLIGHT = 20;
-inline constexpr Integer COLOR_BTNHILIGHT = 20;
-inline constexpr Integer COLOR_3DHIGHLIGHT = 20;
-inline constexpr Integer COLOR_3DHILIGHT = 20;
-inline constexpr Integer COLOR_3DDKSHADOW = 21;
-inline constexpr Integer COLOR_3DLIGHT = 22;
-inline constexpr Integer COLOR_INFOTEXT = 23;
-inline constexpr Integer COLOR_INFOBK = 24;
-inline constexpr Integer COLOR_HOTLIGHT = 26;
-inline constexpr Integer COLOR_GRADIENTACTIVECAPTION = 27;
-inline constexpr Integer COLOR_GRADIENTINACTIVECAPTION = 28;
-inline constexpr Integer COLOR_MENUHILIGHT = 29;
-inline constexpr Integer COLOR_MENUBAR = 30;
-
 // --- Window classes ----------------------------------------------------------------------------
 
 /// Registers a class by name (case-insensitive). Fails with ERROR_CLASS_ALREADY_EXISTS for a
@@ -629,8 +593,6 @@ DWORD GetTickCount();
 // --- Metrics and colours -----------------------------------------------------------------------
 
 Integer GetSystemMetrics(Integer index);
-/// The classic colour scheme as COLORREF (0x00BBGGRR).
-DWORD GetSysColor(Integer index);
 /// A shared solid brush of a system colour; never delete it.
 HBRUSH GetSysColorBrush(Integer index);
 

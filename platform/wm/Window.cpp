@@ -840,9 +840,9 @@ Integer SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   if (!w) return 0;
   std::optional<gdi::TRegion> shape;
   if (region) {
-    auto* r = gdi::Resolve<gdi::TRegionObject>(region);
+    auto* r = gdi::RegionOfHandle(region);
     if (!r) return 0;
-    shape = r->Region;
+    shape = *r;
   }
   bool visible = IsVisibleChain(w);
   if (visible) InvalidateUnder(w);
@@ -858,10 +858,10 @@ Integer SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
 Integer GetWindowRgn(HWND hwnd, HRGN region) {
   TWindow* w = Check(hwnd);
   if (!w || !w->Shape) return ERROR;
-  auto* r = gdi::Resolve<gdi::TRegionObject>(region);
+  auto* r = gdi::RegionOfHandle(region);
   if (!r) return ERROR;
-  r->Region = *w->Shape;
-  return r->Region.Complexity();
+  *r = *w->Shape;
+  return r->Complexity();
 }
 
 }  // namespace veneer

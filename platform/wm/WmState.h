@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/WindowDevice.h"
 #include "platform/wm/WindowManager.h"
 #include "platform/wm/WmTesting.h"
 

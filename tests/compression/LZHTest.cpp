@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/compression/SampleData.h"
+#include "support/SampleData.h"
 
 namespace veneer {
 namespace {

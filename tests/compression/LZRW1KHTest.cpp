@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/compression/SampleData.h"
+#include "support/SampleData.h"
 
 namespace veneer {
 namespace {

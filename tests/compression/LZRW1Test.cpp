@@ -11,7 +11,7 @@
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
 #include "platform/core/TypInfo.h"
-#include "tests/compression/SampleData.h"
+#include "support/SampleData.h"
 
 namespace veneer {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "controls/DIBButtonState.h"
 #include "controls/FadeRamp.h"
-#include "platform/ui/Colors.h"
+#include "platform/graphics/Colors.h"
 
 namespace veneer::test {
 namespace {

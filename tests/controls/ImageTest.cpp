@@ -86,15 +86,16 @@ TEST_F(ImageTest, OpacityFadesTheWholeControl) {
   EXPECT_EQ(FirstDifference(Shown(), Colours(want)), "");
 }
 
-TEST_F(ImageTest, DeletionClearsOnlyTheImageShown) {
+TEST_F(ImageTest, DeletionLowersALaterIndexAndClearsTheImageShown) {
   Load("      Width = 50\n      Height = 50\n      IndexImage = 2\n");
   TDIBImageList* list = Image->DIBImageList();
-  // Deleting an image before it leaves the index: the control shows what moved into it.
-  delete list->DIBImages()->Items(0);
-  EXPECT_EQ(Image->IndexImage(), 2);
+  const TPicture square = Shown();
   TPicture empty(50, 50, 0);
-  EXPECT_EQ(FirstDifference(Shown(), empty), "");  // index 2 is past the two images left
-  Image->SetIndexImage(1);
+  ASSERT_NE(FirstDifference(square, empty), "");
+  // Deleting an image before it moves the index down with its image, as the other controls do.
+  delete list->DIBImages()->Items(0);
+  EXPECT_EQ(Image->IndexImage(), 1);
+  EXPECT_EQ(FirstDifference(Shown(), square), "");
   delete list->DIBImages()->Items(1);
   EXPECT_EQ(Image->IndexImage(), -1);
   EXPECT_EQ(FirstDifference(Shown(), empty), "");

@@ -1,7 +1,7 @@
 #pragma once
 // The controls tests' own reference drawing: a plain top-down RGBA picture and the few drawing
 // steps the controls are made of, written pixel by pixel from the rules (blend by (s * w +
-// d * (255 - w)) shr 8, colour key, nearest-neighbour stretch), independent of the engine's
+// d * (255 - w)) >> 8, colour key, nearest-neighbour stretch), independent of the engine's
 // kernels. Expected pictures of a known layout are drawn with these and compared exactly.
 
 #include <functional>

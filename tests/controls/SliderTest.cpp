@@ -94,13 +94,13 @@ TEST_F(SliderTest, DraggingThePointerMovesTheValuePixelByPixel) {
 // the mouse, and then turns into a drag.
 TEST_F(SliderTest, HeldTrackClickPagesTowardTheMouseUntilThePointerArrives) {
   Load();
-  // 100 pixels right of the pointer's centre (51 + 7): min(256 * 100 div 236, 50) = 50.
+  // 100 pixels right of the pointer's centre (51 + 7): min(256 * 100 / 236, 50) = 50.
   Down(X(158), Y(15));
   EXPECT_EQ(Changes, (std::vector<Integer>{50}));
   Hold(240);
   EXPECT_EQ(Changes, (std::vector<Integer>{50}));
   Hold(20);
-  // Pointer at 236 * 50 div 256 = 46, centre 104: 54 pixels give a step of 58, cut to 50.
+  // Pointer at 236 * 50 / 256 = 46, centre 104: 54 pixels give a step of 58, cut to 50.
   EXPECT_EQ(Changes, (std::vector<Integer>{50, 100}));
   Hold(250);
   // Pointer at 92, centre 150: 8 pixels give 8.
@@ -125,9 +125,9 @@ TEST_F(SliderTest, TrackClickPagesTowardTheMouseWhereverTheRangeStarts) {
     const std::string m = std::to_string(min);
     Load("      Min = " + m + "\n      Max = " + std::to_string(min + 255) + "\n      Position = " + m + "\n");
     // The pointer at pixel 0 has its centre at 51 + 7; 8 pixels right of it stand for
-    // 256 * 8 div 236 = 8 values.
+    // 256 * 8 / 236 = 8 values.
     Click(X(66), Y(15));
-    // Now at 236 * 8 div 256 = 7, centre 65: 8 pixels left page back.
+    // Now at 236 * 8 / 256 = 7, centre 65: 8 pixels left page back.
     Click(X(57), Y(15));
     EXPECT_EQ(Changes, (std::vector<Integer>{min + 8, min}));
     Changes.clear();

@@ -10,7 +10,7 @@
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/wm/WinUser.h"
-#include "tools/Render.h"
+#include "script/EventScript.h"
 
 namespace veneer::demo {
 namespace {
@@ -23,7 +23,7 @@ protected:
     Application->Initialize();
     Application->CreateForm(Form);
     Form->Show();
-    Player = std::make_unique<tools::TScriptPlayer>(*Display, *Form);
+    Player = std::make_unique<TScriptPlayer>(*Display, *Form);
     Player->Settle();
   }
   void TearDown() override {
@@ -31,7 +31,7 @@ protected:
     DoneApplication();
   }
   void Play(const std::string& Script) {
-    for (const auto& e : tools::ParseEventScript("test", Script)) Player->Play(e);
+    for (const auto& e : ParseEventScript("test", Script)) Player->Play(e);
     Player->Settle();
   }
   [[nodiscard]] std::string Focused() const {
@@ -45,7 +45,7 @@ protected:
 
   THeadlessDisplay* Display = nullptr;
   TForm1* Form = nullptr;
-  std::unique_ptr<tools::TScriptPlayer> Player;
+  std::unique_ptr<TScriptPlayer> Player;
 };
 
 TEST_F(DemoForm, EveryStoredComponentIsThereWithItsImagesAndTheFormsSettings) {

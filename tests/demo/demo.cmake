@@ -4,7 +4,3 @@ if(TARGET test_demo AND TARGET veneer-demo)
   target_compile_definitions(test_demo PRIVATE VENEER_DEMO="$<TARGET_FILE:veneer-demo>"
                              VENEER_SDL_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/platform/display/sdl_lsan.supp")
 endif()
-# The palette's colours for the demo's artwork are checked on the sheet the demo's build draws.
-if(TARGET test_demo AND TARGET demo_form)
-  target_compile_definitions(test_demo PRIVATE VENEER_DEMO_SHEET="${CMAKE_BINARY_DIR}/demo/art-out/sheet.png")
-endif()

@@ -12,8 +12,8 @@
 #include "dib/MemoryDIB.h"
 #include "dib/Rotation.h"
 #include "platform/core/TypInfo.h"
-#include "platform/ui/Colors.h"
-#include "platform/ui/Graphics.h"
+#include "platform/graphics/Colors.h"
+#include "platform/graphics/Graphics.h"
 
 namespace veneer {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dib/DIBPalette.h"
+#include "framework/DIBPalette.h"
 #include "dib/MemoryDIB.h"
 #include "platform/display/Headless.h"
 #include "platform/gdi/Gdi.h"

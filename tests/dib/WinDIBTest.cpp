@@ -10,7 +10,7 @@
 #include "dib/WinDIB.h"
 #include "platform/core/TypInfo.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/ui/Colors.h"
+#include "platform/graphics/Colors.h"
 
 namespace veneer {
 namespace {

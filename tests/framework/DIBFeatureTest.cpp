@@ -7,7 +7,7 @@
 #include "platform/core/ObjectText.h"
 #include "platform/core/TypInfo.h"
 #include "resources/DIBCells.h"
-#include "tests/framework/FeatureTestSupport.h"
+#include "support/FeatureFixtures.h"
 
 namespace veneer::test {
 namespace {

@@ -123,6 +123,68 @@ TEST_F(DIBTimer, AHandlerCanReArmOrFreeItsOwnTimer) {
   EXPECT_EQ(TimeToNextTimer(), kWaitForever);
 }
 
+TEST_F(DIBTimer, TwentyRunningTimersShareOneHiddenWindowAndKeepTheirOwnPeriods) {
+  std::vector<std::unique_ptr<TDIBTimer>> timers;
+  std::vector<Integer> ticks(20, 0);
+  for (size_t i = 0; i < 20; ++i) {
+    timers.push_back(std::make_unique<TDIBTimer>(nullptr));
+    timers[i]->SetInterval(Cardinal(10 * (i + 1)));
+    timers[i]->SetOnTimer([&ticks, i](TObject*) { ++ticks[i]; });
+    timers[i]->SetEnabled(true);
+  }
+  const HWND shared = timers[0]->WindowHandle();
+  ASSERT_TRUE(IsWindow(shared));
+  for (const auto& t : timers) EXPECT_EQ(t->WindowHandle(), shared);
+  Run(600);
+  for (size_t i = 0; i < 20; ++i) EXPECT_EQ(ticks[i], Integer(600 / (10 * (i + 1)))) << "interval " << 10 * (i + 1);
+
+  timers[4]->SetInterval(20);  // a restart counts from now, with the others still running
+  Run(50);
+  EXPECT_EQ(ticks[4], 600 / 50 + 2);
+  EXPECT_EQ(timers[4]->WindowHandle(), shared);
+
+  for (size_t i = 0; i < 19; ++i) timers[i]->SetEnabled(false);
+  EXPECT_EQ(timers[19]->WindowHandle(), shared);
+  EXPECT_EQ(timers[0]->WindowHandle(), HWND{});
+  timers[19].reset();
+  EXPECT_FALSE(IsWindow(shared)) << "the window goes with the last running timer";
+  EXPECT_EQ(TimeToNextTimer(), kWaitForever);
+}
+
+TEST_F(DIBTimer, AHandlerMayStopFreeOrStartOtherTimersDueInTheSameRound) {
+  // Four timers come due together; the first one's handler stops the second, frees the third
+  // and starts a fifth. The stopped and freed ones do not tick, the new one waits its period.
+  std::vector<std::unique_ptr<TDIBTimer>> timers;
+  std::vector<Integer> ticks(5, 0);
+  for (size_t i = 0; i < 5; ++i) {
+    timers.push_back(std::make_unique<TDIBTimer>(nullptr));
+    timers[i]->SetInterval(50);
+  }
+  timers[0]->SetOnTimer([&](TObject*) {
+    ++ticks[0];
+    if (ticks[0] != 1) return;
+    timers[1]->SetEnabled(false);
+    timers[2].reset();
+    timers[4]->SetEnabled(true);
+  });
+  for (size_t i = 1; i < 5; ++i) timers[i]->SetOnTimer([&ticks, i](TObject*) { ++ticks[i]; });
+  for (size_t i = 0; i < 4; ++i) timers[i]->SetEnabled(true);
+  Run(50);
+  EXPECT_EQ(ticks, (std::vector<Integer>{1, 0, 0, 1, 0}));
+  Run(50);
+  EXPECT_EQ(ticks, (std::vector<Integer>{2, 0, 0, 2, 1}));
+
+  // A handler that frees every timer, its own included, ends the round and the clock.
+  timers[3]->SetOnTimer([&](TObject*) {
+    ++ticks[3];
+    timers.clear();
+  });
+  Run(50);
+  EXPECT_EQ(ticks, (std::vector<Integer>{3, 0, 0, 3, 2})) << "the re-armed timer ticks last and frees them all";
+  EXPECT_TRUE(timers.empty());
+  EXPECT_EQ(TimeToNextTimer(), kWaitForever);
+}
+
 TEST_F(DIBTimer, ARefusedSystemTimerTurnsTheTimerOff) {
   Timer->SetOnTimer(Count);
   Timer->SetInterval(10);

@@ -121,6 +121,21 @@ TEST_F(Focus, TabWalksTheEnabledControlsInOrderAndWrapsThroughTheForm) {
   EXPECT_EQ(back, (Strings{"A", "D", "B", "A"}));
 }
 
+TEST_F(Focus, TabSkipsHiddenControlsAsItSkipsDisabledOnes) {
+  Control('D')->SetVisible(false);
+  Strings order;
+  for (int i = 0; i < 2; ++i) {
+    Key(VK_TAB);
+    order.push_back(ActiveName());
+  }
+  EXPECT_EQ(order, (Strings{"B", "A"}));
+  Key(VK_TAB, true);
+  EXPECT_EQ(ActiveName(), "B") << "Shift+Tab passes the hidden D too";
+  Control('D')->SetVisible(true);
+  Key(VK_TAB);
+  EXPECT_EQ(ActiveName(), "D");
+}
+
 TEST_F(Focus, FocusAndHoverMakeOneHighlightWithTwoHooks) {
   TTestDIBControl* d = Control('D');
   Container->SetActiveControl(nullptr);

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/compression/SampleData.h"
+#include "support/SampleData.h"
 #include "tools/Commands.h"
 
 namespace veneer::tools {

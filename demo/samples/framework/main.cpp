@@ -24,7 +24,7 @@
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Forms.h"
 #include "platform/wm/WinUser.h"
-#include "platform/wm/WmTesting.h"
+#include "platform/wm/DeviceInput.h"
 
 using namespace veneer;
 

@@ -20,7 +20,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/display/Screenshot.h"
-#include "platform/ui/Colors.h"
+#include "platform/graphics/Colors.h"
 #include "platform/ui/Forms.h"
 #include "tests/support/EndToEnd.h"
 #include "tests/support/Processes.h"

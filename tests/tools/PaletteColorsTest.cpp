@@ -18,7 +18,7 @@ namespace veneer::tools {
 namespace {
 
 // The 99th percentile of the RGB distance between each pixel and the entry the table gives it.
-double Percentile99(const TMemoryDIB& Image, const std::vector<PALETTEENTRY>& Entries) {
+[[maybe_unused]] double Percentile99(const TMemoryDIB& Image, const std::vector<PALETTEENTRY>& Entries) {
   auto table = std::make_unique<Byte[]>(kPaletteTableSize + kPaletteTablePadding);
   BuildPaletteTable(Entries.data(), Integer(Entries.size()), table.get());
   const std::size_t n = std::size_t(Image.Width()) * Image.Height();
@@ -35,6 +35,9 @@ double Percentile99(const TMemoryDIB& Image, const std::vector<PALETTEENTRY>& En
 }
 
 TEST(PaletteColors, TheArtworksWorstServedPixelsComeOutNearerThanWithTheMedianCut) {
+#ifndef VENEER_DEMO_SHEET
+  GTEST_SKIP() << "the demo's artwork is not built";
+#else
   TMemoryDIB sheet;
   DecodePng(VENEER_DEMO_SHEET, sheet);
   std::size_t chosen = 0, cut = 0;
@@ -42,6 +45,7 @@ TEST(PaletteColors, TheArtworksWorstServedPixelsComeOutNearerThanWithTheMedianCu
   const double medianCut = Percentile99(sheet, EntriesForImage(sheet, TColorChoice::ccMedianCut, cut));
   EXPECT_EQ(chosen, 235u);
   EXPECT_LT(p99, medianCut * 0.95) << "99th percentile of the RGB error: " << p99 << " against " << medianCut;
+#endif
 }
 
 }  // namespace

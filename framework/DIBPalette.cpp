@@ -1,7 +1,7 @@
 // The palette component: its entries and handle, the lookup table, the stored properties and
 // the realisation on the owner form's palette messages.
 
-#include "dib/DIBPalette.h"
+#include "framework/DIBPalette.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "dib/DIBClasses.h"
-#include "dib/DIBPalette.h"
+#include "framework/FrameworkClasses.h"
+#include "framework/DIBPalette.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
@@ -114,7 +114,7 @@ TEST_F(PaletteTest, OnlyAFormCanOwnAPalette) {
 }
 
 TEST_F(PaletteTest, StoredFormRoundTripsByteIdenticallyAndLoadingNeverSearches) {
-  RegisterDIBClasses();
+  RegisterFrameworkClasses();
   TForm form(nullptr);
   form.SetName("Form1");
   auto* p = new TDIBPalette(&form);
@@ -155,7 +155,7 @@ TEST_F(PaletteTest, StoredFormRoundTripsByteIdenticallyAndLoadingNeverSearches) 
 }
 
 TEST_F(PaletteTest, BadStoredSizesKeepWhatThereIsAndStayInsideTheTable) {
-  RegisterDIBClasses();
+  RegisterFrameworkClasses();
   TForm form(nullptr);
   form.SetName("Form1");
   auto* p = new TDIBPalette(&form);

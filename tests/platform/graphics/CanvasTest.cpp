@@ -4,8 +4,8 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/ui/Graphics.h"
-#include "platform/wm/WinUser.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/gdi/SysColors.h"
 
 namespace veneer {
 namespace {

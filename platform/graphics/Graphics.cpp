@@ -1,11 +1,11 @@
-#include "platform/ui/Graphics.h"
+#include "platform/graphics/Graphics.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/core/Exceptions.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/wm/WinUser.h"
+#include "platform/gdi/SysColors.h"
 
 namespace veneer {
 

@@ -56,6 +56,8 @@ public:
   /// CreatePaletteHandle; the table follows only when it is built again.
   [[nodiscard]] LOGPALETTE* LogPalette() const { return reinterpret_cast<LOGPALETTE*>(FLogPalette.get()); }
   [[nodiscard]] PALETTEENTRY* Entries() const { return LogPalette()->palPalEntry; }
+  /// The handle and the table (null while UseTable is False), as the 8-bit output takes them.
+  operator TPaletteLookup() const { return {FHandle, FTable.get()}; }
   /// The owner form, recorded at construction.
   [[nodiscard]] TCustomForm* Form() const { return FForm; }
 

@@ -1,4 +1,4 @@
-#include "tests/framework/FeatureTestSupport.h"
+#include "support/FeatureFixtures.h"
 
 #include <algorithm>
 

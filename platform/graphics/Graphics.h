@@ -10,7 +10,7 @@
 #include "platform/core/TypInfo.h"
 #include "platform/core/Types.h"
 #include "platform/gdi/WinTypes.h"
-#include "platform/ui/Colors.h"
+#include "platform/graphics/Colors.h"
 
 namespace veneer {
 

@@ -1,0 +1,113 @@
+#pragma once
+// The value model that the slider and the knob share: Min, Max and Position with their range
+// rules, the three steps, Changed with the last reported position, the drag state, and the
+// focus and mouse-up hooks. It is a C++ base of each control and adds no class to the published
+// hierarchy: it declares no class of its own, so a control's published parent stays
+// TCustomDIBControl.
+
+#include "controls/SliderGeometry.h"
+#include "framework/DIBControl.h"
+#include "platform/core/Events.h"
+
+namespace veneer {
+
+/// TSelf is the control itself (TCustomDIBSlider, TCustomDIBKnob); it provides
+/// SetPosition(Integer), which clamps through ClampPosition and ends in Changed.
+template <class TSelf>
+class TValueControl : public TCustomDIBControl {
+public:
+  explicit TValueControl(TComponent* AOwner) : TCustomDIBControl(AOwner) {}
+
+  [[nodiscard]] Integer Min() const { return FMin; }
+  /// Min := Value; Max moves to Value + 1 when Value >= Max; Position follows into the range.
+  void SetMin(Integer Value) {
+    FMin = RangeMin(Value);
+    if (FMin >= FMax) SetMax(FMin + 1);
+    if (FPosition < FMin) Self().SetPosition(FMin);
+    RangeChanged();
+  }
+  [[nodiscard]] Integer Max() const { return FMax; }
+  /// Max := Value; Min moves to Value - 1 when Min >= Value; Position follows into the range.
+  void SetMax(Integer Value) {
+    FMax = RangeMax(Value);
+    if (FMin >= FMax) SetMin(FMax - 1);
+    if (FMax < FPosition) Self().SetPosition(FMax);
+    RangeChanged();
+  }
+  [[nodiscard]] Integer Position() const { return FPosition; }
+  /// Steps are 1..32767.
+  [[nodiscard]] Word SmallChange() const { return FSmallChange; }
+  void SetSmallChange(Word Value) { FSmallChange = RangeStep(Value); }
+  [[nodiscard]] Word LargeChange() const { return FLargeChange; }
+  void SetLargeChange(Word Value) { FLargeChange = RangeStep(Value); }
+  [[nodiscard]] Word PageSize() const { return FPageSize; }
+  void SetPageSize(Word Value) { FPageSize = RangeStep(Value); }
+
+  /// Raised when Position has changed since it was last reported.
+  TNotifyEvent OnChange;
+
+  /// The pointer is being dragged.
+  [[nodiscard]] bool PointerDragging() const { return FDragging; }
+  [[nodiscard]] Integer LastPosition() const { return FLastPosition; }
+
+  /// Fires OnChange when Position differs from the last reported one, then remembers it.
+  virtual void Changed() {
+    // The value is noted before the handler runs, which may free the control.
+    if (FLastPosition == FPosition) return;
+    FLastPosition = FPosition;
+    if (OnChange) OnChange(this);
+  }
+
+  /// The pointer's look follows the focus: both repaint after the base behaviour.
+  void DoEnter() override {
+    TCustomDIBControl::DoEnter();
+    Invalidate();
+  }
+  void DoExit() override {
+    TCustomDIBControl::DoExit();
+    Invalidate();
+  }
+  /// Notes the stored Position as reported, so the first OnChange comes with a real change.
+  void Loaded() override {
+    TCustomDIBControl::Loaded();
+    FLastPosition = FPosition;
+  }
+
+protected:
+  /// Runs after Min or Max was set (and Position followed); nothing by default.
+  virtual void RangeChanged() {}
+  [[nodiscard]] Integer ClampPosition(Integer Value) const {
+    return Value < FMin ? FMin : Value > FMax ? FMax : Value;
+  }
+  /// Store, UpdateGeometry, Invalidate: the setters of what the layout depends on.
+  template <class V>
+  void SetLayoutValue(V& Field, V Value) {
+    Field = Value;
+    Self().UpdateGeometry();
+    Invalidate();
+  }
+  /// Store and Invalidate: the setters of what only the drawing depends on.
+  template <class V>
+  void SetLookValue(V& Field, V Value) {
+    Field = Value;
+    Invalidate();
+  }
+  /// Position moved by Delta through the control's SetPosition, saturated to Integer.
+  void SetPositionBy(Int64 Delta) { Self().SetPosition(SaturateInteger(FPosition + Delta)); }
+  /// A drag ends on the release, which repaints the pointer if it was dragged.
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
+    if (FDragging) Invalidate();
+    FDragging = false;
+    TCustomDIBControl::MouseUp(Button, Shift, X, Y);
+  }
+
+  Integer FMin = 0, FMax = 100, FPosition = 0;
+  Word FSmallChange = 1, FLargeChange = 5, FPageSize = 5;
+  Integer FLastPosition = 0;
+  bool FDragging = false;
+
+private:
+  TSelf& Self() { return static_cast<TSelf&>(*this); }
+};
+
+}  // namespace veneer

@@ -1,0 +1,47 @@
+#include "platform/gdi/SysColors.h"
+
+namespace veneer {
+
+namespace {
+// The classic scheme, COLORREF 0x00BBGGRR, indexed by COLOR_ constant.
+constexpr DWORD kSysColors[COLOR_COUNT] = {
+    0xC0C0C0,  // COLOR_SCROLLBAR
+    0x808000,  // COLOR_BACKGROUND (teal desktop)
+    0x800000,  // COLOR_ACTIVECAPTION (navy)
+    0x808080,  // COLOR_INACTIVECAPTION
+    0xC0C0C0,  // COLOR_MENU
+    0xFFFFFF,  // COLOR_WINDOW
+    0x000000,  // COLOR_WINDOWFRAME
+    0x000000,  // COLOR_MENUTEXT
+    0x000000,  // COLOR_WINDOWTEXT
+    0xFFFFFF,  // COLOR_CAPTIONTEXT
+    0xC0C0C0,  // COLOR_ACTIVEBORDER
+    0xC0C0C0,  // COLOR_INACTIVEBORDER
+    0x808080,  // COLOR_APPWORKSPACE
+    0x800000,  // COLOR_HIGHLIGHT
+    0xFFFFFF,  // COLOR_HIGHLIGHTTEXT
+    0xC0C0C0,  // COLOR_BTNFACE
+    0x808080,  // COLOR_BTNSHADOW
+    0x808080,  // COLOR_GRAYTEXT
+    0x000000,  // COLOR_BTNTEXT
+    0xC0C0C0,  // COLOR_INACTIVECAPTIONTEXT
+    0xFFFFFF,  // COLOR_BTNHIGHLIGHT
+    0x000000,  // COLOR_3DDKSHADOW
+    0xDFDFDF,  // COLOR_3DLIGHT
+    0x000000,  // COLOR_INFOTEXT
+    0xE1FFFF,  // COLOR_INFOBK
+    0xB5B5B5,  // 25: unused
+    0xFF0000,  // COLOR_HOTLIGHT
+    0xD08410,  // COLOR_GRADIENTACTIVECAPTION
+    0xB5B5B5,  // COLOR_GRADIENTINACTIVECAPTION
+    0x800000,  // COLOR_MENUHILIGHT
+    0xC0C0C0,  // COLOR_MENUBAR
+};
+}  // namespace
+
+DWORD GetSysColor(Integer index) {
+  if (index < 0 || index >= COLOR_COUNT) return 0;
+  return kSysColors[index];
+}
+
+}  // namespace veneer
