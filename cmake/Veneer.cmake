@@ -103,7 +103,8 @@ function(veneer_test name)
   target_compile_definitions(test_${name} PRIVATE
     VENEER_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VENEER_TEST_DIR="${dir}"
-    $<$<BOOL:${VENEER_E2E_REQUIRED}>:VENEER_E2E_REQUIRED=1>)
+    $<$<BOOL:${VENEER_E2E_REQUIRED}>:VENEER_E2E_REQUIRED=1>
+    $<$<BOOL:${VENEER_CORPUS_REQUIRED}>:VENEER_CORPUS_REQUIRED=1>)
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "VENEER_DISPLAY=headless")
 endfunction()

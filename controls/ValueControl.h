@@ -2,7 +2,7 @@
 // The value model that the slider and the knob share: Min, Max and Position with their range
 // rules, the three steps, Changed with the last reported position, the drag state, and the
 // focus and mouse-up hooks. It is a C++ base of each control and adds no class to the published
-// hierarchy: it declares no class of its own, so a control's published parent stays
+// hierarchy: it registers no class of its own, so a control's published parent stays
 // TCustomDIBControl.
 
 #include "controls/SliderGeometry.h"

@@ -2,18 +2,24 @@
 // headless display.
 //
 //   veneer-demo [--headless] [--script FILE] [--screenshot FILE.png] [--exit-after MS] [--state]
+//               [--scale S]
 //   veneer-demo --tour DIR
 //
 // --headless renders without a display (the default when there is none); --script plays an
 // event script (the language of `veneer render`, client coordinates) on the headless display;
 // --screenshot saves the window, frame included, when the program ends; --exit-after closes the
 // form after MS milliseconds; --state prints the form's state on exit. --tour plays a scripted
-// tour on the headless display and writes a PNG per step and a contact sheet into DIR.
+// tour on the headless display and writes a PNG per step and a contact sheet into DIR. --scale
+// shows the window at zoom S (1 to 4 in steps of 0.25), before VENEER_SCALE and the screen's scale.
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
+#include "cli/CommandLine.h"
+#include "cli/OutputFile.h"
+#include "cli/ProgramDisplay.h"
 #include "demo/Form1.h"
 #include "demo/Tour.h"
 #include "demo/samples/SampleOptions.h"
@@ -22,6 +28,7 @@
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/wm/WinUser.h"
+#include "platform/wm/Zoom.h"
 #include "script/EventScript.h"
 
 using namespace veneer;
@@ -30,8 +37,8 @@ using namespace veneer::demo;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: veneer-demo [--headless] [--script FILE] [--screenshot FILE.png] [--exit-after MS] [--state]\n"
-    "       veneer-demo --tour DIR\n";
+    "veneer-demo [--headless] [--script FILE] [--screenshot FILE.png] [--exit-after MS] [--state] [--scale S]\n"
+    "veneer-demo --tour DIR\n";
 
 void PrintState(TForm1& Form) {
   TControl* focus = Form.DIBImageContainer1->ActiveControl();
@@ -49,29 +56,37 @@ void PrintState(TForm1& Form) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  cli::TCommandLine line("veneer-demo", kUsage, "the demo: one form showing every control of the library");
+  line.AddVersion();
+  CLI::App& app = line.App();
   bool headless = false, state = false;
   std::string script, screenshot, tour;
-  long exitAfter = -1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--headless") headless = true;
-    else if (a == "--state") state = true;
-    else if (a == "--script" && i + 1 < argc) script = argv[++i];
-    else if (a == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
-    else if (a == "--tour" && i + 1 < argc) tour = argv[++i];
-    else if (a == "--exit-after" && i + 1 < argc) exitAfter = std::strtol(argv[++i], nullptr, 10);
-    else {
-      std::fprintf(stderr, "%s", kUsage);
-      return 2;
-    }
-  }
-  try {
+  Integer exitAfter = -1, zoom = 0;
+  app.add_flag("--headless", headless, "run on the headless display, without a window");
+  CLI::Option* scriptOption =
+      app.add_option("--script", script, "play an event script (the language of veneer render) on the headless display")
+          ->type_name("FILE");
+  CLI::Option* screenshotOption =
+      app.add_option("--screenshot", screenshot, "save the window, frame included, as a PNG when the program ends")
+          ->type_name("FILE.png");
+  CLI::Option* exitOption = cli::AddNumber(app, "--exit-after", exitAfter, 0, sample::kMaxExitAfter,
+                                           "close the form after MS milliseconds", "MS");
+  CLI::Option* stateOption = app.add_flag("--state", state, "print the form's state on exit");
+  CLI::Option* scaleOption =
+      cli::AddZoom(app, "--scale", zoom, "show the window at zoom S (1 to 4 in steps of 0.25)");
+  app.add_option("--tour", tour, "play a scripted tour on the headless display: a PNG per step and contact-sheet.png")
+      ->type_name("DIR")
+      ->excludes(scriptOption)
+      ->excludes(screenshotOption)
+      ->excludes(exitOption)
+      ->excludes(stateOption)
+      ->excludes(scaleOption);
+  return line.RunMain(argc, argv, [&] {
     if (!tour.empty()) return RunTour(tour);
     std::vector<TScriptEvent> events;
     if (!script.empty()) events = LoadEventScript(script);
-    // The headless display honours VENEER_BPP=8 as the samples' does.
-    if (headless || !script.empty()) UseDisplay("headless");
-    else InitDisplay();
+    const cli::TProgramDisplay opened =
+        cli::OpenProgramDisplay(line.Name(), headless || !script.empty(), std::cerr, zoom);
     THeadlessDisplay* display = HeadlessDisplay();
 
     RegisterDemo();
@@ -81,15 +96,16 @@ int main(int argc, char** argv) {
     form->Show();
     Application->ProcessMessages();
     // The picture and the state, taken once, while the window is still shown.
+    TImage picture;
+    bool reported = false;
     auto report = [&] {
+      if (reported) return;
+      reported = true;
       if (!screenshot.empty()) {
         RedrawWindow(form->Handle(), nullptr, HRGN{}, RDW_UPDATENOW | RDW_ALLCHILDREN);
-        if (!SavePng(CaptureWindow(form->Handle()), screenshot))
-          std::fprintf(stderr, "veneer-demo: cannot write %s\n", screenshot.c_str());
+        picture = CaptureWindow(form->Handle());
       }
       if (state) PrintState(*form);
-      screenshot.clear();
-      state = false;
     };
     HWND timer{};
     if (display) {
@@ -103,9 +119,12 @@ int main(int argc, char** argv) {
     report();
     if (timer) DeallocateHWnd(timer);
     DoneApplication();
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "veneer-demo: %s\n", e.Message().c_str());
-    return 1;
-  }
-  return 0;
+    if (!screenshot.empty()) cli::SavePicture(picture, screenshot);
+    if (!opened.Fallback.empty()) {
+      const std::string saved = screenshot.empty() ? "" : " (its picture is in " + screenshot + ")";
+      std::cerr << "veneer-demo: the form was shown on the headless display and closed again" << saved
+                << "; --screenshot FILE.png saves a picture of it, --tour DIR plays a tour with a picture per step\n";
+    }
+    return 0;
+  });
 }

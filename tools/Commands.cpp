@@ -1,13 +1,8 @@
 #include "tools/Commands.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
-#include <filesystem>
 #include <iostream>
-#include <pthread.h>
+#include <optional>
+#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -35,7 +30,9 @@ const std::vector<Command> kCommands = {
      "veneer form binary [--resource] IN OUT    convert a stored form to a component stream\n"},
     {"images", ImagesCommand,
      "veneer images FORM                        list the image lists of a stored form\n"
-     "veneer images extract FORM DIR            write every image of a form as a PNG file\n"
+     "veneer images extract [--keep-going] FORM DIR\n"
+     "                                          write every image of a form as a PNG file (all or\n"
+     "                                          nothing; --keep-going: the ones that can be read)\n"
      "veneer images import [--masked] FORM LIST OUT FILE.png...\n"
      "                                          append PNG images to an image list (--masked:\n"
      "                                          drawn by their alpha)\n"},
@@ -50,7 +47,7 @@ const std::vector<Command> kCommands = {
      "                                          build a palette's lookup table (its colours first\n"
      "                                          chosen for IMAGE.png) and switch UseTable on\n"},
     {"render", RenderCommand,
-     "veneer render FORM OUT.png [--bpp 8|32] [--client] [--events SCRIPT]\n"
+     "veneer render FORM OUT.png [--bpp 8|32] [--client] [--events SCRIPT] [--scale S]\n"
      "                                          show a stored form and write a picture of it\n"},
     {"compress", CompressCommand,
      "veneer compress [--method good|fast|auto] [--threshold N] IN OUT\n"
@@ -59,60 +56,35 @@ const std::vector<Command> kCommands = {
      "                                          blocks shrink below N % of their size (default\n"
      "                                          40; --threshold needs --method auto)\n"},
     {"decompress", DecompressCommand, "veneer decompress IN OUT                  expand a container\n"},
-    {"inspect", InspectCommand, "veneer inspect IN                         show a container's method, sizes and blocks\n"},
+    {"inspect", InspectCommand,
+     "veneer inspect IN                         show a container's method, sizes and blocks, and\n"
+     "                                          check what can be checked\n"},
 };
 
 constexpr const char* kStandardStreams =
     "IN or FORM \"-\" reads standard input; OUT \"-\" writes standard output.\n";
 
-void PrintHelp(std::ostream& out) {
-  out << "veneer: tools for skinned forms, their images and their compressed streams\n\nUsage:\n";
-  for (const Command& c : kCommands) out << c.usage;
-  out << "veneer COMMAND --help                     the usage of one command\n"
-         "veneer --version                          the version of this tool\n"
-         "veneer --help                             this text\n\n"
-      << kStandardStreams;
-}
-
-bool IsHelp(const std::string& a) { return a == "--help" || a == "-h"; }
-
 std::istream* gInput = &std::cin;
 
-// The temporary file WriteFileAtomically is writing, for the signal handler to remove. A
-// fixed buffer: the handler may use nothing that allocates.
-char gPendingTemporary[4096];
-volatile std::sig_atomic_t gHavePendingTemporary = 0;
-
-extern "C" void RemoveTemporaryAndDie(int signal) {
-  if (gHavePendingTemporary) ::unlink(gPendingTemporary);
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
+const Command* FindCommand(const std::string& Name) {
+  for (const Command& c : kCommands)
+    if (Name == c.name) return &c;
+  return nullptr;
 }
 
-// While alive, an interruption (Ctrl+C, kill, a closed terminal) removes the temporary file
-// before the process ends the way the signal ends it.
-class TTemporaryGuard {
-public:
-  explicit TTemporaryGuard(const std::string& path) {
-    if (path.size() >= sizeof gPendingTemporary) return;
-    std::memcpy(gPendingTemporary, path.c_str(), path.size() + 1);
-    gHavePendingTemporary = 1;
-    for (int i = 0; i < 3; ++i) FOld[i] = std::signal(kSignals[i], RemoveTemporaryAndDie);
-    FArmed = true;
+// The lines of a usage that belong to the ones starting with Prefix (with their continuation
+// lines, which start with spaces).
+std::string UsageLines(const std::string& Usage, const std::string& Prefix) {
+  std::istringstream in(Usage);
+  std::string lines;
+  bool taking = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    if (line[0] != ' ') taking = line.rfind(Prefix + " ", 0) == 0 || line == Prefix;
+    if (taking) lines += line + "\n";
   }
-  ~TTemporaryGuard() {
-    if (!FArmed) return;
-    for (int i = 0; i < 3; ++i) std::signal(kSignals[i], FOld[i]);
-    gHavePendingTemporary = 0;
-  }
-  TTemporaryGuard(const TTemporaryGuard&) = delete;
-  TTemporaryGuard& operator=(const TTemporaryGuard&) = delete;
-
-private:
-  static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
-  void (*FOld[3])(int) = {};
-  bool FArmed = false;
-};
+  return lines;
+}
 
 }  // namespace
 
@@ -122,33 +94,42 @@ int Run(Args args, std::istream& in, std::ostream& out, std::ostream& err) {
   RegisterResourcesClasses();
   RegisterClass(TDIBPalette::StaticClass());
   gInput = &in;
-  if (args.empty() || IsHelp(args[0]) || args[0] == "help") {
-    PrintHelp(args.empty() ? err : out);
-    return args.empty() ? 2 : 0;
+  std::string usage;
+  for (const Command& c : kCommands) usage += c.usage;
+  usage += "veneer COMMAND --help                     the usage and options of one command\n"
+           "veneer --version                          the version of this tool\n";
+  cli::TCommandLine line("veneer", usage, "veneer: tools for skinned forms, their images and their compressed streams");
+  line.AddVersion();
+  line.SetFooter(kStandardStreams);
+  line.App().prefix_command();
+  if (const std::optional<int> done = line.Parse(args, out, err)) return *done;
+  const std::vector<std::string> rest = line.App().remaining();
+  if (rest.empty()) return line.UsageError(err, "missing COMMAND");
+  const Command* command = FindCommand(rest[0]);
+  if (command == nullptr) return line.UsageError(err, "unknown command '" + rest[0] + "'");
+  try {
+    return command->run(Args(rest).subspan(1), out, err);
+  } catch (const Exception& e) {
+    err << "veneer: " << e.Message() << "\n";
+    return cli::ExitFailure;
+  } catch (const std::exception& e) {
+    err << "veneer: " << e.what() << "\n";
+    return cli::ExitFailure;
   }
-  if (args[0] == "--version") {
-    out << "veneer " << VENEER_VERSION << "\n";
-    return 0;
-  }
-  for (const Command& c : kCommands) {
-    if (args[0] != c.name) continue;
-    for (const std::string& a : args.subspan(1)) {
-      if (!IsHelp(a)) continue;
-      out << "Usage:\n" << c.usage << kStandardStreams;
-      return 0;
-    }
-    try {
-      return c.run(args.subspan(1), out, err);
-    } catch (const Exception& e) {
-      err << "veneer: " << e.Message() << "\n";
-      return 1;
-    } catch (const std::exception& e) {
-      err << "veneer: " << e.what() << "\n";
-      return 1;
-    }
-  }
-  err << "veneer: unknown command '" << args[0] << "' (see veneer --help)\n";
-  return 2;
+}
+
+std::unique_ptr<cli::TCommandLine> ToolCommandLine(const std::string& Name, const std::string& Description) {
+  const Command* command = FindCommand(Name);
+  auto line = std::make_unique<cli::TCommandLine>("veneer " + Name, command ? command->usage : "", Description);
+  line->SetFooter(kStandardStreams);
+  return line;
+}
+
+CLI::App* AddToolSubcommand(cli::TCommandLine& Line, CLI::App& Parent, const std::string& Name,
+                            const std::string& Word, const std::string& Description) {
+  const Command* command = FindCommand(Name);
+  return Line.AddSubcommand(Parent, Word, UsageLines(command ? command->usage : "", "veneer " + Name + " " + Word),
+                            Description);
 }
 
 int Run(Args args, std::ostream& out, std::ostream& err) { return Run(args, std::cin, out, err); }
@@ -186,44 +167,5 @@ void WriteOutput(const std::string& path, std::ostream& out, const std::function
 }
 
 bool ErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
-
-void WriteFileAtomically(const std::string& path, const std::function<void(TStream&)>& write) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  std::error_code ec;
-  if (fs::is_directory(target, ec))
-    throw EFCreateError("Cannot create file \"" + path + "\". It is a folder (name the file to write)");
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  // The interrupting signals wait while the temporary file is made and the guard armed, so
-  // one that comes in between still finds the guard that removes the file.
-  sigset_t interrupting, previous;
-  sigemptyset(&interrupting);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupting, signal);
-  ::pthread_sigmask(SIG_BLOCK, &interrupting, &previous);
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) {
-    const int error = errno;
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    throw EFCreateError("Cannot create file \"" + path + "\". " + std::strerror(error));
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
-  TTemporaryGuard guard(pattern);
-  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  try {
-    {
-      TFileStream out(pattern, fmOpenWrite);
-      write(out);
-    }
-    fs::rename(pattern, target);
-  } catch (...) {
-    std::error_code ignored;
-    fs::remove(pattern, ignored);
-    throw;
-  }
-}
 
 }  // namespace veneer::tools

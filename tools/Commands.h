@@ -4,10 +4,14 @@
 // run commands in-process.
 
 #include <functional>
+#include <memory>
 #include <istream>
 #include <ostream>
 #include <span>
 #include <string>
+
+#include "cli/CommandLine.h"
+#include "cli/OutputFile.h"
 
 namespace veneer {
 class TStream;
@@ -18,7 +22,8 @@ namespace veneer::tools {
 
 using Args = std::span<const std::string>;
 
-/// Parses argv and runs the selected command. Exceptions become "veneer: <message>" and exit 1.
+/// Parses argv and runs the selected command. Exceptions become "veneer: <message>" and exit 1;
+/// bad usage exits 2 (see cli/CommandLine.h).
 int RunCommandLine(int argc, char** argv);
 /// Runs a command line given as words (argv without the program name); "-" as an input file
 /// reads `in`.
@@ -33,12 +38,15 @@ void LoadInput(const std::string& path, TMemoryStream& into);
 /// WriteFileAtomically, or for "-" the bytes written to `out` once write has returned.
 void WriteOutput(const std::string& path, std::ostream& out, const std::function<void(TStream&)>& write);
 
-/// Writes a file through a temporary file in the same folder, renamed over path only when
-/// write returns without throwing; on failure the temporary file is removed and the
-/// exception propagates, so an existing file at path is never left half-written. A path naming
-/// a folder is refused; an interrupting signal (SIGINT, SIGTERM, SIGHUP) removes the temporary
-/// file before it ends the process.
-void WriteFileAtomically(const std::string& path, const std::function<void(TStream&)>& write);
+using cli::WriteFileAtomically;
+
+/// The command line of the command Name ("compress"): named "veneer NAME", with the usage lines
+/// the tool's help lists for it, --help, and the footer on "-". Subcommands take their lines
+/// from the same list (AddToolSubcommand).
+std::unique_ptr<cli::TCommandLine> ToolCommandLine(const std::string& Name, const std::string& Description);
+/// A subcommand Word of the command Name ("images" "extract") with its lines of the usage.
+CLI::App* AddToolSubcommand(cli::TCommandLine& Line, CLI::App& Parent, const std::string& Name,
+                            const std::string& Word, const std::string& Description);
 
 /// Whether standard error is a terminal (progress bars are drawn only then).
 bool ErrorIsTerminal();

@@ -1,7 +1,6 @@
 // veneer compress / decompress / inspect: the compressed stream container on files.
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <memory>
 #include <iomanip>
@@ -47,18 +46,6 @@ private:
   bool FEnabled;
   int FLast = -1;
 };
-
-int Usage(std::ostream& err, const char* usage) {
-  err << "usage: " << usage << "\n";
-  return 2;
-}
-
-std::optional<Integer> ParseInteger(const std::string& s) {
-  Integer v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
 
 const char* MethodName(Cardinal tag) {
   if (tag == TLzrw1Header::TagLZH) return "LZH";
@@ -175,75 +162,34 @@ std::string ContainerProblem(TStream& input, std::ostream* listing) {
   return LzhProblem(input, Int64(total) - TLzrw1Header::Size, original);
 }
 
-}  // namespace
-
-int CompressCommand(Args args, std::ostream& out, std::ostream& err) {
-  const char* usage = "veneer compress [--method good|fast|auto] [--threshold N] IN OUT";
-  TCompressMode mode = cmGood;
-  std::optional<Integer> threshold;
-  std::vector<std::string> files;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--method" || a == "--threshold") {
-      if (i + 1 == args.size()) return Usage(err, usage);
-      const std::string& v = args[++i];
-      if (a == "--method") {
-        if (v == "good") mode = cmGood;
-        else if (v == "fast") mode = cmFast;
-        else if (v == "auto") mode = cmAuto;
-        else {
-          err << "veneer: unknown method '" << v << "' (good, fast or auto)\n";
-          return 2;
-        }
-      } else {
-        threshold = ParseInteger(v);
-        if (!threshold || *threshold < 0) {
-          err << "veneer: the threshold must be a whole percentage, not '" << v << "'\n";
-          return 2;
-        }
-      }
-    } else if (a.size() > 1 && a[0] == '-') {
-      err << "veneer: unknown option '" << a << "'\n";
-      return Usage(err, usage);
-    } else {
-      files.push_back(a);
-    }
-  }
-  if (files.size() != 2) return Usage(err, usage);
-  if (threshold && mode != cmAuto) {
-    err << "veneer: --threshold applies only to --method auto\n";
-    return 2;
-  }
-
-  const std::unique_ptr<TStream> file = OpenInput(files[0]);
+int Compress(const std::string& In, const std::string& Out, TCompressMode Mode, std::optional<Integer> Threshold,
+             std::ostream& out, std::ostream& err) {
+  const std::unique_ptr<TStream> file = OpenInput(In);
   TStream& input = *file;
   const Int64 size = input.Size();
   Integer total = 0;
   Cardinal tag = 0;
   {
     TProgressBar bar(err, size > kProgressMinSize && ErrorIsTerminal());
-    WriteOutput(files[1], out, [&](TStream& output) {
+    WriteOutput(Out, out, [&](TStream& output) {
       Tlzrw1 z(nullptr);
       z.SetInputStream(&input);
       z.SetOutputStream(&output);
-      z.SetCompressMode(mode);
-      if (threshold) z.SetThreshold(*threshold);
+      z.SetCompressMode(Mode);
+      if (Threshold) z.SetThreshold(*Threshold);
       z.SetOnProgress(bar.Event());
       total = z.Compress();
       tag = z.Header().Tag;
     });
   }
   // With the container on standard output, the summary goes to standard error.
-  (IsStandardStream(files[1]) ? err : out) << files[0] << ": " << size << " bytes -> " << total << " bytes ("
-                                           << MethodName(tag) << ")\n";
+  (IsStandardStream(Out) ? err : out) << In << ": " << size << " bytes -> " << total << " bytes (" << MethodName(tag)
+                                      << ")\n";
   return 0;
 }
 
-int DecompressCommand(Args args, std::ostream& out, std::ostream& err) {
-  const char* usage = "veneer decompress IN OUT";
-  auto isOption = [](const std::string& a) { return a.size() > 1 && a[0] == '-'; };
-  if (args.size() != 2 || isOption(args[0]) || isOption(args[1])) return Usage(err, usage);
-  const std::unique_ptr<TStream> file = OpenInput(args[0]);
+int Decompress(const std::string& In, const std::string& Out, std::ostream& out, std::ostream& err) {
+  const std::unique_ptr<TStream> file = OpenInput(In);
   TStream& input = *file;
   const Int64 size = input.Size();
   // The work grows with the bytes to write as much as with the bytes to read, so a small
@@ -256,7 +202,7 @@ int DecompressCommand(Args args, std::ostream& out, std::ostream& err) {
   {
     TProgressBar bar(err, work > kProgressMinSize && ErrorIsTerminal());
     try {
-      WriteOutput(args[1], out, [&](TStream& output) {
+      WriteOutput(Out, out, [&](TStream& output) {
         Tlzrw1 z(nullptr);
         z.SetInputStream(&input);
         z.SetOutputStream(&output);
@@ -266,23 +212,59 @@ int DecompressCommand(Args args, std::ostream& out, std::ostream& err) {
     } catch (const ELzrw1Exception& e) {
       // The fixed message says what failed; the file and the cause say where and why.
       const std::string problem = ContainerProblem(input, nullptr);
-      throw ELzrw1Exception(args[0] + ": " + e.Message() + (problem.empty() ? "" : " (" + problem + ")"));
+      throw ELzrw1Exception(In + ": " + e.Message() + (problem.empty() ? "" : " (" + problem + ")"));
     }
   }
-  (IsStandardStream(args[1]) ? err : out) << args[0] << ": " << size << " bytes -> " << written << " bytes\n";
+  (IsStandardStream(Out) ? err : out) << In << ": " << size << " bytes -> " << written << " bytes\n";
   return 0;
 }
 
-int InspectCommand(Args args, std::ostream& out, std::ostream& err) {
-  const char* usage = "veneer inspect IN";
-  if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-')) return Usage(err, usage);
-  const std::unique_ptr<TStream> file = OpenInput(args[0]);
+int Inspect(const std::string& In, std::ostream& out, std::ostream& err) {
+  const std::unique_ptr<TStream> file = OpenInput(In);
   const std::string problem = ContainerProblem(*file, &out);
   if (!problem.empty()) {
-    err << "veneer: " << args[0] << ": " << problem << "\n";
+    err << "veneer: " << In << ": " << problem << "\n";
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int CompressCommand(Args args, std::ostream& out, std::ostream& err) {
+  const auto line = ToolCommandLine("compress", "compress a file into a container");
+  CLI::App& app = line->App();
+  std::string method = "good", in, outPath;
+  Integer threshold = 40;
+  cli::AddChoice(app, "--method", method, {"good", "fast", "auto"},
+                 "good: LZH (the default), fast: LZRW1/KH, auto: chosen by sampling");
+  CLI::Option* thresholdOption = cli::AddNumber(
+      app, "--threshold", threshold, 0, 101,
+      "with --method auto: the percentage two sampled blocks must shrink below for LZRW1/KH (default 40; 101 always "
+      "takes it)");
+  app.add_option("IN", in, "the file to compress")->required();
+  app.add_option("OUT", outPath, "the container to write")->required();
+  return line->Run(args, out, err, [&] {
+    const bool given = thresholdOption->count() > 0;
+    if (given && method != "auto") throw cli::EUsageError("--threshold applies only to --method auto");
+    const TCompressMode mode = method == "fast" ? cmFast : method == "auto" ? cmAuto : cmGood;
+    return Compress(in, outPath, mode, given ? std::optional<Integer>(threshold) : std::nullopt, out, err);
+  });
+}
+
+int DecompressCommand(Args args, std::ostream& out, std::ostream& err) {
+  const auto line = ToolCommandLine("decompress", "expand a container");
+  std::string in, outPath;
+  line->App().add_option("IN", in, "the container")->required();
+  line->App().add_option("OUT", outPath, "the file to write")->required();
+  return line->Run(args, out, err, [&] { return Decompress(in, outPath, out, err); });
+}
+
+int InspectCommand(Args args, std::ostream& out, std::ostream& err) {
+  const auto line = ToolCommandLine("inspect", "describe a container and check it");
+  std::string in;
+  line->App().add_option("IN", in, "the container")->required();
+  return line->Run(args, out, err, [&] { return Inspect(in, out, err); });
 }
 
 }  // namespace veneer::tools

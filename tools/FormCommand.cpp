@@ -9,19 +9,11 @@
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
 #include "tools/Commands.h"
+#include "tools/StoredForm.h"
 
 namespace veneer::tools {
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: veneer form text [--lf] IN [OUT]\n"
-    "       veneer form binary [--resource] IN OUT\n";
-
-int UsageError(std::ostream& err, const std::string& problem) {
-  err << "veneer form: " << problem << "\n" << kUsage;
-  return 2;
-}
 
 // Loads IN whole and checks that it holds a form in one of the known shapes.
 void LoadForm(const std::string& path, TMemoryStream& input) {
@@ -35,11 +27,11 @@ void LoadForm(const std::string& path, TMemoryStream& input) {
 
 // Runs a conversion, naming the input file in the error of a damaged form.
 template <class F>
-void Convert(const std::string& path, F&& convert) {
+void Convert(const std::string& path, const TMemoryStream& input, F&& convert) {
   try {
     convert();
   } catch (const EStreamError& e) {
-    throw EInvalidArgument(path + ": " + e.Message());
+    throw EInvalidArgument(path + ": " + e.Message() + ReadFailureContext(input));
   } catch (const EParserError& e) {
     throw EInvalidArgument(path + ": " + e.Message());
   }
@@ -48,49 +40,33 @@ void Convert(const std::string& path, F&& convert) {
 }  // namespace
 
 int FormCommand(Args args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) return UsageError(err, "missing direction (text or binary)");
-  const std::string direction = args[0];
-  std::vector<std::string> files;
-  bool lf = false;
-  bool resource = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (direction == "text" && a == "--lf") {
-      lf = true;
-    } else if (direction == "binary" && a == "--resource") {
-      resource = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      return UsageError(err, "unknown option " + a);
-    } else {
-      files.push_back(a);
-    }
-  }
-
-  if (direction == "text") {
-    if (files.empty() || files.size() > 2) return UsageError(err, "text takes IN and an optional OUT");
+  const auto line = ToolCommandLine("form", "convert stored forms between text and binary");
+  CLI::App& app = line->App();
+  app.require_subcommand(1, 1);
+  std::string in, outPath;
+  bool lf = false, resource = false;
+  CLI::App* text = AddToolSubcommand(*line, app, "form", "text", "a stored form as text");
+  text->add_flag("--lf", lf, "end lines with LF instead of CR LF");
+  text->add_option("IN", in, "the stored form")->required();
+  text->add_option("OUT", outPath, "the text form to write (standard output without it)");
+  CLI::App* binary = AddToolSubcommand(*line, app, "form", "binary", "a stored form as a component stream");
+  binary->add_flag("--resource", resource, "wrapped as a resource");
+  binary->add_option("IN", in, "the stored form")->required();
+  binary->add_option("OUT", outPath, "the component stream to write")->required();
+  return line->Run(args, out, err, [&] {
     TMemoryStream input;
-    LoadForm(files[0], input);
-    TMemoryStream text;
-    Convert(files[0], [&] { FormToText(input, text, lf ? lbLF : lbCRLF); });
-    if (files.size() == 1) {
-      out.write(reinterpret_cast<const char*>(text.Memory()), std::streamsize(text.Size()));
-    } else {
-      WriteOutput(files[1], out, [&](TStream& s) { text.SaveToStream(s); });
-    }
+    LoadForm(in, input);
+    TMemoryStream converted;
+    if (text->parsed())
+      Convert(in, input, [&] { FormToText(input, converted, lf ? lbLF : lbCRLF); });
+    else
+      Convert(in, input, [&] { FormToBinary(input, converted, resource); });
+    if (outPath.empty())
+      out.write(reinterpret_cast<const char*>(converted.Memory()), std::streamsize(converted.Size()));
+    else
+      WriteOutput(outPath, out, [&](TStream& s) { converted.SaveToStream(s); });
     return 0;
-  }
-
-  if (direction == "binary") {
-    if (files.size() != 2) return UsageError(err, "binary takes IN and OUT");
-    TMemoryStream input;
-    LoadForm(files[0], input);
-    TMemoryStream binary;
-    Convert(files[0], [&] { FormToBinary(input, binary, resource); });
-    WriteOutput(files[1], out, [&](TStream& s) { binary.SaveToStream(s); });
-    return 0;
-  }
-
-  return UsageError(err, "unknown direction '" + direction + "' (text or binary)");
+  });
 }
 
 }  // namespace veneer::tools

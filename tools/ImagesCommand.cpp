@@ -29,16 +29,6 @@ namespace veneer::tools {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: veneer images FORM\n"
-    "       veneer images extract FORM DIR\n"
-    "       veneer images import [--masked] FORM LIST OUT FILE.png...\n";
-
-int UsageError(std::ostream& err, const std::string& problem) {
-  err << "veneer images: " << problem << "\n" << kUsage;
-  return 2;
-}
-
 // One image list found in the form: its name, its entries, and where in the bare binary stream
 // new entries go (before the end of its DIBImages collection, or before the end of its
 // property list when it stores no collection).
@@ -179,7 +169,11 @@ int List(const std::string& Path, std::ostream& out) {
   return 0;
 }
 
-int Extract(const std::string& Path, const std::string& Dir, std::ostream& out, std::ostream& err) {
+// Every image is read and encoded before anything is written. By default one that cannot be
+// read means nothing is written; KeepGoing writes the others. Files written before a write
+// fails are removed again, so a failed extraction leaves nothing behind unless asked to.
+int Extract(const std::string& Path, const std::string& Dir, bool KeepGoing, std::ostream& out, std::ostream& err) {
+  namespace fs = std::filesystem;
   const TLoadedForm form = LoadForm(Path);
   size_t entries = 0;
   for (const TFoundList& list : form.Lists) entries += list.Items.size();
@@ -189,10 +183,15 @@ int Extract(const std::string& Path, const std::string& Dir, std::ostream& out, 
         << "; nothing extracted\n";
     return 0;
   }
-  Integer written = 0, failed = 0;
+  struct TPicture {
+    std::string File;
+    std::vector<Byte> Png;
+  };
+  std::vector<TPicture> pictures;
+  Integer failed = 0;
   auto fail = [&](const TFoundList& list, size_t i, const std::string& why) {
-    err << "veneer images: " << list.Name << " " << i << " (" << list.Items[i]->DisplayName() << "): skipped, "
-        << why << "\n";
+    err << "veneer images: " << list.Name << " " << i << " (" << list.Items[i]->DisplayName()
+        << "): " << why << "\n";
     ++failed;
   };
   for (const TFoundList& list : form.Lists) {
@@ -212,22 +211,35 @@ int Extract(const std::string& Path, const std::string& Dir, std::ostream& out, 
                           " pixels is larger than an image can be");
         continue;
       }
-      if (written == 0) {
-        std::error_code ec;
-        std::filesystem::create_directories(Dir, ec);
-        if (!std::filesystem::is_directory(Dir))
-          throw EFCreateError("Cannot create folder \"" + Dir + "\". " + ec.message());
-      }
-      const std::vector<Byte> png = EncodePng(d);
-      const std::string file = (std::filesystem::path(Dir) /
-                                (SafeFileName(list.Name) + "_" + std::to_string(i) + "_" +
-                                 SafeFileName(list.Items[i]->DisplayName()) + ".png")).string();
-      WriteFileAtomically(file, [&](TStream& s) { s.WriteBuffer(png); });
-      out << file << "\n";
-      ++written;
+      pictures.push_back({(fs::path(Dir) / (SafeFileName(list.Name) + "_" + std::to_string(i) + "_" +
+                                            SafeFileName(list.Items[i]->DisplayName()) + ".png"))
+                              .string(),
+                          EncodePng(d)});
     }
   }
-  out << written << (written == 1 ? " image" : " images") << " written";
+  if (failed && !KeepGoing) {
+    out << "nothing written: " << failed << (failed == 1 ? " image" : " images")
+        << " cannot be extracted (--keep-going writes the others)\n";
+    return 1;
+  }
+  if (!pictures.empty()) {
+    const bool made = !fs::exists(Dir);
+    cli::MakeFolder(Dir);
+    std::vector<std::string> written;
+    try {
+      for (const TPicture& p : pictures) {
+        WriteFileAtomically(p.File, [&](TStream& s) { s.WriteBuffer(p.Png); });
+        written.push_back(p.File);
+      }
+    } catch (...) {
+      std::error_code ignored;
+      for (const std::string& f : written) fs::remove(f, ignored);
+      if (made) fs::remove(Dir, ignored);
+      throw;
+    }
+    for (const std::string& f : written) out << f << "\n";
+  }
+  out << pictures.size() << (pictures.size() == 1 ? " image" : " images") << " written";
   if (failed) out << ", " << failed << " skipped";
   out << "\n";
   return failed ? 1 : 0;
@@ -284,19 +296,35 @@ int Import(Args Files, bool Masked, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int ImagesCommand(Args args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) return UsageError(err, "missing FORM");
-  if (args[0] == "extract") {
-    if (args.size() != 3) return UsageError(err, "extract takes FORM and DIR");
-    return Extract(args[1], args[2], out, err);
-  }
-  if (args[0] == "import") {
-    const bool masked = args.size() > 1 && args[1] == "--masked";
-    Args rest = args.subspan(masked ? 2 : 1);
-    if (rest.size() < 4) return UsageError(err, "import takes FORM, LIST, OUT and at least one PNG file");
-    return Import(rest, masked, out, err);
-  }
-  if (args.size() != 1) return UsageError(err, "listing takes only FORM");
-  return List(args[0], out);
+  const auto line = ToolCommandLine("images", "list, extract and import the images of a stored form");
+  CLI::App& app = line->App();
+  app.require_subcommand(0, 1);
+  std::string form, dir, list, outPath;
+  std::vector<std::string> pngs;
+  bool keepGoing = false, masked = false;
+  app.add_option("FORM", form, "the stored form whose image lists are listed");
+  CLI::App* extract = AddToolSubcommand(*line, app, "images", "extract", "write every image of a form as a PNG file");
+  extract->add_flag("--keep-going", keepGoing,
+                    "write the images that can be read even when others cannot (exit 1 still); without it, "
+                    "nothing is written then");
+  extract->add_option("FORM", form, "the stored form")->required();
+  extract->add_option("DIR", dir, "the folder to write the PNG files into (made when missing)")->required();
+  CLI::App* import = AddToolSubcommand(*line, app, "images", "import", "append PNG images to an image list");
+  import->add_flag("--masked", masked, "the new images are drawn by their alpha");
+  import->add_option("FORM", form, "the stored form")->required();
+  import->add_option("LIST", list, "the image list's name")->required();
+  import->add_option("OUT", outPath, "the stored form to write")->required();
+  import->add_option("FILE.png", pngs, "the images, in the order they are appended")->required();
+  return line->Run(args, out, err, [&] {
+    if (extract->parsed()) return Extract(form, dir, keepGoing, out, err);
+    if (import->parsed()) {
+      std::vector<std::string> files{form, list, outPath};
+      files.insert(files.end(), pngs.begin(), pngs.end());
+      return Import(files, masked, out, err);
+    }
+    if (form.empty()) throw cli::EUsageError("missing FORM");
+    return List(form, out);
+  });
 }
 
 }  // namespace veneer::tools

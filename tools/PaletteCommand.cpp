@@ -26,15 +26,6 @@ namespace veneer::tools {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: veneer palette FORM\n"
-    "       veneer palette build FORM NAME OUT [--colors IMAGE.png]\n";
-
-int UsageError(std::ostream& err, const std::string& problem) {
-  err << "veneer palette: " << problem << "\n" << kUsage;
-  return 2;
-}
-
 /// One stored property of a palette: its name and where it lies in the binary stream.
 struct TStoredProperty {
   std::string Name;
@@ -266,25 +257,21 @@ int Build(const std::string& Path, const std::string& Name, const std::string& O
 }  // namespace
 
 int PaletteCommand(Args args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) return UsageError(err, "missing FORM");
-  if (args[0] == "build") {
-    std::vector<std::string> positional;
-    std::string colors;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-      if (args[i] == "--colors") {
-        if (i + 1 >= args.size()) return UsageError(err, "--colors needs an IMAGE.png");
-        colors = args[++i];
-      } else if (args[i].size() > 1 && args[i][0] == '-') {
-        return UsageError(err, "unknown option " + args[i]);
-      } else {
-        positional.push_back(args[i]);
-      }
-    }
-    if (positional.size() != 3) return UsageError(err, "build takes FORM, NAME and OUT");
-    return Build(positional[0], positional[1], positional[2], colors, out, err);
-  }
-  if (args.size() != 1) return UsageError(err, "listing takes only FORM");
-  return List(args[0], out);
+  const auto line = ToolCommandLine("palette", "list the palettes of a stored form and build their lookup tables");
+  CLI::App& app = line->App();
+  app.require_subcommand(0, 1);
+  std::string form, name, outPath, colors;
+  app.add_option("FORM", form, "the stored form whose palettes are listed");
+  CLI::App* build = AddToolSubcommand(*line, app, "palette", "build", "build a palette's lookup table and switch UseTable on");
+  build->add_option("FORM", form, "the stored form")->required();
+  build->add_option("NAME", name, "the palette's name")->required();
+  build->add_option("OUT", outPath, "the stored form to write")->required();
+  build->add_option("--colors", colors, "first choose the palette's 235 colours for this image")->type_name("IMAGE.png");
+  return line->Run(args, out, err, [&] {
+    if (build->parsed()) return Build(form, name, outPath, colors, out, err);
+    if (form.empty()) throw cli::EUsageError("missing FORM");
+    return List(form, out);
+  });
 }
 
 }  // namespace veneer::tools

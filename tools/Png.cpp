@@ -66,22 +66,31 @@ void DecodePng16(const std::string& Path, TMemoryStream& File, TMemoryDIB& DIB) 
 
 }  // namespace
 
-std::vector<Byte> EncodePng(const TMemoryDIB& DIB) {
+std::vector<Byte> EncodeBGRA(Integer Width, Integer Height, const void* Pixels, png_int_32 Stride) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = DIB.Width();
-  image.height = DIB.Height();
+  image.width = png_uint_32(Width);
+  image.height = png_uint_32(Height);
   image.format = PNG_FORMAT_BGRA;
-  const png_int_32 stride = -png_int_32(DIB.Width()) * 4;  // negative: bottom-up rows
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, DIB.Bits(), stride, nullptr))
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, Pixels, Stride, nullptr))
     throw EWriteError(std::string("PNG encoding failed: ") + image.message);
   std::vector<Byte> out(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, DIB.Bits(), stride, nullptr))
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, Pixels, Stride, nullptr))
     throw EWriteError(std::string("PNG encoding failed: ") + image.message);
   out.resize(size);
   return out;
+}
+
+std::vector<Byte> EncodePng(const TMemoryDIB& DIB) {
+  // A negative stride: the surface's rows are bottom-up.
+  return EncodeBGRA(DIB.Width(), DIB.Height(), DIB.Bits(), -png_int_32(DIB.Width()) * 4);
+}
+
+std::vector<Byte> EncodePng(const TImage& Image) {
+  // 0xAARRGGBB in memory is blue, green, red, alpha.
+  return EncodeBGRA(Image.Width, Image.Height, Image.Pixels.data(), png_int_32(Image.Width) * 4);
 }
 
 void DecodePng(const std::string& Path, TMemoryDIB& DIB) {

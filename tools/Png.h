@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dib/MemoryDIB.h"
+#include "platform/display/Screenshot.h"
 #include "platform/core/Types.h"
 
 namespace veneer::tools {
@@ -14,6 +15,8 @@ inline constexpr Int64 kMaxPngPixelBytes = Int64(256) << 20;
 
 /// The surface's pixels (blue, green, red, alpha; rows bottom-up) as a PNG with alpha.
 [[nodiscard]] std::vector<Byte> EncodePng(const TMemoryDIB& DIB);
+/// A picture (0xAARRGGBB, rows top-down) as a PNG with alpha.
+[[nodiscard]] std::vector<Byte> EncodePng(const TImage& Image);
 /// Reads a PNG of any colour type into DIB, alpha kept. A file that is no PNG, a damaged one
 /// or one larger than kMaxPngPixelBytes raises EInvalidArgument naming Path.
 void DecodePng(const std::string& Path, TMemoryDIB& DIB);

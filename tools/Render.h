@@ -22,6 +22,8 @@ struct TRenderOptions {
   Integer BitsPerPixel = 32;
   /// Only the client area instead of the whole window.
   bool ClientOnly = false;
+  /// The window's zoom in quarters (platform/wm/Zoom.h); 0 leaves it to VENEER_SCALE, else 1.
+  Integer Zoom = 0;
 };
 
 /// Loads the form on a fresh headless display, shows it, plays the script and returns the

@@ -21,25 +21,23 @@
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
 #include "platform/core/SysUtils.h"
+#include "platform/display/Display.h"
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Forms.h"
 #include "platform/wm/WinUser.h"
+#include "platform/wm/WindowManager.h"
+#include "platform/wm/Zoom.h"
+#include "cli/ProgramDisplay.h"
 #include "script/EventScript.h"
 #include "tools/Commands.h"
+#include "tools/Png.h"
 #include "tools/Render.h"
+#include "tools/StoredForm.h"
 
 namespace veneer::tools {
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: veneer render FORM OUT.png [--bpp 8|32] [--client] [--events SCRIPT]\n";
-
-int UsageError(std::ostream& err, const std::string& problem) {
-  err << "veneer render: " << problem << "\n" << kUsage;
-  return 2;
-}
 
 std::string Trim(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -112,7 +110,7 @@ TCustomForm* LoadForm(const std::string& path, const std::string& text) {
 std::string FormText(const std::string& path) {
   TMemoryStream input;
   try {
-    input.LoadFromFile(path);
+    LoadInput(path, input);
   } catch (const Exception& e) {
     throw ERenderError(path + ": " + e.Message());
   }
@@ -125,6 +123,8 @@ std::string FormText(const std::string& path) {
   TMemoryStream text;
   try {
     FormToText(input, text, lbLF);
+  } catch (const EStreamError& e) {
+    throw ERenderError(path + ": " + e.Message() + ReadFailureContext(input));
   } catch (const Exception& e) {
     throw ERenderError(path + ": " + e.Message());
   }
@@ -137,10 +137,12 @@ TImage ClientArea(TCustomForm& Form, const TImage& Window) {
   RECT wr{};
   GetWindowRect(Form.Handle(), &wr);
   const TPoint origin = Form.ClientToScreen(TPoint{0, 0});
-  const Integer dx = origin.X - wr.Left, dy = origin.Y - wr.Top;
+  // The picture is at the window's zoom: so are the client area's offset and size.
+  const Integer q = WindowZoom(Form.Handle());
+  const Integer dx = ZoomCeil(origin.X - wr.Left, q), dy = ZoomCeil(origin.Y - wr.Top, q);
   TImage client;
-  client.Width = std::min(Form.ClientWidth(), Window.Width - dx);
-  client.Height = std::min(Form.ClientHeight(), Window.Height - dy);
+  client.Width = std::min(ZoomCeil(origin.X - wr.Left + Form.ClientWidth(), q) - dx, Window.Width - dx);
+  client.Height = std::min(ZoomCeil(origin.Y - wr.Top + Form.ClientHeight(), q) - dy, Window.Height - dy);
   if (client.Width <= 0 || client.Height <= 0) return {};
   client.Pixels.resize(size_t(client.Width) * size_t(client.Height));
   for (Integer y = 0; y < client.Height; ++y)
@@ -149,22 +151,10 @@ TImage ClientArea(TCustomForm& Form, const TImage& Window) {
   return client;
 }
 
-void SaveAtomically(const TImage& image, const std::string& path) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  fs::path temp = target;
-  temp += ".tmp-" + std::to_string(::getpid());
-  if (!SavePng(image, temp.string())) {
-    std::error_code ec;
-    fs::remove(temp, ec);
-    throw ERenderError(path + ": cannot be written");
-  }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    throw ERenderError(path + ": cannot be written");
-  }
+// The picture as a PNG at Path, or on Out for "-"; written whole or not at all.
+void WritePicture(const TImage& Image, const std::string& Path, std::ostream& Out) {
+  const std::vector<Byte> png = EncodePng(Image);
+  WriteOutput(Path, Out, [&](TStream& s) { s.WriteBuffer(png); });
 }
 
 }  // namespace
@@ -176,7 +166,14 @@ TImage RenderForm(const TRenderOptions& Options) {
 
   THeadlessOptions display;
   display.BitsPerPixel = Options.BitsPerPixel;
+  // 1280 x 1024 skin pixels at any zoom, so the form is placed and composed alike.
+  const Integer zoom = Options.Zoom ? Options.Zoom : ZoomFromEnvironment();
+  if (zoom) {
+    display.Width = ZoomCeil(display.Width, zoom);
+    display.Height = ZoomCeil(display.Height, zoom);
+  }
   THeadlessDisplay& headless = UseHeadlessDisplay(display);
+  SetProgramZoom(Options.Zoom);
   RegisterLibraryClasses();
   Application->Initialize();
   TImage result;
@@ -206,46 +203,37 @@ void RegisterLibraryClasses() {
 }
 
 int RenderCommand(Args args, std::ostream& out, std::ostream& err) {
+  const auto line = ToolCommandLine("render", "show a stored form on the headless display and write a picture of it");
+  CLI::App& app = line->App();
   TRenderOptions options;
-  std::vector<std::string> files;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--client") {
-      options.ClientOnly = true;
-    } else if (a == "--bpp") {
-      if (i + 1 == args.size()) return UsageError(err, "--bpp needs 8 or 32");
-      const std::string& v = args[++i];
-      if (v == "8") options.BitsPerPixel = 8;
-      else if (v == "32") options.BitsPerPixel = 32;
-      else return UsageError(err, "--bpp takes 8 or 32, not '" + v + "'");
-    } else if (a == "--events") {
-      if (i + 1 == args.size()) return UsageError(err, "--events needs a script file");
-      options.ScriptPath = args[++i];
-    } else if (a.size() > 1 && a[0] == '-') {
-      return UsageError(err, "unknown option '" + a + "'");
-    } else {
-      files.push_back(a);
+  std::string outPath, bpp = "32";
+  app.add_option("FORM", options.FormPath, "the stored form")->required();
+  app.add_option("OUT.png", outPath, "the picture to write")->required();
+  cli::AddChoice(app, "--bpp", bpp, {"8", "32"}, "the screen's bits per pixel: 8 for a palette screen (default 32)");
+  app.add_flag("--client", options.ClientOnly, "the client area only, without the frame");
+  app.add_option("--events", options.ScriptPath, "play this event script first")->type_name("SCRIPT");
+  cli::AddZoom(app, "--scale", options.Zoom, "the picture at zoom S, in device pixels (1 to 4 in steps of 0.25)");
+  return line->Run(args, out, err, [&] {
+    options.BitsPerPixel = bpp == "8" ? 8 : 32;
+    try {
+      const TImage image = RenderForm(options);
+      if (image.Width <= 0 || image.Height <= 0)
+        throw ERenderError(options.FormPath + ": the form has nothing to show");
+      WritePicture(image, outPath, out);
+      // With the picture on standard output, the summary goes to standard error.
+      (IsStandardStream(outPath) ? err : out) << "wrote " << outPath << " (" << image.Width << " x " << image.Height << ")\n";
+    } catch (const ERenderError& e) {
+      err << "veneer render: " << e.Message() << "\n";
+      return 1;
+    } catch (const EScriptError& e) {
+      err << "veneer render: " << e.Message() << "\n";
+      return 1;
+    } catch (const Exception& e) {
+      err << "veneer render: " << options.FormPath << ": " << e.Message() << "\n";
+      return 1;
     }
-  }
-  if (files.size() != 2) return UsageError(err, "expected FORM and OUT.png");
-  options.FormPath = files[0];
-  try {
-    const TImage image = RenderForm(options);
-    if (image.Width <= 0 || image.Height <= 0)
-      throw ERenderError(files[0] + ": the form has nothing to show");
-    SaveAtomically(image, files[1]);
-    out << "wrote " << files[1] << " (" << image.Width << " x " << image.Height << ")\n";
-  } catch (const ERenderError& e) {
-    err << "veneer render: " << e.Message() << "\n";
-    return 1;
-  } catch (const EScriptError& e) {
-    err << "veneer render: " << e.Message() << "\n";
-    return 1;
-  } catch (const Exception& e) {
-    err << "veneer render: " << files[0] << ": " << e.Message() << "\n";
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 }
 
 }  // namespace veneer::tools

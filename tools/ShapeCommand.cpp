@@ -26,15 +26,6 @@ namespace veneer::tools {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: veneer shape import FORM SHAPER MASK.png OUT\n"
-    "       veneer shape export FORM SHAPER OUT.png\n";
-
-int UsageError(std::ostream& err, const std::string& problem) {
-  err << "veneer shape: " << problem << "\n" << kUsage;
-  return 2;
-}
-
 // Where the named component lies in the stream, and its "FormShape" value if it has one.
 struct TFoundShaper {
   std::string ClassName;
@@ -172,16 +163,23 @@ int Export(const std::string& Path, const std::string& Name, const std::string& 
 }  // namespace
 
 int ShapeCommand(Args args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) return UsageError(err, "missing import or export");
-  if (args[0] == "import") {
-    if (args.size() != 5) return UsageError(err, "import takes FORM, SHAPER, MASK.png and OUT");
-    return Import(args[1], args[2], args[3], args[4], out, err);
-  }
-  if (args[0] == "export") {
-    if (args.size() != 4) return UsageError(err, "export takes FORM, SHAPER and OUT.png");
-    return Export(args[1], args[2], args[3], out, err);
-  }
-  return UsageError(err, "unknown shape command '" + args[0] + "'");
+  const auto line = ToolCommandLine("shape", "the window shape of a form shaper, from and to PNG silhouettes");
+  CLI::App& app = line->App();
+  app.require_subcommand(1, 1);
+  std::string form, shaper, mask, outPath;
+  CLI::App* import = AddToolSubcommand(*line, app, "shape", "import", "make a shaper's window shape from a PNG silhouette");
+  import->add_option("FORM", form, "the stored form")->required();
+  import->add_option("SHAPER", shaper, "the form shaper's name")->required();
+  import->add_option("MASK.png", mask, "the silhouette: alpha 128 or more inside")->required();
+  import->add_option("OUT", outPath, "the stored form to write")->required();
+  CLI::App* exportShape = AddToolSubcommand(*line, app, "shape", "export", "draw a shaper's stored window shape as a PNG");
+  exportShape->add_option("FORM", form, "the stored form")->required();
+  exportShape->add_option("SHAPER", shaper, "the form shaper's name")->required();
+  exportShape->add_option("OUT.png", outPath, "the picture to write")->required();
+  return line->Run(args, out, err, [&] {
+    if (import->parsed()) return Import(form, shaper, mask, outPath, out, err);
+    return Export(form, shaper, outPath, out, err);
+  });
 }
 
 }  // namespace veneer::tools

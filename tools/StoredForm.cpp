@@ -30,7 +30,56 @@ void WalkObject(TReader& Reader, TFormVisitor& Visitor, int Depth) {
   Reader.ReadValue();  // end of the children
 }
 
+// Remembers what a walk was reading, so that a failure can say where.
+class TPlaceVisitor : public TFormVisitor {
+public:
+  std::string Object, Name;
+  Int64 Start = -1;
+  void BeginObject(const TWalkedObject& O) override {
+    Object = O.Name.empty() ? O.ClassName : O.Name;
+    Name.clear();
+    Start = -1;
+  }
+  bool Property(const TWalkedObject&, const std::string& Property, Int64 At, TReader&) override {
+    Name = Property;
+    Start = At;
+    return false;
+  }
+  void EndProperties(const TWalkedObject&, TReader&) override {
+    Name.clear();
+    Start = -1;
+  }
+};
+
 }  // namespace
+
+std::string ReadFailureContext(const TMemoryStream& Input) {
+  TMemoryStream copy(Input.Bytes());
+  const TFormStreamFormat format = copy.Size() ? DetectFormFormat(copy) : fsUnknown;
+  if (format != fsBinary && format != fsResource) return {};
+  copy.SetPosition(0);
+  try {
+    if (format == fsResource) ReadResourceHeader(copy);
+  } catch (const Exception&) {
+    return " at offset 0 (the resource header)";
+  }
+  TPlaceVisitor place;
+  TReader reader(copy, 4096);
+  try {
+    WalkForm(reader, place);
+    return {};
+  } catch (const Exception&) {
+  }
+  const Int64 at = reader.Position();
+  std::string where = " at offset " + std::to_string(at);
+  if (at >= copy.Size()) where += " (the end of the data: the form is cut short)";
+  if (!place.Object.empty()) {
+    where += ", in " + place.Object;
+    if (!place.Name.empty())
+      where += "." + place.Name + ", whose value starts at offset " + std::to_string(place.Start);
+  }
+  return where;
+}
 
 void WalkForm(TReader& Reader, TFormVisitor& Visitor) {
   Reader.ReadSignature();
@@ -53,7 +102,7 @@ TStoredForm LoadStoredForm(const std::string& Path, TFormVisitor& Visitor) {
     TReader reader(walk);
     WalkForm(reader, Visitor);
   } catch (const EStreamError& e) {
-    throw EInvalidArgument(Path + ": " + e.Message());
+    throw EInvalidArgument(Path + ": " + e.Message() + ReadFailureContext(input));
   } catch (const EParserError& e) {
     throw EInvalidArgument(Path + ": " + e.Message());
   } catch (const EPropertyError& e) {

@@ -16,6 +16,7 @@
 #include "platform/core/Types.h"
 
 namespace veneer {
+class TMemoryStream;
 class TReader;
 }
 
@@ -62,6 +63,11 @@ struct TStoredForm {
   TFormStreamFormat Format = fsUnknown;
   std::vector<Byte> Binary;
 };
+
+/// Where reading the stored form Input (the bytes of its file) fails, for the message of a
+/// stream error: " at offset N (the end of the data), in Object.Property, whose value starts at
+/// offset S", offsets counted in the file. Empty for a text form or one that reads.
+[[nodiscard]] std::string ReadFailureContext(const TMemoryStream& Input);
 
 /// Reads the form at Path ("-": standard input) and walks it with Visitor. A file that holds no
 /// form, or a damaged one, raises EInvalidArgument naming the file.

@@ -1,11 +1,11 @@
 #pragma once
-// What the samples' command lines share: their options, and the timer that closes the form.
+// What the samples' mains share: their options (on the programs' one command line), the display
+// they run on, and the timer that closes the form.
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "cli/CommandLine.h"
+#include "cli/ProgramDisplay.h"
 #include "platform/ui/Forms.h"
 
 namespace veneer::sample {
@@ -14,32 +14,27 @@ struct TSampleOptions {
   bool Headless = false;
   bool Script = false;
   std::string Screenshot;
-  long ExitAfter = -1;  // milliseconds; -1 for no timer
+  Integer ExitAfter = -1;  // milliseconds; -1 for no timer
 };
 
-/// Reads --headless, --script, --screenshot FILE and --exit-after MS. Anything else prints the
-/// usage line of the sample `name` and gives false.
-inline bool ParseSampleOptions(int argc, char** argv, const char* name, TSampleOptions& Options) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--headless") == 0) {
-      Options.Headless = true;
-    } else if (std::strcmp(argv[i], "--script") == 0) {
-      Options.Script = true;
-    } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
-      Options.Screenshot = argv[++i];
-    } else if (std::strcmp(argv[i], "--exit-after") == 0 && i + 1 < argc) {
-      Options.ExitAfter = std::strtol(argv[++i], nullptr, 10);
-    } else {
-      std::fprintf(stderr, "usage: %s [--headless] [--script] [--screenshot FILE] [--exit-after MS]\n", name);
-      return false;
-    }
-  }
-  return true;
+/// The longest --exit-after: a day.
+inline constexpr Integer kMaxExitAfter = 24 * 60 * 60 * 1000;
+
+/// --headless, --script, --screenshot FILE and --exit-after MS, and --version.
+inline void AddSampleOptions(cli::TCommandLine& Line, TSampleOptions& Options) {
+  CLI::App& app = Line.App();
+  Line.AddVersion();
+  app.add_flag("--headless", Options.Headless, "run on the headless display, without a window");
+  app.add_flag("--script", Options.Script, "play the sample's fixed input before the loop runs");
+  app.add_option("--screenshot", Options.Screenshot, "save the window, frame included, as a PNG on exit")
+      ->type_name("FILE");
+  cli::AddNumber(app, "--exit-after", Options.ExitAfter, 0, kMaxExitAfter, "close the window after MS milliseconds",
+                 "MS");
 }
 
 /// A timer window that closes `form` after `milliseconds`, or none for a negative count; the
 /// caller frees it with DeallocateHWnd.
-inline HWND CloseAfter(TForm* form, long milliseconds) {
+inline HWND CloseAfter(TForm* form, Integer milliseconds) {
   if (milliseconds < 0) return {};
   HWND timer = AllocateHWnd([form](TMessage& m) {
     if (m.Msg == WM_TIMER) form->Close();

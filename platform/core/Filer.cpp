@@ -421,12 +421,26 @@ Integer TReader::ReadInteger() {
   }
 }
 
+template <class T>
+T TReader::ReadLE() {
+  Byte b[sizeof(T)];
+  Read(b, sizeof b);
+  return LoadLE<T>(b);
+}
+
+std::u16string TReader::ReadWideBody() {
+  const Int64 units = ReadLE<Cardinal>();
+  std::string s;
+  ReadLength(s, units * 2);
+  std::u16string w(s.size() / 2, u'\0');
+  for (size_t i = 0; i < w.size(); ++i) w[i] = LoadLE<char16_t>(reinterpret_cast<const Byte*>(s.data()) + 2 * i);
+  return w;
+}
+
 Int64 TReader::ReadInt64() {
   if (NextValue() == vaInt64) {
     ReadValue();
-    Byte b[8];
-    Read(b, 8);
-    return LoadLE<Int64>(b);
+    return ReadLE<Int64>();
   }
   return ReadInteger();
 }
@@ -446,9 +460,7 @@ double TReader::ReadFloat() {
 float TReader::ReadSingle() {
   if (NextValue() == vaSingle) {
     ReadValue();
-    Byte b[4];
-    Read(b, 4);
-    return LoadLE<float>(b);
+    return ReadLE<float>();
   }
   return float(ReadFloat());
 }
@@ -459,12 +471,7 @@ double TReader::ReadDate() { return ReadFloat(); }
 
 Int64 TReader::ReadCurrency() {
   switch (NextValue()) {
-    case vaCurrency: {
-      ReadValue();
-      Byte b[8];
-      Read(b, 8);
-      return LoadLE<Int64>(b);
-    }
+    case vaCurrency: ReadValue(); return ReadLE<Int64>();
     case vaInt8: case vaInt16: case vaInt32: case vaInt64: {
       const Int64 v = ReadInt64();
       if (v > std::numeric_limits<Int64>::max() / 10000 || v < std::numeric_limits<Int64>::min() / 10000)
@@ -485,13 +492,7 @@ std::string TReader::ReadString() {
   switch (ReadValue()) {
     case vaString: ReadLength(s, ReadByte()); return s;
     case vaLString: case vaUTF8String: Read(n, 4); ReadLength(s, LoadLE<Cardinal>(n)); return s;
-    case vaWString: {
-      Read(n, 4);
-      ReadLength(s, Int64(LoadLE<Cardinal>(n)) * 2);
-      std::u16string w(s.size() / 2, u'\0');
-      for (size_t i = 0; i < w.size(); ++i) w[i] = LoadLE<char16_t>(reinterpret_cast<const Byte*>(s.data()) + 2 * i);
-      return detail::UTF16ToUTF8(w);
-    }
+    case vaWString: return detail::UTF16ToUTF8(ReadWideBody());
     default: --FBufPos; PropValueError();
   }
 }
@@ -499,13 +500,7 @@ std::string TReader::ReadString() {
 std::u16string TReader::ReadWideString() {
   if (NextValue() == vaWString) {
     ReadValue();
-    Byte n[4];
-    Read(n, 4);
-    std::string s;
-    ReadLength(s, Int64(LoadLE<Cardinal>(n)) * 2);
-    std::u16string w(s.size() / 2, u'\0');
-    for (size_t i = 0; i < w.size(); ++i) w[i] = LoadLE<char16_t>(reinterpret_cast<const Byte*>(s.data()) + 2 * i);
-    return w;
+    return ReadWideBody();
   }
   const bool utf8 = NextValue() == vaUTF8String;
   const std::string s = ReadString();
@@ -673,6 +668,11 @@ void TWriter::WriteTagged(TValueType Tag, T Value) {
   Write(b, sizeof b);
 }
 
+void TWriter::WriteLengthTag(TValueType Tag, std::size_t Length) {
+  if (Length > std::numeric_limits<Cardinal>::max()) throw EWriteError("Stream write error");
+  WriteTagged(Tag, Cardinal(Length));
+}
+
 void TWriter::WriteValue(TValueType Value) {
   const Byte b = Value;
   Write(&b, 1);
@@ -720,21 +720,13 @@ void TWriter::WriteString(std::string_view Value) {
     const Byte b[2] = {vaString, Byte(Value.size())};
     Write(b, 2);
   } else {
-    if (Value.size() > std::numeric_limits<Cardinal>::max()) throw EWriteError("Stream write error");
-    Byte b[5];
-    b[0] = vaLString;
-    StoreLE<Cardinal>(Cardinal(Value.size()), b + 1);
-    Write(b, 5);
+    WriteLengthTag(vaLString, Value.size());
   }
   Write(Value.data(), Int64(Value.size()));
 }
 
 void TWriter::WriteWideString(std::u16string_view Value) {
-  if (Value.size() > std::numeric_limits<Cardinal>::max()) throw EWriteError("Stream write error");
-  Byte b[5];
-  b[0] = vaWString;
-  StoreLE<Cardinal>(Cardinal(Value.size()), b + 1);
-  Write(b, 5);
+  WriteLengthTag(vaWString, Value.size());
   for (const char16_t c : Value) {
     Byte u[2];
     StoreLE<char16_t>(c, u);
@@ -743,11 +735,7 @@ void TWriter::WriteWideString(std::u16string_view Value) {
 }
 
 void TWriter::WriteUTF8String(std::string_view Value) {
-  if (Value.size() > std::numeric_limits<Cardinal>::max()) throw EWriteError("Stream write error");
-  Byte b[5];
-  b[0] = vaUTF8String;
-  StoreLE<Cardinal>(Cardinal(Value.size()), b + 1);
-  Write(b, 5);
+  WriteLengthTag(vaUTF8String, Value.size());
   Write(Value.data(), Int64(Value.size()));
 }
 
@@ -776,11 +764,7 @@ void TWriter::WriteSetNames(std::span<const std::string> Names) {
 }
 
 void TWriter::WriteBinary(std::span<const Byte> Data) {
-  if (Data.size() > std::numeric_limits<Cardinal>::max()) throw EWriteError("Stream write error");
-  Byte b[5];
-  b[0] = vaBinary;
-  StoreLE<Cardinal>(Cardinal(Data.size()), b + 1);
-  Write(b, 5);
+  WriteLengthTag(vaBinary, Data.size());
   Write(Data.data(), Int64(Data.size()));
 }
 

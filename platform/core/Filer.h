@@ -211,6 +211,11 @@ public:
   TSetNameEvent OnSetName;
 
 private:
+  /// Reads sizeof(T) bytes as a little-endian T.
+  template <class T>
+  T ReadLE();
+  /// The 32-bit count and the UTF-16 units of a wide string whose tag has been read.
+  std::u16string ReadWideBody();
   /// Starts a read of whole components: Root is the root, the lookup root and the owner, and
   /// nothing is left of an earlier read's loaded, created and fix-up lists.
   void BeginComponentRead(TComponent* Root);
@@ -331,6 +336,9 @@ private:
   /// A value tag followed by the little-endian bytes of a fixed-size value.
   template <class T>
   void WriteTagged(TValueType Tag, T Value);
+  /// Tag and a 32-bit length, for the values whose bytes follow; EWriteError "Stream write
+  /// error" when Length does not fit.
+  void WriteLengthTag(TValueType Tag, std::size_t Length);
   void WritePropName(const std::string& Name);
   void WriteProperty(TPersistent* Instance, const TPropInfo* PropInfo);
   bool CollectionsEqual(TCollection* A, TCollection* B);

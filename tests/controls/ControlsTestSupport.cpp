@@ -120,12 +120,6 @@ TCustomForm* DesignedFormTest::Open(const std::string& ClassName, const std::str
   return form;
 }
 
-void DesignedFormTest::Settle() {
-  Application->ProcessMessages();
-  Application->DoMouseIdle();
-  Application->ProcessMessages();
-}
-
 void DesignedFormTest::Tick(DWORD Ms) {
   for (DWORD t = 0; t < Ms; ++t) {
     Display->AdvanceClock(1);

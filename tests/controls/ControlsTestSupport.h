@@ -83,9 +83,6 @@ protected:
   /// Registers the stored form FileName (in tests/controls/forms) for ClassName, creates the
   /// form, shows it and settles.
   TCustomForm* Open(const std::string& ClassName, const std::string& FileName);
-  /// Dispatches what is due now through the application's loop, then runs the idle mouse
-  /// tracking once.
-  void Settle();
   /// Moves the virtual clock by Ms in steps of 1 ms, settling after each.
   void Tick(DWORD Ms);
   /// The centre of Control on the screen.

@@ -43,6 +43,16 @@ protected:
     };
     return Slider;
   }
+  /// A slider "Slider" at (10, 10) of a ClientW x ClientH form with Props of its own and
+  /// Images in its list.
+  TDIBSlider* LoadWith(Integer ClientW, Integer ClientH, const std::string& Props,
+                       const std::vector<TStoredImage>& Images) {
+    LoadForm(ControlsForm(ClientW, ClientH,
+                          "    object Slider: TDIBSlider\n      Left = 10\n      Top = 10\n" + Props +
+                              "      DIBImageList = Images\n    end\n",
+                          ImageListText("Images", Images)));
+    return Slider = Find<TDIBSlider>("Slider");
+  }
   // A point of the slider (its own coordinates) in the form's client area.
   Integer X(Integer x) const { return Slider->Left() + x; }
   Integer Y(Integer y) const { return Slider->Top() + y; }
@@ -138,17 +148,12 @@ TEST_F(SliderTest, TrackClickPagesTowardTheMouseWhereverTheRangeStarts) {
 
 // Upright, the value grows downward: the same drags and pages along Y.
 TEST_F(SliderTest, VerticalSliderDragsAndPagesAlongItsHeight) {
-  LoadForm(ControlsForm(60, 360,
-                        "    object Slider: TDIBSlider\n      Left = 10\n      Top = 10\n"
-                        "      Width = 20\n      Height = 329\n      IndexEnd1 = 0\n"
-                        "      IndexEnd2 = 1\n      IndexMain = 2\n      IndexPointer = 3\n"
-                        "      Max = 255\n      LargeChange = 50\n      SliderType = stVertical\n"
-                        "      DIBImageList = Images\n    end\n",
-                        ImageListText("Images", {{PatternPicture(31, 52, 1)},
-                                                 {PatternPicture(31, 27, 2)},
-                                                 {PatternPicture(31, 201, 3)},
-                                                 {PatternPicture(31, 15, 5)}})));
-  Slider = Find<TDIBSlider>("Slider");
+  LoadWith(60, 360,
+           "      Width = 20\n      Height = 329\n      IndexEnd1 = 0\n"
+           "      IndexEnd2 = 1\n      IndexMain = 2\n      IndexPointer = 3\n"
+           "      Max = 255\n      LargeChange = 50\n      SliderType = stVertical\n",
+           {{PatternPicture(31, 52, 1)}, {PatternPicture(31, 27, 2)}, {PatternPicture(31, 201, 3)},
+            {PatternPicture(31, 15, 5)}});
   EXPECT_EQ(Slider->Width(), 31);
   EXPECT_EQ(Slider->Geometry().TrackRect, Rect(0, 51, 30, 301));
   EXPECT_EQ(Slider->Geometry().PointerRect, Rect(0, 51, 30, 65));
@@ -259,17 +264,13 @@ TEST_F(SliderTest, StoredRangeWithMinAboveMaxIsPutInOrder) {
 }
 
 TEST_F(SliderTest, WithoutAPointerItIsAProgressBarThatIgnoresTheMouse) {
-  LoadForm(ControlsForm(360, 60,
-                        "    object Slider: TDIBSlider\n      Left = 10\n      Top = 10\n"
-                        "      Width = 320\n      Height = 25\n      IndexEnd1 = 0\n"
-                        "      IndexEnd2 = 1\n      IndexMain = 2\n      IndexOverlay = 3\n"
-                        "      Max = 255\n      Position = 255\n      OverlayBorderY = 7\n"
-                        "      OverlayOpacity = 255\n      DIBImageList = Images\n    end\n",
-                        ImageListText("Images", {{SolidPicture(78, 25, 0xFF102030)},
-                                                 {SolidPicture(27, 25, 0xFF203040)},
-                                                 {SolidPicture(10, 25, 0xFF405060)},
-                                                 {SolidPicture(10, 11, 0xFFC0D0E0)}})));
-  Slider = Find<TDIBSlider>("Slider");
+  LoadWith(360, 60,
+           "      Width = 320\n      Height = 25\n      IndexEnd1 = 0\n"
+           "      IndexEnd2 = 1\n      IndexMain = 2\n      IndexOverlay = 3\n"
+           "      Max = 255\n      Position = 255\n      OverlayBorderY = 7\n"
+           "      OverlayOpacity = 255\n",
+           {{SolidPicture(78, 25, 0xFF102030)}, {SolidPicture(27, 25, 0xFF203040)},
+            {SolidPicture(10, 25, 0xFF405060)}, {SolidPicture(10, 11, 0xFFC0D0E0)}});
   EXPECT_EQ(Slider->Geometry().TrackRect, Rect(77, 0, 292, 24));
   EXPECT_EQ(Slider->Geometry().OverlayRect, Rect(77, 7, 292, 17));
   EXPECT_EQ(Slider->TrackLength(), 215);

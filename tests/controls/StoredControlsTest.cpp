@@ -92,7 +92,7 @@ TEST_F(StoredControlsTest, PublishedEventsFollowEachControlsList) {
 }
 
 // Zero, negative and huge sizes, indexes past the list: painted, clicked and keyed without a
-// fault.
+// fault, without drawing outside the control, and with the value kept in its range.
 TEST_F(StoredControlsTest, DegenerateSizesAndIndexesAreNoFault) {
   const std::vector<TStoredImage> images{{PatternPicture(6, 8, 1)}, {PatternPicture(3, 3, 2)}};
   for (const char* size : {"Width = 0\n      Height = 0", "Width = -5\n      Height = -7",
@@ -108,11 +108,30 @@ TEST_F(StoredControlsTest, DegenerateSizesAndIndexesAreNoFault) {
           "    object C: TDIBImage\n" + common + "      IndexImage = 0\n      Stretch = True\n    end\n",
           "    object C: TDIBMagnifier\n" + common + "      IndexMain = 0\n      IndexMagnifyMask = 1\n"
           "    end\n"}) {
+      SCOPED_TRACE(object);
       LoadForm(ControlsForm(100, 60, object, ImageListText("Images", images)));
-      Click(6, 6);
-      Key(VK_RIGHT);
-      Key(VK_NEXT);
-      (void)Client();
+      auto* control = Find<TControl>("C");
+      auto* slider = dynamic_cast<TDIBSlider*>(control);
+      auto* knob = dynamic_cast<TDIBKnob*>(control);
+      EXPECT_NO_THROW(Click(6, 6));
+      const Integer clicked = slider != nullptr ? slider->Position() : 0;
+      EXPECT_NO_THROW(Key(VK_RIGHT));
+      EXPECT_NO_THROW(Key(VK_NEXT));
+      if (slider != nullptr) {
+        EXPECT_EQ(slider->Position(), clicked + 1 + 5) << "Right and Page Down each step up";
+      }
+      if (knob != nullptr) {
+        EXPECT_EQ(knob->Position(), 0) << "Right, then Page Down back to Min";
+      }
+      // Nothing lands outside the control: the rest of the black box stays black.
+      const TPicture shown = ClientColours(0, 0, 100, 60);
+      const Integer right = control->Width() > 0 ? 5 + control->Width() : 5;
+      const Integer bottom = control->Height() > 0 ? 5 + control->Height() : 5;
+      Integer outside = 0;
+      for (Integer y = 0; y < 60; ++y)
+        for (Integer x = 0; x < 100; ++x)
+          if ((x < 5 || y < 5 || x >= right || y >= bottom) && shown.At(x, y) != 0) ++outside;
+      EXPECT_EQ(outside, 0) << "pixels drawn outside a control of " << control->Width() << " x " << control->Height();
       delete Form;
       Form = nullptr;
     }

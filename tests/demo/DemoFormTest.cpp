@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo/Form1.h"
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/wm/WinUser.h"
+#include "platform/wm/WindowManager.h"
+#include "platform/wm/Zoom.h"
 #include "script/EventScript.h"
 
 namespace veneer::demo {
@@ -182,18 +185,29 @@ TEST_F(DemoForm, TabWalksTheWholeOrderAndAFocusedKnobShowsItsPointerOpaque) {
 }
 
 TEST_F(DemoForm, AButtonPlaysEnterAndOverWhileHoveredAndLeaveAfter) {
+  TDIBButton* button = Form->DIBButton1;
   RECT wr{};
   GetWindowRect(Form->Handle(), &wr);
   const TPoint c = Form->ClientToScreen(TPoint{112, 224});
   auto at = [&](const TImage& i) { return i.Pixel(c.X - wr.Left + 20, c.Y - wr.Top); };
+  // The state played and its frame: the enter animation (dcOpen, 3 frames of 50 ms), then the
+  // over animation (dcOver, 2 frames of 500 ms), and the enter frames backward on leaving.
+  auto shown = [&] { return std::pair{button->Animation(), button->CurrentState()->Frame}; };
   const Cardinal idle = at(Client());
+  EXPECT_EQ(shown(), std::pair(baEnabled, 0));
   Play("move 90 200\nmove 112 224\nwait 60\n");
+  EXPECT_EQ(shown(), std::pair(baMouseEnter, 1)) << "one frame step after entering";
   const Cardinal entering = at(Client());
   Play("wait 600\n");
+  EXPECT_EQ(shown(), std::pair(baMouseOver, 1));
   const Cardinal over = at(Client());
   EXPECT_NE(entering, idle);
   EXPECT_NE(over, idle);
-  Play("move 250 440\nwait 400\n");
+  EXPECT_NE(over, entering);
+  Play("move 250 440\nwait 60\n");
+  EXPECT_EQ(shown(), std::pair(baMouseLeave, 1)) << "the leave animation plays the enter frames backward";
+  Play("wait 340\n");
+  EXPECT_EQ(shown(), std::pair(baEnabled, 0));
   EXPECT_EQ(at(Client()), idle) << "the leave animation ends on the normal frame";
 }
 
@@ -220,6 +234,36 @@ TEST_F(DemoForm, AFadeLabelTurnsWhiteWhileHoveredAndFadesBackAfter) {
   EXPECT_NE(fading, normal);
   Play("wait 600\n");
   EXPECT_EQ(text(Client()), normal) << "back to the font colour after FrameCount steps";
+}
+
+// At 1.5x a drag of the moveable alien by 90 device pixels, one pixel at a time, moves it by 60
+// skin pixels; dragged back, it lands where it was.
+TEST_F(DemoForm, AZoomedDragMovesByTheDeviceDistanceOverTheZoomWithoutDrift) {
+  Form->SetZoom(1.5);
+  EXPECT_EQ(WindowZoom(Form->Handle()), 6);
+  Player->Settle();
+  const Integer left = Form->DIBImage1->Left(), top = Form->DIBImage1->Top();
+  const TPoint grab = Form->ClientToScreen(TPoint{left + 80, top + 200});
+  const POINT at = ScreenToDevice({grab.X, grab.Y});
+  Display->MoveMouse(at.X, at.Y);
+  Player->Settle();
+  Display->Press();
+  Player->Settle();
+  for (Integer i = 1; i <= 90; ++i) {
+    Display->MoveMouse(at.X - i, at.Y + i / 3);
+    Player->Settle();
+  }
+  EXPECT_EQ(Form->DIBImage1->Left(), left - 60);
+  EXPECT_EQ(Form->DIBImage1->Top(), top + 20);
+  for (Integer i = 89; i >= 0; --i) {
+    Display->MoveMouse(at.X - i, at.Y + i / 3);
+    Player->Settle();
+  }
+  Display->Release();
+  Player->Settle();
+  EXPECT_EQ(Form->DIBImage1->Left(), left);
+  EXPECT_EQ(Form->DIBImage1->Top(), top);
+  EXPECT_THROW(Form->SetZoom(1.1), EInvalidArgument);
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TFrameworkForm* FrameworkTest::LoadForm(const std::string& Text) {
   return Form;
 }
 
-void FrameworkTest::Settle() {
+void Settle() {
   Application->ProcessMessages();
   Application->DoMouseIdle();
   Application->ProcessMessages();

@@ -73,6 +73,10 @@ void FillDIB(TAbstractSuperDIB& DIB, Word W, Word H, Cardinal Pixel);
 /// The blend of the colour bytes of S over D with weight W, alpha from D.
 Cardinal Blend(Cardinal S, Cardinal D, Cardinal W);
 
+/// Dispatches what is due now through the application's loop, runs the idle-time mouse
+/// tracking once, and dispatches what that caused.
+void Settle();
+
 class FrameworkTest : public ::testing::Test {
 protected:
   void SetUp() override;
@@ -80,8 +84,6 @@ protected:
 
   /// Reads a text form for TFrameworkForm, shows it and settles.
   TFrameworkForm* LoadForm(const std::string& Text);
-  /// Dispatches everything, then the idle-time mouse tracking.
-  void Settle();
   template <class T>
   T* Find(const std::string& Name) {
     return dynamic_cast<T*>(Form->FindComponent(Name));

@@ -116,8 +116,13 @@ TEST_F(CompressCommands, BadInputGetsAClearMessageAndLeavesTheOutputAlone) {
   };
   const Case cases[] = {
       {{"compress", Path("text.txt")}, 2, "usage: veneer compress"},
-      {{"compress", "--method", "best", Path("text.txt"), Path("existing.out")}, 2, "unknown method 'best'"},
-      {{"compress", "--threshold", "40%", Path("text.txt"), Path("existing.out")}, 2, "whole percentage"},
+      {{"compress", "--method", "best", Path("text.txt"), Path("existing.out")}, 2, "--method: 'best' is not one of good|fast|auto"},
+      {{"compress", "--method", "auto", "--threshold", "40%", Path("text.txt"), Path("existing.out")}, 2,
+       "--threshold: '40%' is not a whole number"},
+      {{"compress", "--method", "auto", "--threshold", "500", Path("text.txt"), Path("existing.out")}, 2,
+       "--threshold: 500 is out of range (0..101)"},
+      {{"compress", "--method", "auto", "--threshold", "0x10", Path("text.txt"), Path("existing.out")}, 2,
+       "--threshold: '0x10' is not a whole number"},
       {{"compress", "--method"}, 2, "usage"},
       {{"compress", Path("missing.txt"), Path("existing.out")}, 1, "Cannot open file"},
       {{"decompress", Path("text.txt"), Path("existing.out")}, 1, "input stream contains no valid header"},

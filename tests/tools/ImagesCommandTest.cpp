@@ -206,7 +206,7 @@ TEST_F(ImagesCommand, BadInputFailsClearlyAndWritesNothing) {
        "no image list named Nope (it has Buttons, Empty)"},
       {{"images", (Dir / "text.txt").string()}, 1, "not a stored form"},
       {{"images", (Dir / "missing.bin").string()}, 1, "Cannot open file"},
-      {{"images", "import", Form.string(), "Buttons", out.string()}, 2, "at least one PNG"},
+      {{"images", "import", Form.string(), "Buttons", out.string()}, 2, "veneer images import: FILE.png is required"},
       {{"images"}, 2, "missing FORM"},
       {{"images", Dir.string()}, 1, "It is a folder"},
       {{"images", "extract", Dir.string(), (Dir / "x").string()}, 1, "It is a folder"},
@@ -236,15 +236,23 @@ TEST_F(ImagesCommand, BadInputFailsClearlyAndWritesNothing) {
          "        DIB.Height = 8000\n        DIB.Width = 9000\n      end>\n  end\nend\n";
   ASSERT_EQ(Veneer({"images", (Dir / "huge.txt").string()}), 0) << Err.str();
   EXPECT_NE(Out.str().find("  0  TDIBImagesItem  9000 x 8000"), std::string::npos) << Out.str();
-  EXPECT_EQ(Veneer({"images", "extract", (Dir / "huge.txt").string(), (Dir / "h").string()}), 1) << Err.str();
-  EXPECT_NE(Err.str().find("Big 0 (TDIBImagesItem): skipped, 9000 x 8000 pixels"), std::string::npos) << Err.str();
-  EXPECT_NE(Out.str().find("0 images written, 1 skipped"), std::string::npos) << Out.str();
-  EXPECT_FALSE(fs::exists(Dir / "h")) << "no folder for nothing written";
+  for (const char* keepGoing : {"", "--keep-going"}) {
+    std::vector<std::string> args{"images", "extract", (Dir / "huge.txt").string(), (Dir / "h").string()};
+    if (*keepGoing) args.insert(args.begin() + 2, keepGoing);
+    EXPECT_EQ(Veneer(args), 1) << Err.str();
+    EXPECT_NE(Err.str().find("Big 0 (TDIBImagesItem): 9000 x 8000 pixels"), std::string::npos) << Err.str();
+    EXPECT_FALSE(fs::exists(Dir / "h")) << "no folder for nothing written";
+  }
 
-  // An entry whose pixels cannot be decoded is named and skipped, not written as an empty PNG,
-  // and the command fails; the entries that could be read are still written.
+  // An entry whose pixels cannot be decoded is named, and the command fails having written
+  // nothing: the extraction is all or nothing.
   EXPECT_EQ(Veneer({"images", "extract", (Dir / "damaged.bin").string(), (Dir / "d").string()}), 1);
-  EXPECT_NE(Err.str().find("Buttons 0 (Up): skipped, its pixels cannot be read ("), std::string::npos) << Err.str();
+  EXPECT_NE(Err.str().find("Buttons 0 (Up): its pixels cannot be read ("), std::string::npos) << Err.str();
+  EXPECT_NE(Out.str().find("nothing written: 1 image cannot be extracted"), std::string::npos) << Out.str();
+  EXPECT_FALSE(fs::exists(Dir / "d"));
+  // --keep-going writes the entries that could be read (never an empty PNG for the other) and
+  // still fails.
+  EXPECT_EQ(Veneer({"images", "extract", "--keep-going", (Dir / "damaged.bin").string(), (Dir / "d").string()}), 1);
   EXPECT_NE(Out.str().find("1 image written, 1 skipped"), std::string::npos) << Out.str();
   EXPECT_FALSE(fs::exists(Dir / "d" / "Buttons_0_Up.png"));
   EXPECT_TRUE(fs::exists(Dir / "d" / "Buttons_1_Glow_1.png"));

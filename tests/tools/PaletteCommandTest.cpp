@@ -176,8 +176,8 @@ TEST_F(PaletteCommand, FailuresWriteNothing) {
   const std::vector<TCase> cases = {
       {{"palette", "build", Form.string(), "Nope", out.string()}, 1, "no palette named Nope (it has Plain, Own)"},
       {{"palette", "build", Form.string(), "Own", out.string(), "--colors", notPng.string()}, 1, "not a PNG image"},
-      {{"palette", "build", Form.string(), "Own", out.string(), "--colors"}, 2, "--colors needs an IMAGE.png"},
-      {{"palette", "build", Form.string(), "Own"}, 2, "build takes FORM, NAME and OUT"},
+      {{"palette", "build", Form.string(), "Own", out.string(), "--colors"}, 2, "veneer palette build: --colors: 1 required IMAGE.png missing"},
+      {{"palette", "build", Form.string(), "Own"}, 2, "veneer palette build: OUT is required"},
       {{"palette", (Dir / "missing.bin").string()}, 1, "missing.bin"},
   };
   for (const TCase& c : cases) {

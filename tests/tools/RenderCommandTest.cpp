@@ -85,6 +85,45 @@ TEST_F(RenderCommand, WritesTheWindowWithItsFrameOrOnlyTheClientArea) {
   EXPECT_EQ(window.Pixel(dx + 10, dy + 10), client.Pixel(10, 10));
 }
 
+// --scale S: the picture at device resolution, each pixel S x S at whole zooms (the client area
+// too), and a script's skin pixels reach the same place.
+TEST_F(RenderCommand, ScaleDrawsThePictureAtTheZoom) {
+  WriteFile("form.txt", kForm);
+  WriteFile("events.txt", "click 30 30\nkey Tab\n");
+  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("one.png"), "--events", Path("events.txt")}), 0) << FErr.str();
+  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("client.png"), "--client"}), 0) << FErr.str();
+  TImage one, client;
+  ASSERT_TRUE(LoadPng(Path("one.png"), one));
+  ASSERT_TRUE(LoadPng(Path("client.png"), client));
+  for (Integer k : {2, 3}) {
+    ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("big.png"), "--events", Path("events.txt"), "--scale",
+                      std::to_string(k)}),
+              0)
+        << FErr.str();
+    ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("bigclient.png"), "--client", "--scale", std::to_string(k)}), 0);
+    TImage big, bigClient;
+    ASSERT_TRUE(LoadPng(Path("big.png"), big));
+    ASSERT_TRUE(LoadPng(Path("bigclient.png"), bigClient));
+    ASSERT_EQ(big.Width, one.Width * k);
+    ASSERT_EQ(big.Height, one.Height * k);
+    ASSERT_EQ(bigClient.Width, 90 * k);
+    ASSERT_EQ(bigClient.Height, 60 * k);
+    Integer differ = 0;
+    for (Integer y = 0; y < big.Height; ++y)
+      for (Integer x = 0; x < big.Width; ++x) differ += big.Pixel(x, y) != one.Pixel(x / k, y / k);
+    for (Integer y = 0; y < bigClient.Height; ++y)
+      for (Integer x = 0; x < bigClient.Width; ++x) differ += bigClient.Pixel(x, y) != client.Pixel(x / k, y / k);
+    EXPECT_EQ(differ, 0) << k;
+  }
+  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("frac.png"), "--scale", "1.5"}), 0) << FErr.str();
+  TImage frac;
+  ASSERT_TRUE(LoadPng(Path("frac.png"), frac));
+  EXPECT_EQ(frac.Width, (one.Width * 3 + 1) / 2);
+  EXPECT_EQ(Veneer({"render", Path("form.txt"), Path("o.png"), "--scale", "1.3"}), 2);
+  EXPECT_NE(FErr.str().find("--scale: the zoom must be a number from 1 to 4 in steps of 0.25"), std::string::npos) << FErr.str();
+  EXPECT_FALSE(fs::exists(Path("o.png")));
+}
+
 TEST_F(RenderCommand, PlaysAScriptAndReadsEveryStoredFormat) {
   WriteFile("form.txt", kForm);
   WriteFile("events.txt", "# every kind of event\nmove 5 5\ndown 10 10\nup 10 10\nclick 20 20\n"
@@ -148,6 +187,8 @@ TEST_F(RenderCommand, BadUsageExitsTwo) {
        {std::vector<std::string>{"render"}, {"render", Path("form.txt")},
         {"render", Path("form.txt"), Path("o.png"), "--bpp", "16"},
         {"render", Path("form.txt"), Path("o.png"), "--events"},
+        {"render", Path("form.txt"), Path("o.png"), "--scale"},
+        {"render", Path("form.txt"), Path("o.png"), "--scale", "0.5"},
         {"render", Path("form.txt"), Path("o.png"), "--fast"}})
     EXPECT_EQ(Veneer(args), 2) << FErr.str();
 }

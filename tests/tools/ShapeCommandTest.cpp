@@ -178,9 +178,9 @@ TEST_F(ShapeCommand, BadInputFailsClearlyAndWritesNothing) {
       {{"shape", "import", mask, "DIBFormShaper1", mask, out}, 1, "not a stored form"},
       {{"shape", "export", form, "DIBFormShaper1", out}, 1, "DIBFormShaper1 has no shape"},
       {{"shape", "export", (Dir / "damaged.txt").string(), "DIBFormShaper1", out}, 1, "is damaged"},
-      {{"shape", "import", form, "DIBFormShaper1", mask}, 2, "import takes FORM, SHAPER, MASK.png and OUT"},
-      {{"shape", "export", form}, 2, "export takes FORM, SHAPER and OUT.png"},
-      {{"shape", "draw"}, 2, "unknown shape command 'draw'"},
+      {{"shape", "import", form, "DIBFormShaper1", mask}, 2, "veneer shape import: OUT is required"},
+      {{"shape", "export", form}, 2, "veneer shape export: SHAPER is required"},
+      {{"shape", "draw"}, 2, "veneer shape: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());

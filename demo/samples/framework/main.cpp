@@ -16,6 +16,7 @@
 
 #include "framework/DIBContainer.h"
 #include "framework/FrameworkClasses.h"
+#include "cli/OutputFile.h"
 #include "demo/samples/SampleOptions.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
@@ -140,7 +141,7 @@ public:
   TSampleImage* Box = nullptr;
   TSampleImage* Glow = nullptr;
   std::string Screenshot;
-  bool Saved = false;
+  bool Taken = false;
 
   // The key's press, not its character: the container keeps the Escape character from the
   // form while a windowless control has the focus (it is a dialog key the control does not ask
@@ -148,14 +149,14 @@ public:
   void FormKeyDown(TObject*, Word& Key, TShiftState) {
     if (Key == VK_ESCAPE) Close();
   }
-  void FormClose(TObject*, TCloseAction&) { SaveScreenshot(); }
-  /// Saves the form once, while it is still on the screen.
-  void SaveScreenshot() {
-    if (Screenshot.empty() || Saved) return;
-    Saved = true;
-    if (!SavePng(CaptureWindow(TForm::Handle()), Screenshot))
-      std::fprintf(stderr, "cannot write %s\n", Screenshot.c_str());
+  void FormClose(TObject*, TCloseAction&) { TakePicture(); }
+  /// Takes the picture once, while the form is still on the screen; main saves it.
+  void TakePicture() {
+    if (Screenshot.empty() || Taken) return;
+    Taken = true;
+    Picture = CaptureWindow(TForm::Handle());
   }
+  TImage Picture;
 };
 
 VENEER_BEGIN_PROPERTIES(TSampleForm)
@@ -188,11 +189,13 @@ void PlayScript(TSampleForm* form) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  cli::TCommandLine line("veneer-framework-sample",
+                         "veneer-framework-sample [--headless] [--script] [--screenshot FILE] [--exit-after MS]",
+                         "a composing container with windowless image controls; Escape closes it");
   sample::TSampleOptions options;
-  if (!sample::ParseSampleOptions(argc, argv, "veneer-framework-sample", options)) return 2;
-  try {
-    if (options.Headless) UseHeadlessDisplay();
-    else InitDisplay();
+  sample::AddSampleOptions(line, options);
+  return line.RunMain(argc, argv, [&] {
+    cli::OpenProgramDisplay(line.Name(), options.Headless, std::cerr);
     RegisterFrameworkClasses();
     RegisterClasses({TSampleForm::StaticClass(), TSampleImage::StaticClass()});
     RegisterFormResource("TSampleForm", kStoredForm);
@@ -206,15 +209,15 @@ int main(int argc, char** argv) {
     if (options.Script || options.Headless) PlayScript(form);
     const HWND timer = sample::CloseAfter(form, options.ExitAfter);
     Application->Run();
-    form->SaveScreenshot();
+    form->TakePicture();
     TControl* active = form->Container->ActiveControl();
     std::printf("handle=%d,%d box=%d,%d focus=%s\n", form->Handle->Left(), form->Handle->Top(),
                 form->Box->Left(), form->Box->Top(), active != nullptr ? active->Name().c_str() : "-");
+    std::fflush(stdout);
+    const TImage picture = std::move(form->Picture);
     if (timer) DeallocateHWnd(timer);
     DoneApplication();
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "veneer-framework-sample: %s\n", e.Message().c_str());
-    return 1;
-  }
-  return 0;
+    if (!options.Screenshot.empty()) cli::SavePicture(picture, options.Screenshot);
+    return 0;
+  });
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "demo/samples/panel/SampleControls.h"
+#include "cli/OutputFile.h"
 #include "demo/samples/SampleOptions.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
@@ -131,15 +132,15 @@ public:
     }
     Key = 0;
   }
-  void FormClose(TObject*, TCloseAction&) { SaveScreenshot(); }
-  /// Saves the form once, while it is still on the screen.
-  void SaveScreenshot() {
-    if (Screenshot.empty() || Saved) return;
-    Saved = true;
-    if (!SavePng(CaptureWindow(Handle()), Screenshot))
-      std::fprintf(stderr, "cannot write %s\n", Screenshot.c_str());
+  void FormClose(TObject*, TCloseAction&) { TakePicture(); }
+  /// Takes the picture once, while the form is still on the screen; main saves it.
+  void TakePicture() {
+    if (Screenshot.empty() || Taken) return;
+    Taken = true;
+    Picture = CaptureWindow(Handle());
   }
-  bool Saved = false;
+  TImage Picture;
+  bool Taken = false;
   void ShowStatus() { Status->SetCaption(Format("Clicks: %d  %s", Clicks, Typed.c_str())); }
 
   /// Alt+letter clicks the swatch whose caption has that accelerator.
@@ -192,16 +193,13 @@ void PlayScript(TPanelForm* form) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  cli::TCommandLine line("veneer-panel-sample",
+                         "veneer-panel-sample [--headless] [--script] [--screenshot FILE] [--exit-after MS]",
+                         "a form read from its stored text form: a panel and windowless colour swatches");
   sample::TSampleOptions options;
-  if (!sample::ParseSampleOptions(argc, argv, "veneer-panel-sample", options)) return 2;
-  try {
-    try {
-      if (options.Headless) UseHeadlessDisplay();
-      else InitDisplay();
-    } catch (const EInvalidArgument& e) {  // VENEER_DISPLAY or VENEER_BPP: a usage error
-      std::fprintf(stderr, "veneer-panel-sample: %s\n", e.Message().c_str());
-      return 2;
-    }
+  sample::AddSampleOptions(line, options);
+  return line.RunMain(argc, argv, [&] {
+    cli::OpenProgramDisplay(line.Name(), options.Headless, std::cerr);
     RegisterSampleControls();
     RegisterClass(TPanelForm::StaticClass());
     RegisterFormResource("TPanelForm", kStoredForm);
@@ -216,14 +214,14 @@ int main(int argc, char** argv) {
     // Headless, the loop ends once the scripted input is used up; a timer closes it sooner.
     const HWND timer = sample::CloseAfter(form, options.ExitAfter);
     Application->Run();
-    form->SaveScreenshot();
+    form->TakePicture();
     std::printf("clicks=%d color=%06X text=%s\n", form->Clicks, unsigned(ColorToRGB(form->Panel1->Color())),
                 form->Typed.c_str());
+    std::fflush(stdout);
+    const TImage picture = std::move(form->Picture);
     if (timer) DeallocateHWnd(timer);
     DoneApplication();
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "veneer-panel-sample: %s\n", e.Message().c_str());
-    return 1;
-  }
-  return 0;
+    if (!options.Screenshot.empty()) cli::SavePicture(picture, options.Screenshot);
+    return 0;
+  });
 }

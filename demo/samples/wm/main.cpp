@@ -15,6 +15,8 @@
 #include <cstring>
 #include <string>
 
+#include "cli/OutputFile.h"
+#include "demo/samples/SampleOptions.h"
 #include "platform/core/Exceptions.h"
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
@@ -36,6 +38,7 @@ struct TState {
   Integer Clicks = 0;
   std::string Text;
   std::string Screenshot;
+  TImage Picture;
 } gApp;
 
 void Fill(HDC dc, RECT r, COLORREF color) {
@@ -92,12 +95,12 @@ LRESULT PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void SaveScreenshot() {
+// The picture is taken while the window is still there; main saves it.
+void TakePicture() {
   if (gApp.Screenshot.empty()) return;
   // Paints still pending (WM_CLOSE is posted and so comes before them) are done first.
   RedrawWindow(gApp.Frame, nullptr, HRGN{}, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  if (!SavePng(CaptureWindow(gApp.Frame), gApp.Screenshot))
-    std::fprintf(stderr, "cannot write %s\n", gApp.Screenshot.c_str());
+  gApp.Picture = CaptureWindow(gApp.Frame);
 }
 
 LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -109,7 +112,7 @@ LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == kExitTimer) PostMessage(hwnd, WM_CLOSE, 0, 0);
       return 0;
     case WM_CLOSE:
-      SaveScreenshot();
+      TakePicture();
       DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
@@ -126,34 +129,11 @@ void Register(const char* name, WNDPROC proc, Integer background) {
   RegisterClass(&wc);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  bool headless = false, shape = false, script = false;
-  UINT exitAfter = 0;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--headless") headless = true;
-    else if (a == "--shape") shape = true;
-    else if (a == "--script") script = true;
-    else if (a == "--screenshot" && i + 1 < argc) gApp.Screenshot = argv[++i];
-    else if (a == "--exit-after" && i + 1 < argc) exitAfter = UINT(std::strtoul(argv[++i], nullptr, 10));
-    else {
-      std::fprintf(stderr, "usage: %s [--headless [--script]] [--screenshot FILE] [--shape] [--exit-after MS]\n",
-                   argv[0]);
-      return 2;
-    }
-  }
-  try {
-    if (headless) UseDisplay("headless");
-    else InitDisplay();
-  } catch (const EInvalidArgument& e) {  // VENEER_DISPLAY or VENEER_BPP: a usage error
-    std::fprintf(stderr, "%s: %s\n", argv[0], e.Message().c_str());
-    return 2;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
-    return 1;
-  }
+int Run(const sample::TSampleOptions& options, bool shape) {
+  // Headless (asked for, or for want of a display), the window is drawn and closed at once.
+  const bool headless = cli::OpenProgramDisplay("veneer-wm-sample", options.Headless, std::cerr).Headless;
+  const bool script = options.Script;
+  gApp.Screenshot = options.Screenshot;
 
   Register("SampleFrame", FrameProc, COLOR_BTNFACE);
   Register("SamplePanel", PanelProc, COLOR_WINDOW);
@@ -165,8 +145,7 @@ int main(int argc, char** argv) {
   gApp.Panel = CreateWindowEx(WS_EX_CLIENTEDGE, "SamplePanel", "", WS_CHILD | WS_VISIBLE, 10, 10,
                               kClientWidth - 20, kClientHeight - 20, gApp.Frame, 0, 0, nullptr);
   if (!gApp.Frame || !gApp.Panel) {
-    std::fprintf(stderr, "cannot create the windows (error %u)\n", unsigned(GetLastError()));
-    return 1;
+    throw EInvalidOperation("cannot create the windows (error " + std::to_string(GetLastError()) + ")");
   }
   if (shape) {
     // Everything but a 20-pixel strip at the bottom of the window.
@@ -174,7 +153,7 @@ int main(int argc, char** argv) {
   }
   ShowWindow(gApp.Frame, SW_SHOW);
   UpdateWindow(gApp.Frame);
-  if (exitAfter) SetTimer(gApp.Frame, kExitTimer, exitAfter, nullptr);
+  if (options.ExitAfter >= 0) SetTimer(gApp.Frame, kExitTimer, UINT(options.ExitAfter), nullptr);
 
   if (headless && script) {
     THeadlessDisplay* d = HeadlessDisplay();
@@ -205,5 +184,19 @@ int main(int argc, char** argv) {
   }
   std::printf("clicks=%d text=%s\n", int(gApp.Clicks), gApp.Text.c_str());
   std::fflush(stdout);
+  if (!gApp.Screenshot.empty()) cli::SavePicture(gApp.Picture, gApp.Screenshot);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cli::TCommandLine line("veneer-wm-sample",
+                         "veneer-wm-sample [--headless [--script]] [--screenshot FILE] [--shape] [--exit-after MS]",
+                         "a window and a child window painted through the window manager and the device layer");
+  sample::TSampleOptions options;
+  sample::AddSampleOptions(line, options);
+  bool shape = false;
+  line.App().add_flag("--shape", shape, "give the window a region (all but a strip at the bottom)");
+  return line.RunMain(argc, argv, [&] { return Run(options, shape); });
 }

@@ -1,6 +1,9 @@
 // Real form files, written by the toolkit's IDEs, converted between the binary and the text form
 // and back. The files are third-party test data outside the repository: the folder is
-// VENEER_FORMS_DIR, or shared/testdata/forms beside the source tree.
+// VENEER_FORMS_DIR, or shared/testdata/forms beside the source tree or beside one of its parent
+// folders (a worktree sits a level or two below). Where the build requires the corpus
+// (VENEER_CORPUS_REQUIRED, set by the ci preset) a missing one fails the tests; elsewhere it
+// skips them.
 
 #include <gtest/gtest.h>
 
@@ -22,9 +25,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef VENEER_CORPUS_REQUIRED
+#define VENEER_CORPUS_MISSING() GTEST_FAIL() << "this build requires the form corpus: "
+#else
+#define VENEER_CORPUS_MISSING() GTEST_SKIP()
+#endif
+
 fs::path FormsDir() {
   if (const char* env = std::getenv("VENEER_FORMS_DIR"); env && *env) return env;
-  return fs::path(VENEER_SOURCE_DIR) / ".." / "shared" / "testdata" / "forms";
+  const fs::path beside = fs::path("shared") / "testdata" / "forms";
+  fs::path dir = fs::path(VENEER_SOURCE_DIR).lexically_normal();
+  for (int up = 0; up < 3 && dir.has_parent_path() && dir != dir.parent_path(); ++up) {
+    dir = dir.parent_path();
+    if (fs::is_directory(dir / beside)) return dir / beside;
+  }
+  return fs::path(VENEER_SOURCE_DIR) / ".." / beside;
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -236,7 +251,7 @@ std::string Normalised(const std::string& payload, bool& narrowed) {
 
 TEST(FormCorpus, BinaryFilesRoundTripThroughText) {
   const auto files = Files("binary");
-  if (files.empty()) GTEST_SKIP() << "form corpus not found in " << FormsDir() << " (set VENEER_FORMS_DIR)";
+  if (files.empty()) VENEER_CORPUS_MISSING() << "form corpus not found in " << FormsDir() << " (set VENEER_FORMS_DIR)";
   const auto manifest = ReadManifest();
   for (const fs::path& path : files) {
     SCOPED_TRACE(path.filename().string());
@@ -304,7 +319,7 @@ void CheckBinaryFile(const fs::path& path, const std::map<std::string, ManifestR
 
 TEST(FormCorpus, TextFilesRoundTripThroughBinary) {
   const auto files = Files("text");
-  if (files.empty()) GTEST_SKIP() << "form corpus not found in " << FormsDir() << " (set VENEER_FORMS_DIR)";
+  if (files.empty()) VENEER_CORPUS_MISSING() << "form corpus not found in " << FormsDir() << " (set VENEER_FORMS_DIR)";
   for (const fs::path& path : files) {
     SCOPED_TRACE(path.filename().string());
     try {

@@ -212,7 +212,7 @@ TEST(PanelSample, NoUsableDisplayAndBadSettingsGetClearOutcomes) {
     const char* Out;
     const char* Err;
   } cases[] = {
-      {{"DISPLAY=:64999", "VENEER_DISPLAY="}, 0, "clicks=0 color=FFFFFF text=\n", "using the headless display"},
+      {{"DISPLAY=:64999", "VENEER_DISPLAY="}, 0, "clicks=0 color=FFFFFF text=\n", "running on the headless display"},
       {{"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "VENEER_DISPLAY=sdl2"}, 1, "",
        "needs an X11 or Wayland display"},
       {{"DISPLAY=:64999", "VENEER_DISPLAY=sdl2"}, 1, "", "The sdl2 display cannot start (DISPLAY=:64999"},

@@ -1,0 +1,133 @@
+#include "cli/OutputFile.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Stream.h"
+
+namespace veneer::cli {
+
+namespace {
+
+// The temporary file being written, for the signal handler to remove. A fixed buffer: the
+// handler may use nothing that allocates.
+char gPendingTemporary[4096];
+volatile std::sig_atomic_t gHavePendingTemporary = 0;
+
+extern "C" void RemoveTemporaryAndDie(int signal) {
+  if (gHavePendingTemporary) ::unlink(gPendingTemporary);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// While alive, an interruption (Ctrl+C, kill, a closed terminal) removes the temporary file
+// before the process ends the way the signal ends it.
+class TTemporaryGuard {
+public:
+  explicit TTemporaryGuard(const std::string& path) {
+    if (path.size() >= sizeof gPendingTemporary) return;
+    std::memcpy(gPendingTemporary, path.c_str(), path.size() + 1);
+    gHavePendingTemporary = 1;
+    for (int i = 0; i < 3; ++i) FOld[i] = std::signal(kSignals[i], RemoveTemporaryAndDie);
+    FArmed = true;
+  }
+  ~TTemporaryGuard() {
+    if (!FArmed) return;
+    for (int i = 0; i < 3; ++i) std::signal(kSignals[i], FOld[i]);
+    gHavePendingTemporary = 0;
+  }
+  TTemporaryGuard(const TTemporaryGuard&) = delete;
+  TTemporaryGuard& operator=(const TTemporaryGuard&) = delete;
+
+private:
+  static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+  void (*FOld[3])(int) = {};
+  bool FArmed = false;
+};
+
+std::string Why(const std::string& Path, int Error) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(Path).has_parent_path() ? fs::path(Path).parent_path() : fs::path(".");
+  std::error_code ec;
+  if (Error == ENOENT && !fs::exists(dir, ec)) return "The folder \"" + dir.string() + "\" does not exist";
+  return std::strerror(Error);
+}
+
+}  // namespace
+
+void WriteFileNamed(const std::string& Path, const std::function<bool(const std::string&)>& Write) {
+  namespace fs = std::filesystem;
+  const fs::path target(Path);
+  std::error_code ec;
+  if (fs::is_directory(target, ec))
+    throw EFCreateError("Cannot create file \"" + Path + "\". It is a folder (name the file to write)");
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  // The interrupting signals wait while the temporary file is made and the guard armed, so
+  // one that comes in between still finds the guard that removes the file.
+  sigset_t interrupting, previous;
+  sigemptyset(&interrupting);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupting, signal);
+  ::pthread_sigmask(SIG_BLOCK, &interrupting, &previous);
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) {
+    const int error = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    throw EFCreateError("Cannot create file \"" + Path + "\". " + Why(Path, error));
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  ::close(fd);
+  TTemporaryGuard guard(pattern);
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  try {
+    errno = 0;
+    if (!Write(pattern)) {
+      const int error = errno;
+      throw EWriteError("Cannot write file \"" + Path + "\"" +
+                        (error ? std::string(". ") + std::strerror(error) : std::string()));
+    }
+    fs::rename(pattern, target);
+  } catch (const fs::filesystem_error& e) {
+    std::error_code ignored;
+    fs::remove(pattern, ignored);
+    throw EWriteError("Cannot write file \"" + Path + "\". " + e.code().message());
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove(pattern, ignored);
+    throw;
+  }
+}
+
+void WriteFileAtomically(const std::string& Path, const std::function<void(TStream&)>& Write) {
+  WriteFileNamed(Path, [&](const std::string& Temporary) {
+    TFileStream out(Temporary, fmOpenWrite);
+    Write(out);
+    return true;
+  });
+}
+
+void SavePicture(const TImage& Image, const std::string& Path) {
+  if (Image.Width <= 0 || Image.Height <= 0)
+    throw EWriteError("Cannot write file \"" + Path + "\". The picture is empty");
+  WriteFileNamed(Path, [&](const std::string& Temporary) { return SavePng(Image, Temporary); });
+}
+
+void MakeFolder(const std::string& Path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(Path, ec)) return;
+  fs::create_directories(Path, ec);
+  if (!fs::is_directory(Path))
+    throw EFCreateError("Cannot create folder \"" + Path + "\". " +
+                        (ec ? ec.message() : std::string("A file of that name is in the way")));
+}
+
+}  // namespace veneer::cli
