@@ -12,6 +12,7 @@
 
 #include "framework/DIBPalette.h"
 #include "framework/FrameworkClasses.h"
+#include "fuzz/OutputRecord.h"
 #include "platform/core/Filer.h"
 #include "platform/core/Stream.h"
 #include "platform/display/Headless.h"
@@ -65,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       TWriter w(written);
       w.WriteRootComponent(form);
     }
+    if (fuzz::RecordingOutputs()) fuzz::RecordOutput({data, size}, fuzz::Hash(written.Bytes()));
     written.SetPosition(0);
     TFuzzPaletteForm again(nullptr);
     TReader r(written);
