@@ -307,8 +307,22 @@ void TCustomDIBContainer::CompleteMouseTracking() {
   }
 }
 
+bool TCustomDIBContainer::WheelToControl(TMessage& Message) {
+  // The wheel goes to the control under the pointer, focused or not; the position is the
+  // screen's.
+  const TWMMouseWheel wheel(Message);
+  const TPoint client = ScreenToClient(TPoint{wheel.XPos(), wheel.YPos()});
+  auto* control = dynamic_cast<TAbstractDIBControl*>(ControlAtPos(client, false));
+  if (control == nullptr || IsDesigning(this)) return false;
+  return control->Perform(WM_MOUSEWHEEL, Message.WParam, Message.LParam) != 0;
+}
+
 void TCustomDIBContainer::WndProc(TMessage& Message) {
   if (Message.Msg == WM_LBUTTONUP) CompleteMouseTracking();
+  if (Message.Msg == WM_MOUSEWHEEL && WheelToControl(Message)) {
+    Message.Result = 1;
+    return;
+  }
   inherited::WndProc(Message);
 }
 
