@@ -67,14 +67,10 @@ class Tlzrw1::TOperation {
 public:
   TOperation(Tlzrw1& owner, TMode mode) : FOwner(owner) {
     if (owner.FMode != TMode::Idle) throw ELzrw1Exception(kBusy);
+    // The buffers first: when they cannot be had, the component stays idle.
+    FIn = NewBuffer(kNoBuffers);
+    FOut = NewBuffer(kNoBuffers);
     owner.FMode = mode;
-    try {
-      FIn = NewBuffer(kNoBuffers);
-      FOut = NewBuffer(kNoBuffers);
-    } catch (...) {
-      owner.FMode = TMode::Idle;
-      throw;
-    }
     owner.FInBuffer = FIn.get();
     owner.FOutBuffer = FOut.get();
     owner.FInCount = owner.FInPosition = owner.FOutPosition = 0;
