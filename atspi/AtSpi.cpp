@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/Accessible.h"
+#include "platform/gdi/FontCodePages.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "platform/wm/WinUser.h"
@@ -133,7 +134,8 @@ std::vector<std::string> Interfaces(TControl* Control, const TAccessibleInfo& In
 /// Appends property Name of Interface as a variant; false when the node has no such property.
 bool AppendProperty(sd_bus_message* m, TControl* Control, const TAccessibleInfo& Info, const std::string& Iface,
                     const std::string& Name) {
-  auto str = [&](const std::string& v) { sd_bus_message_append(m, "v", "s", v.c_str()); };
+  // The toolkit's strings are code page 1252; the bus carries UTF-8.
+  auto str = [&](const std::string& v) { sd_bus_message_append(m, "v", "s", gdi::ToolkitToUTF8(v).c_str()); };
   auto dbl = [&](double v) { sd_bus_message_append(m, "v", "d", v); };
   if (Iface == "org.a11y.atspi.Accessible") {
     if (Name == "Name") {
@@ -318,7 +320,7 @@ int HandleAction(sd_bus_message* m, TControl& Control, const TAccessibleInfo& In
     sd_bus_message_open_container(reply, 'a', "(sss)");
     for (TAccessibleAction a : Info.Actions)
       sd_bus_message_append(reply, "(sss)", AccessibleActionName(a), AccessibleActionName(a),
-                            a == TAccessibleAction::Press ? Info.KeyBinding.c_str() : "");
+                            a == TAccessibleAction::Press ? gdi::ToolkitToUTF8(Info.KeyBinding).c_str() : "");
     sd_bus_message_close_container(reply);
     return Send(reply);
   }
@@ -330,7 +332,8 @@ int HandleAction(sd_bus_message* m, TControl& Control, const TAccessibleInfo& In
   if (Member == "GetName" || Member == "GetLocalizedName" || Member == "GetDescription")
     return sd_bus_reply_method_return(m, "s", valid ? AccessibleActionName(action) : "");
   if (Member == "GetKeyBinding")
-    return sd_bus_reply_method_return(m, "s", valid && action == TAccessibleAction::Press ? Info.KeyBinding.c_str() : "");
+    return sd_bus_reply_method_return(
+        m, "s", valid && action == TAccessibleAction::Press ? gdi::ToolkitToUTF8(Info.KeyBinding).c_str() : "");
   return Unknown(m);
 }
 
@@ -341,7 +344,8 @@ int HandleText(sd_bus_message* m, const TAccessibleInfo& Info, const std::string
     const Integer n = Integer(Info.Text.size());
     if (end < 0 || end > n) end = n;
     if (start < 0) start = 0;
-    return sd_bus_reply_method_return(m, "s", start < end ? Info.Text.substr(size_t(start), size_t(end - start)).c_str() : "");
+    const std::string text = start < end ? Info.Text.substr(size_t(start), size_t(end - start)) : "";
+    return sd_bus_reply_method_return(m, "s", gdi::ToolkitToUTF8(text).c_str());
   }
   return Unknown(m);
 }

@@ -134,8 +134,9 @@ def main():
     nodes["diLogo"].queryComponent().grabFocus()
     wait_for("diLogo did not take the focus again", lambda: has(nodes["diLogo"], pyatspi.STATE_FOCUSED))
     caption = frame.name
-    xdotool("type", "ab")
-    wait_for("the frame's name did not become %sab" % caption, lambda: frame.name == caption + "ab")
+    # A character beyond ASCII reaches the bus as itself.
+    xdotool("type", "ab\u00e9")
+    wait_for("the frame's name did not become %sab\u00e9" % caption, lambda: frame.name == caption + "ab\u00e9")
     wait_for("no name-change event from the frame", saw("object:property-change:accessible-name", "Form1"))
     print("caption after typing:", frame.name)
     print("accessibility: all checks passed")
