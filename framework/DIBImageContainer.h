@@ -24,7 +24,7 @@ public:
   ~TCustomDIBImageContainer() override;
 
   /// The image list the background image comes from; setting links the container to it (null
-  /// unlinks) and repaints.
+  /// unlinks).
   ///@{
   [[nodiscard]] TDIBImageList* DIBImageList() const;
   void SetDIBImageList(TDIBImageList* Value);
