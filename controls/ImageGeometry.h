@@ -6,12 +6,18 @@
 
 namespace veneer {
 
+/// Where and how large the image control draws its picture.
 struct TImagePlacement {
+  /// The horizontal and vertical scales, percent.
+  ///@{
   double ScaleX = 100, ScaleY = 100;
+  ///@}
   /// The rotated, scaled picture's bounding box (width X, height Y).
   TPoint Box;
   /// The box's top-left corner in the control.
+  ///@{
   Integer X = 0, Y = 0;
+  ///@}
 };
 
 /// The picture of an ImageWidth x ImageHeight image in a Width x Height control: scaled by

@@ -22,9 +22,11 @@ inline constexpr Int64 kMaxStretchedPixels = Int64(4096) * 4096;
 /// pixels a side) or than kMaxStretchedPixels draws nothing.
 class TStretchedCopy {
 public:
+  /// Draws the copy as the class comment says, stretching it again first when needed.
   void Draw(TAbstractSuperDIB& Target, TMemoryDIB& Image, Integer X, Integer Y, Integer Width,
             Integer Height, std::optional<Byte> Opacity, Integer VisibleWidth,
             Integer VisibleHeight);
+  /// Makes the next Draw stretch again.
   void Forget() { FSourceBits = nullptr; }
 
 private:
