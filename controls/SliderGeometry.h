@@ -102,8 +102,11 @@ struct TSliderGeometry {
 
 // The value range of the slider and the knob: Max stays above Min across the whole Integer
 // range (at its ends the new bound gives way by one), and a step lies in 1..32767.
+/// A new Min: any value but the largest Integer, which gives way by one.
 [[nodiscard]] constexpr Integer RangeMin(Integer Value) { return Value == INT32_MAX ? Value - 1 : Value; }
+/// A new Max: any value but the smallest Integer, which gives way by one.
 [[nodiscard]] constexpr Integer RangeMax(Integer Value) { return Value == INT32_MIN ? Value + 1 : Value; }
+/// A step brought into 1..32767.
 [[nodiscard]] constexpr Word RangeStep(Word Value) { return Value < 1 ? 1 : Value > 32767 ? 32767 : Value; }
 
 }  // namespace veneer

@@ -36,9 +36,11 @@ private:
 };
 
 /// The inclusive rectangle's width and height (Right - Left + 1), in 64 bits.
+///@{
 [[nodiscard]] constexpr Int64 InclusiveWidth(const TRect& R) { return Int64(R.Right) - R.Left + 1; }
 [[nodiscard]] constexpr Int64 InclusiveHeight(const TRect& R) {
   return Int64(R.Bottom) - R.Top + 1;
 }
+///@}
 
 }  // namespace veneer

@@ -29,6 +29,7 @@ class TCustomDIBContainer;
 /// The special keys a control wants routed to it (its answer to WM_GETDLGCODE).
 enum TDIBWantedKey { wkTab, wkArrows, wkAll };
 VENEER_ENUM(TDIBWantedKey, wkTab, wkArrows, wkAll)
+/// A set of wanted keys.
 using TDIBWantedKeys = TSet<TDIBWantedKey>;
 
 /// The base of every windowless image control. Its parent is always a TCustomDIBContainer (or

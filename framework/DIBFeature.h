@@ -18,6 +18,7 @@
 
 namespace veneer {
 
+/// Raised by the feature registry and the feature lists, with a fixed English message.
 VENEER_EXCEPTION(EFeatureError, Exception);
 
 class TDIBFeatureItem;
