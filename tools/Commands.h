@@ -55,6 +55,9 @@ bool ErrorIsTerminal();
 // of Commands.cpp.
 
 // CompressCommands.cpp: the compressed stream container.
+/// What is wrong with the container Input holds (read from its start), "" when nothing is; with
+/// a Listing, what inspect shows of it. decompress names the same problems in the same words.
+std::string ContainerProblem(TStream& Input, std::ostream* Listing);
 int CompressCommand(Args args, std::ostream& out, std::ostream& err);
 int DecompressCommand(Args args, std::ostream& out, std::ostream& err);
 int InspectCommand(Args args, std::ostream& out, std::ostream& err);

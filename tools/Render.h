@@ -31,6 +31,16 @@ struct TRenderOptions {
 /// toolkit's errors) on bad input; the display and application are shut down in every case.
 TImage RenderForm(const TRenderOptions& Options);
 
+/// The size a window shape of the form shaper Shaper must be drawn at, in the stored form at
+/// FormPath: the form's client area when the shaper moves the shape past the frame
+/// (ClientAreaOnly on a bordered form), else the whole window it shapes, frame included. The
+/// form is loaded on a fresh headless display as RenderForm loads it.
+struct TShapeTarget {
+  Integer Width = 0, Height = 0;
+  std::string What;  // "the client area of Form1", "the window of Form1 (frame included)"
+};
+TShapeTarget ShapeTargetOf(const std::string& FormPath, const std::string& Shaper);
+
 /// Registers every streamable class of the library for stored forms.
 void RegisterLibraryClasses();
 

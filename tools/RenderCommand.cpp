@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "controls/ControlsClasses.h"
+#include "controls/FormShaper.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
@@ -195,6 +196,30 @@ TImage RenderForm(const TRenderOptions& Options) {
   }
   DoneApplication();
   return result;
+}
+
+TShapeTarget ShapeTargetOf(const std::string& FormPath, const std::string& Shaper) {
+  const std::string text = FormText(FormPath);
+  UseHeadlessDisplay();
+  RegisterLibraryClasses();
+  Application->Initialize();
+  struct TDone {
+    ~TDone() { DoneApplication(); }
+  } done;
+  std::unique_ptr<TCustomForm> form(LoadForm(FormPath, text));
+  auto* shaper = dynamic_cast<TDIBFormShaper*>(form->FindComponent(Shaper));
+  TWinControl* shaped = shaper ? shaper->ControlToShape() : nullptr;
+  if (shaped == nullptr) throw ERenderError(FormPath + ": " + Shaper + " shapes no window");
+  auto* shapedForm = dynamic_cast<TCustomForm*>(shaped);
+  TShapeTarget target;
+  const std::string name = shaped->Name().empty() ? std::string(shaped->ClassName()) : shaped->Name();
+  if (shapedForm && shaper->ClientAreaOnly() && shapedForm->BorderStyle() != bsNone) {
+    target = {shaped->ClientWidth(), shaped->ClientHeight(), "the client area of " + name};
+  } else {
+    if (shapedForm) shapedForm->HandleNeeded();  // a form's frame is known once it has its window
+    target = {shaped->Width(), shaped->Height(), "the window of " + name + (shapedForm ? " (frame included)" : "")};
+  }
+  return target;
 }
 
 void RegisterLibraryClasses() {

@@ -20,6 +20,7 @@
 #include "platform/gdi/Gdi.h"
 #include "tools/Commands.h"
 #include "tools/Png.h"
+#include "tools/Render.h"
 #include "tools/StoredForm.h"
 
 namespace veneer::tools {
@@ -91,6 +92,18 @@ int Import(const std::string& Path, const std::string& Name, const std::string& 
 
   TMemoryDIB mask;
   DecodePng(MaskPath, mask);
+  // The silhouette is taken pixel for pixel, so it must be drawn at the size of what it shapes.
+  TShapeTarget target;
+  try {
+    target = ShapeTargetOf(Path, Name);
+  } catch (const Exception& e) {
+    err << "veneer shape: the size of the shaped window is not known, so the mask is taken as it is (" << e.Message()
+        << ")\n";
+  }
+  if (target.Width > 0 && (mask.Width() != target.Width || mask.Height() != target.Height))
+    throw EInvalidArgument(MaskPath + " is " + std::to_string(mask.Width()) + " x " + std::to_string(mask.Height()) +
+                           ", but " + target.What + " is " + std::to_string(target.Width) + " x " +
+                           std::to_string(target.Height) + ": draw the mask at that size");
   const std::vector<TRect> rects = RectsOfMask(mask.Width(), mask.Height(), [&](Integer x, Integer y) {
     return mask.ScanLine(y)[x * 4 + 3] >= 128;
   });

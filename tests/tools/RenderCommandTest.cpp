@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -191,6 +192,48 @@ TEST_F(RenderCommand, BadUsageExitsTwo) {
         {"render", Path("form.txt"), Path("o.png"), "--scale", "0.5"},
         {"render", Path("form.txt"), Path("o.png"), "--fast"}})
     EXPECT_EQ(Veneer(args), 2) << FErr.str();
+}
+
+// FORM and OUT may be "-": the form comes from standard input, the picture goes to standard
+// output whole and the summary to standard error.
+TEST_F(RenderCommand, DashIsStandardInputAndOutput) {
+  WriteFile("form.txt", kForm);
+  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("file.png")}), 0) << FErr.str();
+  std::istringstream in(kForm);
+  FOut.str("");
+  FErr.str("");
+  ASSERT_EQ(tools::Run(std::vector<std::string>{"render", "-", "-"}, in, FOut, FErr), 0) << FErr.str();
+  std::ifstream file(Path("file.png"), std::ios::binary);
+  EXPECT_EQ(FOut.str(), std::string(std::istreambuf_iterator<char>(file), {})) << "the same PNG bytes";
+  EXPECT_EQ(FErr.str(), "wrote - (96 x 85)\n");
+  EXPECT_FALSE(fs::exists("-"));
+}
+
+// Errors say where and why: a form cut short names the offset where reading failed and what
+// was being read, for each command that reads forms; a picture that cannot be written says why.
+TEST_F(RenderCommand, ErrorsNameTheOffsetOfAFailedReadAndTheReasonOfAFailedWrite) {
+  WriteFile("form.txt", kForm);
+  ASSERT_EQ(Veneer({"form", "binary", Path("form.txt"), Path("form.bin")}), 0) << FErr.str();
+  std::ifstream f(Path("form.bin"), std::ios::binary);
+  const std::string binary{std::istreambuf_iterator<char>(f), {}};
+  const size_t cut = binary.find("Container") + 40;
+  ASSERT_LT(cut, binary.size());
+  WriteFile("cut.bin", binary.substr(0, cut));
+  const std::string expected = Path("cut.bin") + ": Stream read error at offset " + std::to_string(cut) +
+                               " (the end of the data: the form is cut short), in Container";
+  for (std::vector<std::string> args : {std::vector<std::string>{"form", "text", Path("cut.bin")},
+                                        {"images", Path("cut.bin")},
+                                        {"palette", Path("cut.bin")},
+                                        {"render", Path("cut.bin"), Path("out.png")}}) {
+    SCOPED_TRACE(args[0]);
+    EXPECT_EQ(Veneer(args), 1);
+    EXPECT_NE(FErr.str().find(expected), std::string::npos) << FErr.str();
+  }
+  EXPECT_EQ(Veneer({"render", Path("form.txt"), Path("nodir/x.png")}), 1);
+  EXPECT_NE(FErr.str().find("Cannot create file \"" + Path("nodir/x.png") + "\". The folder \"" + Path("nodir") +
+                            "\" does not exist"),
+            std::string::npos)
+      << FErr.str();
 }
 
 }  // namespace
