@@ -17,12 +17,14 @@ class TCollectionItem : public TPersistent {
   VENEER_CLASS(TCollectionItem, TPersistent)
 
 public:
+  /// An item that joins Collection (null: none).
   explicit TCollectionItem(TCollection* Collection);
   TCollectionItem(const TCollectionItem&) = delete;
   TCollectionItem& operator=(const TCollectionItem&) = delete;
   /// Leaves the collection (after the derived destructors have run).
   ~TCollectionItem() override;
 
+  /// The collection holding the item, null when none.
   [[nodiscard]] TCollection* Collection() const { return FCollection; }
   /// Moves the item to another collection (null: the caller takes it over).
   virtual void SetCollection(TCollection* Value);
@@ -41,6 +43,7 @@ public:
   /// The base gives the class name.
   [[nodiscard]] virtual std::string GetDisplayName() const;
 
+  /// The collection holding the item.
   TPersistent* GetOwner() override;
   /// "OwnerPath.Property[Index]", the class name without a collection.
   std::string GetNamePath() override;
@@ -56,6 +59,7 @@ private:
   Integer FID = 0;
 };
 
+/// What Notify is told about an item.
 enum TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
 VENEER_ENUM(TCollectionNotification, cnAdded, cnExtracting, cnDeleting)
 
@@ -66,13 +70,16 @@ class TCollection : public TPersistent {
   VENEER_CLASS(TCollection, TPersistent)
 
 public:
+  /// An empty collection of items of ItemClass.
   explicit TCollection(TClass ItemClass);
   TCollection(const TCollection&) = delete;
   TCollection& operator=(const TCollection&) = delete;
   /// Frees every item (no Update reports).
   ~TCollection() override;
 
+  /// The class of the items Add and Insert create.
   [[nodiscard]] TClass ItemClass() const { return FItemClass; }
+  /// The number of items.
   [[nodiscard]] Integer Count() const { return Integer(FItems.size()); }
   /// The item at Index; raises EListError "List index out of bounds (n)".
   [[nodiscard]] TCollectionItem* Items(Integer Index) const;
@@ -93,8 +100,11 @@ public:
   void Assign(TPersistent* Source) override;
 
   /// Update reports are held back while the count is above 0; EndUpdate reports Changed.
+  ///@{
   virtual void BeginUpdate();
   virtual void EndUpdate();
+  ///@}
+  /// The depth of BeginUpdate calls not yet ended.
   [[nodiscard]] Integer UpdateCount() const { return FUpdateCount; }
 
   /// "OwnerPath.Property" when the owner has a name path and a published property holding this
@@ -130,9 +140,13 @@ class TOwnedCollection : public TCollection {
   VENEER_CLASS(TOwnedCollection, TCollection)
 
 public:
+  /// An empty collection of items of ItemClass, owned by AOwner.
   TOwnedCollection(TPersistent* AOwner, TClass ItemClass);
+  /// The object owning the collection.
+  ///@{
   TPersistent* GetOwner() override { return FOwner; }
   [[nodiscard]] TPersistent* Owner() const { return FOwner; }
+  ///@}
 
 private:
   TPersistent* FOwner;
