@@ -80,6 +80,8 @@ VENEER_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove)
 
 /// Cursor identifiers (negative: the standard cursors); stored by their cr names.
 using TCursor = SmallInt;
+/// The cursors.
+///@{
 inline constexpr TCursor crDefault = 0;
 inline constexpr TCursor crNone = -1;
 inline constexpr TCursor crArrow = -2;
@@ -103,6 +105,7 @@ inline constexpr TCursor crHelp = -20;
 inline constexpr TCursor crHandPoint = -21;
 inline constexpr TCursor crSizeAll = -22;
 inline constexpr TCursor crSize = -22;
+///@}
 
 enum THelpType { htKeyword, htContext };
 VENEER_ENUM(THelpType, htKeyword, htContext)
