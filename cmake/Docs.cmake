@@ -8,7 +8,7 @@ endif()
 
 set(VENEER_DOCS_FOLDERS dib framework controls platform)
 # The folders whose public headers are fully documented; docs-check keeps them so.
-set(VENEER_DOCS_CHECKED dib framework controls platform/core platform/gdi platform/graphics platform/wm platform/display)
+set(VENEER_DOCS_CHECKED dib framework controls platform)
 
 get_property(all_public_headers GLOBAL PROPERTY VENEER_PUBLIC_HEADERS)
 function(veneer_docs_headers out)
