@@ -580,6 +580,8 @@ protected:
 /// \endcond
 
 private:
+  /// BringToFront and SendToBack: to the end (top) or start (bottom) of the parent's list.
+  void MoveInZOrder(bool ToFront);
   friend class TWinControl;
   friend class TSizeConstraints;
   void FontChanged(TObject* Sender);
@@ -1019,5 +1021,10 @@ void ControlDestroying(TControl* Control);
 HWND AllocateHWnd(TWndMethod Method);
 /// Destroys a window from AllocateHWnd.
 void DeallocateHWnd(HWND Wnd);
+
+/// The WM_GETDLGCODE flag a control answers to get a special key: DLGC_WANTTAB for Tab,
+/// DLGC_WANTARROWS for the arrows, DLGC_WANTALLKEYS for Return, Escape, Cancel and Execute;
+/// 0 for any other key.
+[[nodiscard]] LRESULT SpecialKeyDialogCode(Word Key);
 
 }  // namespace veneer
