@@ -157,6 +157,7 @@ private:
 /// error raised by EndUpdate is dropped, so the first error is the one reported.
 class TCollectionUpdate {
 public:
+  /// Begins an update of Collection.
   explicit TCollectionUpdate(TCollection& Collection)
       : FCollection(Collection), FExceptions(std::uncaught_exceptions()) {
     FCollection.BeginUpdate();

@@ -325,6 +325,7 @@ private:
 /// the scope (also by an exception) the handle is taken away again and the lock released.
 class TCanvasBinding {
 public:
+  /// Binds Canvas to DC, locking it first when Locked.
   TCanvasBinding(TCanvas& Canvas, HDC DC, bool Locked = false) : FCanvas(Canvas), FLocked(Locked) {
     if (FLocked) FCanvas.Lock();
     FCanvas.SetHandle(DC);
