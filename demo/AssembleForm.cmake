@@ -1,5 +1,7 @@
 # Assembles the demo's stored form with the veneer tool, run as a script at build time:
-#   cmake -DVENEER=tool -DART=dir -DSOURCE=demo/Form1.txt -DOUT=Form1.dfm -DWORK=dir -P AssembleForm.cmake
+#   cmake -DVENEER=tool -DART=dir -DSOURCE=demo/Form1.txt -DOUT=Form1.dfm -DWORK=dir [-DEMULATOR=a|b]
+#         -P AssembleForm.cmake
+# EMULATOR, its items separated by |, runs the tool of a cross build.
 # The image lists get their images in list order (masked ones drawn by their alpha), the shaper
 # gets the window's silhouette, the palette gets colours chosen for the artwork with its lookup
 # table, and the result is written as a component stream.
@@ -9,7 +11,8 @@ set(current "${SOURCE}")
 set(step 0)
 
 function(veneer)
-  execute_process(COMMAND "${VENEER}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REPLACE "|" ";" emulator "${EMULATOR}")
+  execute_process(COMMAND ${emulator} "${VENEER}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "veneer ${ARGV0} ${ARGV1} failed (${rc}): ${err}")
   endif()

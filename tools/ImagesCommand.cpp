@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/FileNames.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
@@ -211,9 +212,8 @@ int Extract(const std::string& Path, const std::string& Dir, bool KeepGoing, std
                           " pixels is larger than an image can be");
         continue;
       }
-      pictures.push_back({(fs::path(Dir) / (SafeFileName(list.Name) + "_" + std::to_string(i) + "_" +
-                                            SafeFileName(list.Items[i]->DisplayName()) + ".png"))
-                              .string(),
+      pictures.push_back({Utf8Of(PathOf(Dir) / PathOf(SafeFileName(list.Name) + "_" + std::to_string(i) + "_" +
+                                                      SafeFileName(list.Items[i]->DisplayName()) + ".png")),
                           EncodePng(d)});
     }
   }
@@ -266,7 +266,7 @@ int Import(Args Files, bool Masked, std::ostream& out, std::ostream& err) {
     auto item = std::make_unique<TDIBImagesItem>(nullptr);
     DecodePng(Files[i], *item->DIB());
     item->DIB()->SetMasked(Masked);
-    item->SetDisplayName(std::filesystem::path(Files[i]).stem().string());
+    item->SetDisplayName(Utf8Of(PathOf(Files[i]).stem()));
     added.push_back(std::move(item));
   }
 

@@ -58,7 +58,8 @@ void SaveList(const std::vector<art::TArtImage>& Images, const std::vector<std::
   for (size_t i = First; i < Last; ++i) {
     const fs::path file = Out / List / (Images[i].Name + ".png");
     SavePng(*Rendered[i], file);
-    index << (Images[i].Masked ? "masked " : "plain ") << file.string() << "\n";
+    // Forward slashes on every system: the build reads these lines as CMake strings.
+    index << (Images[i].Masked ? "masked " : "plain ") << file.generic_string() << "\n";
   }
 }
 

@@ -24,12 +24,17 @@ TEST(TextFont, ClassicFaceNamesMapToInstalledFamilies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.face);
     const TFaceMatch match = MatchFace(c.face, 400, false);
+#if VENEER_FONTS_GDI
+    // The system's font mapper picks the family: some outline face, whichever it is.
+    EXPECT_FALSE(match.Family.empty());
+#else
     EXPECT_EQ(match.Family, c.family);
+#endif
     EXPECT_FALSE(match.File.empty());
     EXPECT_FALSE(match.Bold);
   }
   const TFaceMatch bold = MatchFace("MS Sans Serif", 700, false);
-  EXPECT_EQ(bold.Family, "Liberation Sans");
+  EXPECT_EQ(bold.Family, MatchFace("MS Sans Serif", 400, false).Family);
   EXPECT_TRUE(bold.Bold);
   EXPECT_NE(bold.File, MatchFace("MS Sans Serif", 400, false).File);
   EXPECT_TRUE(MatchFace("Arial", 400, true).Italic);
