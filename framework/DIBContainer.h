@@ -147,6 +147,8 @@ protected:
   /// A key press goes to the active control when it wants it; else Tab navigation and the toolkit's
   /// handling.
   void CNKeyDown(TMessage& Message);
+  /// Passes WM_MOUSEWHEEL to the enabled control under the pointer; true when it used it.
+  bool WheelToControl(TMessage& Message);
   /// A key release or character goes to the active control when it wants it.
   ///@{
   void CNKeyUp(TMessage& Message);

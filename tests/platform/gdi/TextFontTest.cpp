@@ -138,3 +138,14 @@ TEST(TextFont, CharSetSelectsTheCodePageOfTheBytes) {
   EXPECT_NE(alef.Coverage, ansi->Glyph(0x81).Coverage);
   EXPECT_NE(arabic->Glyph(0xC8).Coverage, arabic->Glyph(0xC9).Coverage);
 }
+
+TEST(TextFont, ToolkitTextAndUTF8ConvertBothWaysWithoutLoss) {
+  // Every byte of the toolkit's code page survives the way out and back, undefined ones too.
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += char(b);
+  EXPECT_EQ(UTF8ToToolkit(ToolkitToUTF8(all)), all);
+  EXPECT_EQ(ToolkitToUTF8("\xE4\xE9\x80"), "\xC3\xA4\xC3\xA9\xE2\x82\xAC");
+  // What the code page lacks becomes '?'; a stray byte stands for itself.
+  EXPECT_EQ(UTF8ToToolkit("a\xE4\xB8\x80" "b\xF0\x9F\x98\x80" "c"), "a?b?c");
+  EXPECT_EQ(UTF8ToToolkit("\xE9x"), "\xE9x");
+}
