@@ -23,6 +23,7 @@ namespace veneer {
 
 class TControl;
 
+/// What a node is to assistive technology; each maps to one role of the platform transport.
 enum class TAccessibleRole {
   Unknown, Application, Frame, Panel, Filler, PushButton, ToggleButton, CheckBox, RadioButton,
   Slider, Label, Image, ToolTip,
@@ -30,31 +31,43 @@ enum class TAccessibleRole {
 /// The role's name as assistive technology spells it ("push button", "check box").
 [[nodiscard]] const char* AccessibleRoleName(TAccessibleRole Role);
 
+/// The states a node can be in; a node lists those that hold now.
 enum TAccessibleState {
   asFocusable, asFocused, asEnabled, asVisible, asShowing, asCheckable, asChecked, asPressed,
 };
+/// A set of states.
 using TAccessibleStates = TSet<TAccessibleState>;
 
+/// What a client can ask a node to do: press it (click a button, toggle a check box) or give it the focus.
 enum class TAccessibleAction { Press, SetFocus };
 /// "press" / "focus".
 [[nodiscard]] const char* AccessibleActionName(TAccessibleAction Action);
 
+/// The value of a slider or knob: its range, its position and the step of one key press.
 struct TAccessibleValue {
-  double Minimum = 0, Maximum = 0, Current = 0, Step = 0;
+  double Minimum = 0,  ///< Min
+      Maximum = 0,     ///< Max
+      Current = 0,     ///< Position
+      Step = 0;        ///< SmallChange
 };
 
 /// One node of the tree as it is now.
 struct TAccessibleInfo {
+  /// What the node is.
   TAccessibleRole Role = TAccessibleRole::Unknown;
   /// Caption, else Hint, else Name (the application: its Title).
   std::string Name;
+  /// A longer account where the name is not enough (the magnifier's enlargement); often empty.
   std::string Description;
   /// The text a label shows (its Caption).
   std::string Text;
   /// "<Alt>x" for an Accelerator x; empty for none.
   std::string KeyBinding;
+  /// The states that hold now.
   TAccessibleStates States;
+  /// The value, for the controls that have one (sliders and knobs).
   std::optional<TAccessibleValue> Value;
+  /// The actions the node takes now.
   std::vector<TAccessibleAction> Actions;
   /// Screen position and size in device pixels (the window's zoom applied).
   TRect Bounds{};

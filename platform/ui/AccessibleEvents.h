@@ -34,8 +34,11 @@ inline TAccessibleHook gAccessibleHook;
 inline void SetAccessibleListener(TAccessibleListener Listener, void* Context) {
   detail::gAccessibleHook = {Listener, Context};
 }
+/// Whether a listener is installed, so callers can skip work whose only use is an event.
 [[nodiscard]] inline bool AccessibleListening() { return detail::gAccessibleHook.Listener != nullptr; }
 
+/// Tells the listener, if one is installed, that Event happened to Control (Child: the child
+/// added or removed); without a listener this is one test of a null pointer.
 inline void NotifyAccessible(TControl& Control, TAccessibleEvent Event, TControl* Child = nullptr) {
   const detail::TAccessibleHook hook = detail::gAccessibleHook;
   if (hook.Listener != nullptr) hook.Listener(hook.Context, Control, Event, Child);
