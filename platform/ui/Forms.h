@@ -245,6 +245,8 @@ public:
   LRESULT Perform(UINT Msg, WPARAM WParam, LPARAM LParam);
 
   [[nodiscard]] TCustomForm* MainForm() const { return FMainForm; }
+  /// Makes Form (owned by the application) the main form, creating its window; null clears it.
+  void SetMainForm(TCustomForm* Form);
   [[nodiscard]] TControl* MouseControl() const { return FMouseControl; }
   [[nodiscard]] const std::string& Title() const { return FTitle; }
   void SetTitle(const std::string& Value) { FTitle = Value; }
