@@ -267,6 +267,8 @@ int ImportImages(const std::string& path, const std::string& listName, const std
     DecodePng(file.Path, *item->DIB());
     item->DIB()->SetMasked(file.Masked);
     if (file.TransparentColor) {
+      // A fixed key: the automatic one would be the first pixel.
+      item->DIB()->SetTransparentMode(tmFixed);
       item->DIB()->SetTransparentColor(TColor(*file.TransparentColor));
       item->DIB()->SetTransparent(true);
     }
