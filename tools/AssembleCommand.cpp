@@ -163,19 +163,12 @@ struct TWindowSize {
 };
 
 TWindowSize WindowSizeOf(const std::string& FormPath, const std::string& Shaper) {
-  UseHeadlessDisplay();
   TWindowSize size;
-  try {
-    TCustomForm* form = LoadForm(FormPath);
-    size = {form->Width(), form->Height(), form->ClientWidth(), form->ClientHeight()};
-    if (auto* shaper = dynamic_cast<TDIBFormShaper*>(form->FindComponent(Shaper)))
-      size.ClientOnly = shaper->ClientAreaOnly() && size.Width != size.ClientWidth;
-    delete form;
-  } catch (...) {
-    DoneApplication();
-    throw;
-  }
-  DoneApplication();
+  TCustomForm* form = LoadForm(FormPath);
+  size = {form->Width(), form->Height(), form->ClientWidth(), form->ClientHeight()};
+  if (auto* shaper = dynamic_cast<TDIBFormShaper*>(form->FindComponent(Shaper)))
+    size.ClientOnly = shaper->ClientAreaOnly() && size.Width != size.ClientWidth;
+  delete form;
   return size;
 }
 
@@ -308,7 +301,16 @@ int AssembleCommand(Args args, std::ostream& out, std::ostream& err) {
   app.add_flag("--resource", resource, "write the resource-wrapped component stream");
   return line->Run(args, out, err, [&] {
     const TSkin skin = ReadSkin(skinPath);
-    const TAssembled form = AssembleSkin(skin);
+    // The window's size is measured on the headless display, whatever display is around.
+    UseHeadlessDisplay();
+    TAssembled form;
+    try {
+      form = AssembleSkin(skin);
+    } catch (...) {
+      DoneApplication();
+      throw;
+    }
+    DoneApplication();
     SaveStoredForm(form.Binary, resource ? fsResource : fsBinary, outPath, out);
     size_t images = 0;
     for (const TSkinImageList& l : skin.Lists) images += l.Images.size();

@@ -28,6 +28,10 @@ const std::vector<Command> kCommands = {
     {"assemble", AssembleCommand,
      "veneer assemble [--resource] SKIN OUT.dfm  assemble a stored form from a skin description\n"
      "                                          (TOML: text form, PNG images, shape, palette)\n"},
+    {"preview", PreviewCommand,
+     "veneer preview SOURCE [--design] [--screenshot OUT.png]\n"
+     "                                          show a skin (.toml) or stored form in a window and\n"
+     "                                          show it again when one of its files is saved\n"},
     {"form", FormCommand,
      "veneer form text [--lf] IN [OUT]          convert a stored form to text (standard output without OUT)\n"
      "veneer form binary [--resource] IN OUT    convert a stored form to a component stream\n"},

@@ -90,6 +90,8 @@ int BuildPalette(const std::string& Path, const std::string& Name, const std::st
                  const std::string& ColorsPng, std::ostream& out, std::ostream& err);
 // AssembleCommand.cpp: a stored form assembled from a skin description.
 int AssembleCommand(Args args, std::ostream& out, std::ostream& err);
+// PreviewCommand.cpp: a skin or stored form in a window, reloaded when its files change.
+int PreviewCommand(Args args, std::ostream& out, std::ostream& err);
 // RenderCommand.cpp: a stored form shown on the headless display, as a PNG.
 int RenderCommand(Args args, std::ostream& out, std::ostream& err);
 

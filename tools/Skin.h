@@ -34,7 +34,8 @@ struct TAssembled {
   Integer Width = 0, Height = 0, ClientWidth = 0, ClientHeight = 0;  // the window, frame included
 };
 
-/// Assembles the skin's stored form. Missing or broken pieces raise errors naming their file.
+/// Assembles the skin's stored form, measuring the window on the display that is installed (the
+/// form read for it is freed again). Missing or broken pieces raise errors naming their file.
 TAssembled AssembleSkin(const TSkin& Skin);
 
 }  // namespace veneer::tools
