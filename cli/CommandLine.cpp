@@ -88,6 +88,13 @@ std::optional<int> TCommandLine::Parse(std::span<const std::string> Args, std::o
   } catch (const CLI::CallForVersion& e) {
     Out << e.what() << "\n";
     return ExitOk;
+  } catch (const CLI::RequiredError& e) {
+    // A word where a subcommand was required names an unknown subcommand.
+    const CLI::App* app = Deepest();
+    const std::vector<std::string> rest = app->remaining();
+    if (app->get_require_subcommand_min() > 0 && app->get_subcommands().empty() && !rest.empty())
+      return UsageError(Err, "unknown subcommand '" + rest.front() + "'");
+    return UsageError(Err, e.what());
   } catch (const CLI::ParseError& e) {
     return UsageError(Err, e.what());
   }

@@ -6,8 +6,12 @@
 // VENEER_BPP is a usage error (EUsageError, exit 2); a display VENEER_DISPLAY names that cannot
 // open raises EInvalidOperation (exit 1).
 
+#include <CLI/CLI.hpp>
+
 #include <ostream>
 #include <string>
+
+#include "platform/core/Types.h"
 
 namespace veneer::cli {
 
@@ -20,7 +24,12 @@ struct TProgramDisplay {
 };
 
 /// Installs the program's display. A fallback to the headless display is said on Err as
-/// "PROGRAM: REASON; running on the headless display".
-TProgramDisplay OpenProgramDisplay(const std::string& Program, bool Headless, std::ostream& Err);
+/// "PROGRAM: REASON; running on the headless display". Zoom (quarters, platform/wm/Zoom.h), when
+/// not 0, is the program's zoom for its windows; the headless screen is then 1280 x 1024 of the
+/// program's pixels at it. A bad VENEER_SCALE is a usage error like a bad VENEER_BPP.
+TProgramDisplay OpenProgramDisplay(const std::string& Program, bool Headless, std::ostream& Err, Integer Zoom = 0);
+
+/// An option taking a zoom ("2", "1.5": 1 to 4 in steps of 0.25) into Quarters.
+CLI::Option* AddZoom(CLI::App& App, const std::string& Names, Integer& Quarters, const std::string& Description);
 
 }  // namespace veneer::cli

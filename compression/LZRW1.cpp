@@ -205,6 +205,12 @@ Integer Tlzrw1::Decompress() {
     Word put = 0;
     PutBytes(nullptr, 0, put);
     if (FBytesWritten != Int64(FHeader.OriginalSize)) throw ELzrw1Exception(kMismatchLZH);
+    // An intact code stream ends with its last symbol: the decoder reads ahead of the bits it
+    // uses, so it has asked for every code byte by then. Bytes left over mean the damage moved
+    // where symbols start, or the total size is wrong (0xFFFFFFFF: never completed). An empty
+    // input is the exception: its one coded symbol is never read.
+    const Int64 delivered = FBytesConsumed - (FInCount - FInPosition);
+    if (FHeader.OriginalSize > 0 && delivered < Int64(FHeader.TotalSize)) throw ELzrw1Exception(kMismatchLZH);
     // The decoder may finish before asking for the last code bytes (an empty input codes one
     // unused symbol); step over them so that the input is left behind the container.
     for (Int64 left = Int64(FHeader.TotalSize) - FBytesConsumed; left > 0;) {

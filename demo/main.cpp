@@ -2,13 +2,15 @@
 // headless display.
 //
 //   veneer-demo [--headless] [--script FILE] [--screenshot FILE.png] [--exit-after MS] [--state]
+//               [--scale S]
 //   veneer-demo --tour DIR
 //
 // --headless renders without a display (the default when there is none); --script plays an
 // event script (the language of `veneer render`, client coordinates) on the headless display;
 // --screenshot saves the window, frame included, when the program ends; --exit-after closes the
 // form after MS milliseconds; --state prints the form's state on exit. --tour plays a scripted
-// tour on the headless display and writes a PNG per step and a contact sheet into DIR.
+// tour on the headless display and writes a PNG per step and a contact sheet into DIR. --scale
+// shows the window at zoom S (1 to 4 in steps of 0.25), before VENEER_SCALE and the screen's scale.
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/wm/WinUser.h"
+#include "platform/wm/Zoom.h"
 #include "script/EventScript.h"
 
 using namespace veneer;
@@ -34,7 +37,7 @@ using namespace veneer::demo;
 namespace {
 
 constexpr const char* kUsage =
-    "veneer-demo [--headless] [--script FILE] [--screenshot FILE.png] [--exit-after MS] [--state]\n"
+    "veneer-demo [--headless] [--script FILE] [--screenshot FILE.png] [--exit-after MS] [--state] [--scale S]\n"
     "veneer-demo --tour DIR\n";
 
 void PrintState(TForm1& Form) {
@@ -58,7 +61,7 @@ int main(int argc, char** argv) {
   CLI::App& app = line.App();
   bool headless = false, state = false;
   std::string script, screenshot, tour;
-  Integer exitAfter = -1;
+  Integer exitAfter = -1, zoom = 0;
   app.add_flag("--headless", headless, "run on the headless display, without a window");
   CLI::Option* scriptOption =
       app.add_option("--script", script, "play an event script (the language of veneer render) on the headless display")
@@ -69,17 +72,21 @@ int main(int argc, char** argv) {
   CLI::Option* exitOption = cli::AddNumber(app, "--exit-after", exitAfter, 0, sample::kMaxExitAfter,
                                            "close the form after MS milliseconds", "MS");
   CLI::Option* stateOption = app.add_flag("--state", state, "print the form's state on exit");
+  CLI::Option* scaleOption =
+      cli::AddZoom(app, "--scale", zoom, "show the window at zoom S (1 to 4 in steps of 0.25)");
   app.add_option("--tour", tour, "play a scripted tour on the headless display: a PNG per step and contact-sheet.png")
       ->type_name("DIR")
       ->excludes(scriptOption)
       ->excludes(screenshotOption)
       ->excludes(exitOption)
-      ->excludes(stateOption);
+      ->excludes(stateOption)
+      ->excludes(scaleOption);
   return line.RunMain(argc, argv, [&] {
     if (!tour.empty()) return RunTour(tour);
     std::vector<TScriptEvent> events;
     if (!script.empty()) events = LoadEventScript(script);
-    const cli::TProgramDisplay opened = cli::OpenProgramDisplay(line.Name(), headless || !script.empty(), std::cerr);
+    const cli::TProgramDisplay opened =
+        cli::OpenProgramDisplay(line.Name(), headless || !script.empty(), std::cerr, zoom);
     THeadlessDisplay* display = HeadlessDisplay();
 
     RegisterDemo();

@@ -186,7 +186,15 @@ void TCustomDIBContainer::SetActiveControl(TControl* Control) {
     // The old control's exit handler may have freed the new one.
     if (Control != nullptr && !IsChild(Control)) Control = nullptr;
     FActiveControl = Control;
-    if (Control != nullptr) Control->Perform(WM_SETFOCUS, 0, 0);
+    auto* window = dynamic_cast<TWinControl*>(Control);
+    if (window != nullptr && HandleAllocated() && GetFocus() == Handle() && window->CanFocus()) {
+      // The container's window has the keyboard (Tab moved on from a windowless control): the
+      // windowed child takes it, so its keys reach it and the form's Tab goes on from it. Its
+      // focus change comes back here as CM_FOCUSCHANGED, ignored while this runs.
+      window->SetFocus();
+    } else if (Control != nullptr) {
+      Control->Perform(WM_SETFOCUS, 0, 0);
+    }
     if (OnActiveControlChange) OnActiveControlChange(this);
   } catch (...) {
     FChangingActiveControl = false;
@@ -215,7 +223,14 @@ void TCustomDIBContainer::CMFocusChanged(TMessage& Message) {
   if (sender != nullptr && sender->Parent() == this) {
     SetActiveControl(sender);
   } else if (sender == this) {
-    if (Is<TWinControl>(LastTabControl()) && ShiftDown()) SelectPrevTabControl();
+    if (Is<TWinControl>(LastTabControl()) && ShiftDown()) {
+      SelectPrevTabControl();
+    } else if (Is<TWinControl>(FActiveControl) && !FTabList.empty()) {
+      // The focus came back from a windowed child (Tab past the last one wraps to the
+      // container, which sees no enter then): the child has lost it, the first control takes
+      // it as on entering.
+      SetActiveControl(FirstTabControl());
+    }
   } else {
     SetActiveControl(nullptr);
   }
@@ -231,8 +246,8 @@ bool TCustomDIBContainer::ActiveControlWantsKey(TMessage& Message) {
   if (control == nullptr) return false;
   TWMKey key(Message);
   // A shortcut runs on the key's press only: asking again for its release would run the item
-  // a second time.
-  if (Message.Msg != CN_KEYUP && control->IsMenuKey(key)) {
+  // a second time, and a character's code is no key code ('t' is that of F5).
+  if (Message.Msg == CN_KEYDOWN && control->IsMenuKey(key)) {
     FMenuKeyHandled = true;
     return false;
   }
@@ -258,9 +273,18 @@ bool TCustomDIBContainer::ActiveControlWantsKey(TMessage& Message) {
   return true;
 }
 
+void TCustomDIBContainer::Deliver(TMessage& Message, UINT Msg) {
+  Message.Result = FActiveControl->Perform(Msg, Message.WParam, Message.LParam);
+  // A result of 0 lets the message loop dispatch the key message to this window next.
+  if (Message.Result == 0) {
+    FRoutedMsg = Msg;
+    FRoutedKey = Message.WParam;
+  }
+}
+
 void TCustomDIBContainer::RouteKey(TMessage& Message, UINT Msg) {
-  if (ActiveControlWantsKey(Message))
-    Message.Result = FActiveControl->Perform(Msg, Message.WParam, Message.LParam);
+  FRoutedMsg = 0;
+  if (ActiveControlWantsKey(Message)) Deliver(Message, Msg);
 }
 
 void TCustomDIBContainer::CNChar(TMessage& Message) { RouteKey(Message, WM_CHAR); }
@@ -269,8 +293,9 @@ void TCustomDIBContainer::CNKeyUp(TMessage& Message) { RouteKey(Message, WM_KEYU
 
 void TCustomDIBContainer::CNKeyDown(TMessage& Message) {
   FMenuKeyHandled = false;
+  FRoutedMsg = 0;
   if (ActiveControlWantsKey(Message)) {
-    Message.Result = FActiveControl->Perform(WM_KEYDOWN, Message.WParam, Message.LParam);
+    Deliver(Message, WM_KEYDOWN);
     return;
   }
   // The shortcut ran; the toolkit's own handling would ask the menus again.
@@ -317,6 +342,16 @@ void TCustomDIBContainer::Dispatch(TMessage& Message) {
     case WM_PAINT: WMPaint(Message); return;
     case WM_ERASEBKGND: return;
     case WM_GETDLGCODE: WMGetDlgCode(Message); return;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+      if (Message.Msg == FRoutedMsg && Message.WParam == FRoutedKey) {
+        FRoutedMsg = 0;
+        DefaultHandler(Message);
+        return;
+      }
+      inherited::Dispatch(Message);
+      return;
     case CN_KEYDOWN: CNKeyDown(Message); return;
     case CN_KEYUP: CNKeyUp(Message); return;
     case CN_CHAR: CNChar(Message); return;
@@ -418,7 +453,10 @@ bool TCustomDIBContainer::HidesBackground(const TControl* Control) const {
 
 bool TCustomDIBContainer::InPaintArea(const TControl* Control) const {
   if (!FComposing) return inherited::InPaintArea(Control);
-  const RECT bounds = Control->BoundsRect();
+  RECT bounds = Control->BoundsRect();
+  // A windowed child is asked about for its 3-D frame, which lies one pixel around it: a
+  // rectangle that meets only the frame renews it too.
+  if (Is<TWinControl>(Control)) InflateRect(&bounds, 1, 1);
   const RECT update = FUpdateRect;
   RECT common{};
   return IntersectRect(&common, &bounds, &update) != FALSE;

@@ -137,6 +137,8 @@ private:
   bool PaintControl(HDC DC, TControl* Control) override;
   /// CN_CHAR and CN_KEYUP: the key goes to the active control as Msg when it wants it.
   void RouteKey(TMessage& Message, UINT Msg);
+  /// Performs the key as Msg on the active control and notes it as routed.
+  void Deliver(TMessage& Message, UINT Msg);
   /// Completes enter and leave when the left button is released outside the capture control.
   void CompleteMouseTracking();
   /// Drops every reference to a control that is going (by address: its derived parts may be
@@ -149,6 +151,11 @@ private:
 
   bool FChangingActiveControl = false;
   bool FMenuKeyHandled = false;  // the last ActiveControlWantsKey found a shortcut
+  // The key message (WM_KEYDOWN, WM_CHAR or WM_KEYUP and its key) just delivered to the
+  // active control; the message loop then dispatches it to this window as well, where the
+  // container's own key handling (the form's preview, its key events) must not hear it again.
+  UINT FRoutedMsg = 0;
+  WPARAM FRoutedKey = 0;
   TControl* FActiveControl = nullptr;
   std::vector<TControl*> FTabList;
   std::unique_ptr<TWinDIB> FControlDIB;

@@ -11,6 +11,7 @@
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
 #include "platform/wm/WinUser.h"
+#include "platform/wm/WindowManager.h"
 
 namespace veneer {
 
@@ -170,7 +171,8 @@ void TScriptPlayer::PlayAll(const std::vector<TScriptEvent>& Events) {
 
 void TScriptPlayer::MoveTo(Integer X, Integer Y) {
   const TPoint p = FForm.ClientToScreen(TPoint{X, Y});
-  FDisplay.MoveMouse(p.X, p.Y);
+  const POINT d = ScreenToDevice({p.X, p.Y});  // the script speaks skin pixels at any zoom
+  FDisplay.MoveMouse(d.X, d.Y);
   Settle();
 }
 

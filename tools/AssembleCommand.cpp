@@ -165,6 +165,7 @@ struct TWindowSize {
 TWindowSize WindowSizeOf(const std::string& FormPath, const std::string& Shaper) {
   TWindowSize size;
   TCustomForm* form = LoadForm(FormPath);
+  form->HandleNeeded();  // a form's frame is known once it has its window
   size = {form->Width(), form->Height(), form->ClientWidth(), form->ClientHeight()};
   if (auto* shaper = dynamic_cast<TDIBFormShaper*>(form->FindComponent(Shaper)))
     size.ClientOnly = shaper->ClientAreaOnly() && size.Width != size.ClientWidth;
@@ -277,7 +278,7 @@ TAssembled AssembleSkin(const TSkin& Skin) {
                              std::to_string(window.Width) + " x " + std::to_string(window.Height) + ", client " +
                              std::to_string(window.ClientWidth) + " x " + std::to_string(window.ClientHeight) + ")");
     const std::string out = next();
-    ImportShape(current, Skin.Shaper, Skin.Mask, out, quiet, quiet);
+    ImportShape(current, Skin.Shaper, Skin.Mask, out, quiet, quiet, false);
     current = out;
   }
   if (!Skin.Palette.empty()) {

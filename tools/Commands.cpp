@@ -29,7 +29,7 @@ const std::vector<Command> kCommands = {
      "veneer assemble [--resource] SKIN OUT.dfm  assemble a stored form from a skin description\n"
      "                                          (TOML: text form, PNG images, shape, palette)\n"},
     {"preview", PreviewCommand,
-     "veneer preview SOURCE [--design] [--screenshot OUT.png]\n"
+     "veneer preview SOURCE [--design] [--scale S] [--screenshot OUT.png]\n"
      "                                          show a skin (.toml) or stored form in a window and\n"
      "                                          show it again when one of its files is saved\n"},
     {"form", FormCommand,
@@ -54,7 +54,7 @@ const std::vector<Command> kCommands = {
      "                                          build a palette's lookup table (its colours first\n"
      "                                          chosen for IMAGE.png) and switch UseTable on\n"},
     {"render", RenderCommand,
-     "veneer render FORM OUT.png [--bpp 8|32] [--client] [--events SCRIPT]\n"
+     "veneer render FORM OUT.png [--bpp 8|32] [--client] [--events SCRIPT] [--scale S]\n"
      "                                          show a stored form and write a picture of it\n"},
     {"compress", CompressCommand,
      "veneer compress [--method good|fast|auto] [--threshold N] IN OUT\n"

@@ -58,6 +58,9 @@ bool ErrorIsTerminal();
 // of Commands.cpp.
 
 // CompressCommands.cpp: the compressed stream container.
+/// What is wrong with the container Input holds (read from its start), "" when nothing is; with
+/// a Listing, what inspect shows of it. decompress names the same problems in the same words.
+std::string ContainerProblem(TStream& Input, std::ostream* Listing);
 int CompressCommand(Args args, std::ostream& out, std::ostream& err);
 int DecompressCommand(Args args, std::ostream& out, std::ostream& err);
 int InspectCommand(Args args, std::ostream& out, std::ostream& err);
@@ -80,9 +83,11 @@ int ImportImages(const std::string& Path, const std::string& ListName, const std
 
 // ShapeCommand.cpp: the window shape of a form's shaper, from and to PNG silhouettes.
 int ShapeCommand(Args args, std::ostream& out, std::ostream& err);
-/// Makes the shaper Name's window shape from the PNG silhouette MaskPath.
+/// Makes the shaper Name's window shape from the PNG silhouette MaskPath. CheckSize measures
+/// what the shaper shapes on a headless display of its own and refuses a mask of another size;
+/// a caller that has measured it on its own display passes false.
 int ImportShape(const std::string& Path, const std::string& Name, const std::string& MaskPath,
-                const std::string& OutPath, std::ostream& out, std::ostream& err);
+                const std::string& OutPath, std::ostream& out, std::ostream& err, bool CheckSize = true);
 // PaletteCommand.cpp: the palettes of stored forms and their lookup tables.
 int PaletteCommand(Args args, std::ostream& out, std::ostream& err);
 /// Builds the palette Name's lookup table, its colours first chosen for ColorsPng when given.

@@ -1,6 +1,7 @@
 // veneer compress / decompress / inspect: the compressed stream container on files.
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <iomanip>
@@ -20,6 +21,10 @@ namespace veneer::tools {
 namespace {
 
 constexpr Int64 kProgressMinSize = 4 << 20;  // smaller inputs finish before a bar is worth drawing
+constexpr size_t kInspectChunk = 64 << 10;  // how much of a code stream inspect reads at a time
+
+/// What inspect says of every LZRW1/KH container: the format cannot show damage inside a block.
+constexpr const char* kNoChecksum = "LZRW1/KH carries no checksum: damage inside a block cannot be detected";
 
 // Draws "[#####.....]  50%" on a terminal, redrawn only when the percentage changes.
 class TProgressBar {
@@ -73,10 +78,25 @@ Cardinal ReadLE32(const Byte* p) {
 // as one of those.
 std::string LzhProblem(TStream& input, Int64 codeLength, Cardinal original) {
   Int64 delivered = 0, written = 0;
-  std::vector<Byte> buffer(4096);
+  // The decoder asks for one byte at a time; the stream is read in chunks, never past the code.
+  std::vector<Byte> buffer(kInspectChunk);
+  size_t at = 0, end = 0;
+  Int64 fetched = 0;
   auto get = [&](void* to, Word count, Word& got) {
-    const Int64 n = std::min<Int64>({Int64(count), codeLength - delivered, Int64(buffer.size())});
-    got = Word(n > 0 ? input.Read(to, n) : 0);
+    got = 0;
+    if (count == 0) return;
+    if (at == end) {
+      const Int64 want = std::min<Int64>(codeLength - fetched, Int64(buffer.size()));
+      const Int64 n = want > 0 ? input.Read(buffer.data(), want) : 0;
+      if (n <= 0) return;
+      fetched += n;
+      at = 0;
+      end = size_t(n);
+    }
+    const size_t n = std::min<size_t>(count, end - at);
+    std::memcpy(to, buffer.data() + at, n);
+    at += n;
+    got = Word(n);
     delivered += got;
   };
   auto put = [&](const void*, Word count, Word& done) {
@@ -108,7 +128,7 @@ std::string Lzrw1Problem(TStream& input, Cardinal original, std::ostream* listin
   if (listing) *listing << "blocks\n       #      offset  length  kind        expands to\n";
   Int64 offset = TLzrw1Header::Size, sum = 0;
   for (Integer index = 0;; ++index) {
-    const std::string name = "block " + std::to_string(index);
+    const std::string name = "block " + std::to_string(index) + " at offset " + std::to_string(offset);
     Byte lengthBytes[2];
     if (input.Read(lengthBytes, 2) != 2) return name + " has no length";
     const Integer length = lengthBytes[0] | lengthBytes[1] << 8;
@@ -133,12 +153,13 @@ std::string Lzrw1Problem(TStream& input, Cardinal original, std::ostream* listin
   return {};
 }
 
-// What is wrong with the container that input holds (read from its start), "" when nothing is.
-// With a listing, the header and, for LZRW1/KH, the blocks are described on it.
-std::string ContainerProblem(TStream& input, std::ostream* listing) {
+// What is wrong with the container's header and its place in the file (input read from its
+// start), "" when nothing is; the header is left in Header. With a listing, the header is
+// described on it.
+std::string HeaderProblem(TStream& input, Byte (&header)[TLzrw1Header::Size], std::ostream* listing) {
   input.Seek(0, soBeginning);
   const Int64 fileSize = input.Size();
-  Byte header[TLzrw1Header::Size] = {};
+  std::memset(header, 0, sizeof header);
   const Int64 got = input.Read(header, TLzrw1Header::Size);
   const Cardinal tag = ReadLE32(header);
   const char* method = MethodName(tag);
@@ -154,12 +175,14 @@ std::string ContainerProblem(TStream& input, std::ostream* listing) {
     else
       *listing << total;
     *listing << " (file " << fileSize << " bytes)\n";
+    if (tag == TLzrw1Header::TagLZRW1) *listing << kNoChecksum << "\n";
   }
-  if (tag == TLzrw1Header::TagLZRW1) return Lzrw1Problem(input, original, listing);
+  // The blocks of LZRW1/KH carry their own lengths; its reader does not use the total size.
+  if (tag == TLzrw1Header::TagLZRW1) return {};
   if (total == TLzrw1Header::Unfinished)
     return "the total size says unfinished (0xFFFFFFFF): the compression never completed";
   if (Int64(total) != fileSize) return "the total size differs from the file size";
-  return LzhProblem(input, Int64(total) - TLzrw1Header::Size, original);
+  return {};
 }
 
 int Compress(const std::string& In, const std::string& Out, TCompressMode Mode, std::optional<Integer> Threshold,
@@ -192,6 +215,15 @@ int Decompress(const std::string& In, const std::string& Out, std::ostream& out,
   const std::unique_ptr<TStream> file = OpenInput(In);
   TStream& input = *file;
   const Int64 size = input.Size();
+  // What inspect finds in the header is refused before anything is decoded; the reader makes
+  // the checks of the data itself.
+  {
+    Byte header[TLzrw1Header::Size];
+    const std::string problem = HeaderProblem(input, header, nullptr);
+    const bool container = MethodName(ReadLE32(header)) != nullptr;
+    input.Seek(0, soBeginning);
+    if (!problem.empty() && container) throw ELzrw1Exception(In + ": " + problem);
+  }
   // The work grows with the bytes to write as much as with the bytes to read, so a small
   // container that announces a large original gets a bar too.
   Byte header[TLzrw1Header::Size] = {};
@@ -230,6 +262,14 @@ int Inspect(const std::string& In, std::ostream& out, std::ostream& err) {
 }
 
 }  // namespace
+
+std::string ContainerProblem(TStream& input, std::ostream* listing) {
+  Byte header[TLzrw1Header::Size];
+  if (std::string problem = HeaderProblem(input, header, listing); !problem.empty()) return problem;
+  const Cardinal original = ReadLE32(header + 4), total = ReadLE32(header + 8);
+  if (ReadLE32(header) == TLzrw1Header::TagLZRW1) return Lzrw1Problem(input, original, listing);
+  return LzhProblem(input, Int64(total) - TLzrw1Header::Size, original);
+}
 
 int CompressCommand(Args args, std::ostream& out, std::ostream& err) {
   const auto line = ToolCommandLine("compress", "compress a file into a container");

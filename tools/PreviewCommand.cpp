@@ -13,7 +13,6 @@
 #include "controls/LoadForm.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Stream.h"
-#include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Forms.h"
 #include "platform/wm/WinUser.h"
@@ -130,12 +129,13 @@ int PreviewCommand(Args args, std::ostream& out, std::ostream& err) {
   CLI::App& app = line->App();
   std::string source, screenshot;
   bool design = false;
+  Integer zoom = 0;
   app.add_option("SOURCE", source, "a skin description (.toml) or a stored form")->required();
   app.add_flag("--design", design, "show the form in the design state");
+  cli::AddZoom(app, "--scale", zoom, "show the window at zoom S (1 to 4 in steps of 0.25)");
   app.add_option("--screenshot", screenshot, "render one frame on the headless display into this PNG and exit");
   return line->Run(args, out, err, [&] {
-    if (!screenshot.empty()) UseHeadlessDisplay();
-    else cli::OpenProgramDisplay("veneer preview", false, err);
+    cli::OpenProgramDisplay("veneer preview", !screenshot.empty(), err, zoom);
     Application->Initialize();
     int rc = 0;
     {

@@ -16,15 +16,20 @@
 #include <unistd.h>
 
 #include "controls/ControlsClasses.h"
+#include "controls/FormShaper.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
 #include "platform/core/SysUtils.h"
+#include "platform/display/Display.h"
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Forms.h"
 #include "platform/wm/WinUser.h"
+#include "platform/wm/WindowManager.h"
+#include "platform/wm/Zoom.h"
+#include "cli/ProgramDisplay.h"
 #include "script/EventScript.h"
 #include "tools/Commands.h"
 #include "tools/Png.h"
@@ -133,10 +138,12 @@ TImage ClientArea(TCustomForm& Form, const TImage& Window) {
   RECT wr{};
   GetWindowRect(Form.Handle(), &wr);
   const TPoint origin = Form.ClientToScreen(TPoint{0, 0});
-  const Integer dx = origin.X - wr.Left, dy = origin.Y - wr.Top;
+  // The picture is at the window's zoom: so are the client area's offset and size.
+  const Integer q = WindowZoom(Form.Handle());
+  const Integer dx = ZoomCeil(origin.X - wr.Left, q), dy = ZoomCeil(origin.Y - wr.Top, q);
   TImage client;
-  client.Width = std::min(Form.ClientWidth(), Window.Width - dx);
-  client.Height = std::min(Form.ClientHeight(), Window.Height - dy);
+  client.Width = std::min(ZoomCeil(origin.X - wr.Left + Form.ClientWidth(), q) - dx, Window.Width - dx);
+  client.Height = std::min(ZoomCeil(origin.Y - wr.Top + Form.ClientHeight(), q) - dy, Window.Height - dy);
   if (client.Width <= 0 || client.Height <= 0) return {};
   client.Pixels.resize(size_t(client.Width) * size_t(client.Height));
   for (Integer y = 0; y < client.Height; ++y)
@@ -160,7 +167,14 @@ TImage RenderForm(const TRenderOptions& Options) {
 
   THeadlessOptions display;
   display.BitsPerPixel = Options.BitsPerPixel;
+  // 1280 x 1024 skin pixels at any zoom, so the form is placed and composed alike.
+  const Integer zoom = Options.Zoom ? Options.Zoom : ZoomFromEnvironment();
+  if (zoom) {
+    display.Width = ZoomCeil(display.Width, zoom);
+    display.Height = ZoomCeil(display.Height, zoom);
+  }
   THeadlessDisplay& headless = UseHeadlessDisplay(display);
+  SetProgramZoom(Options.Zoom);
   RegisterLibraryClasses();
   Application->Initialize();
   TImage result;
@@ -184,6 +198,30 @@ TImage RenderForm(const TRenderOptions& Options) {
   return result;
 }
 
+TShapeTarget ShapeTargetOf(const std::string& FormPath, const std::string& Shaper) {
+  const std::string text = FormText(FormPath);
+  UseHeadlessDisplay();
+  RegisterLibraryClasses();
+  Application->Initialize();
+  struct TDone {
+    ~TDone() { DoneApplication(); }
+  } done;
+  std::unique_ptr<TCustomForm> form(LoadForm(FormPath, text));
+  auto* shaper = dynamic_cast<TDIBFormShaper*>(form->FindComponent(Shaper));
+  TWinControl* shaped = shaper ? shaper->ControlToShape() : nullptr;
+  if (shaped == nullptr) throw ERenderError(FormPath + ": " + Shaper + " shapes no window");
+  auto* shapedForm = dynamic_cast<TCustomForm*>(shaped);
+  TShapeTarget target;
+  const std::string name = shaped->Name().empty() ? std::string(shaped->ClassName()) : shaped->Name();
+  if (shapedForm && shaper->ClientAreaOnly() && shapedForm->BorderStyle() != bsNone) {
+    target = {shaped->ClientWidth(), shaped->ClientHeight(), "the client area of " + name};
+  } else {
+    if (shapedForm) shapedForm->HandleNeeded();  // a form's frame is known once it has its window
+    target = {shaped->Width(), shaped->Height(), "the window of " + name + (shapedForm ? " (frame included)" : "")};
+  }
+  return target;
+}
+
 void RegisterLibraryClasses() {
   // The highest library's entry point registers those below it.
   RegisterControlsClasses();
@@ -199,6 +237,7 @@ int RenderCommand(Args args, std::ostream& out, std::ostream& err) {
   cli::AddChoice(app, "--bpp", bpp, {"8", "32"}, "the screen's bits per pixel: 8 for a palette screen (default 32)");
   app.add_flag("--client", options.ClientOnly, "the client area only, without the frame");
   app.add_option("--events", options.ScriptPath, "play this event script first")->type_name("SCRIPT");
+  cli::AddZoom(app, "--scale", options.Zoom, "the picture at zoom S, in device pixels (1 to 4 in steps of 0.25)");
   return line->Run(args, out, err, [&] {
     options.BitsPerPixel = bpp == "8" ? 8 : 32;
     try {

@@ -20,6 +20,7 @@
 #include "platform/gdi/Gdi.h"
 #include "tools/Commands.h"
 #include "tools/Png.h"
+#include "tools/Render.h"
 #include "tools/StoredForm.h"
 
 namespace veneer::tools {
@@ -129,13 +130,25 @@ int Export(const std::string& Path, const std::string& Name, const std::string& 
 }  // namespace
 
 int ImportShape(const std::string& Path, const std::string& Name, const std::string& MaskPath,
-                const std::string& OutPath, std::ostream& out, std::ostream& err) {
+                const std::string& OutPath, std::ostream& out, std::ostream& err, bool CheckSize) {
   RegisterControlsClasses();
   TStoredForm form;
   const TFoundShaper shaper = FindShaper(Path, Name, form);
 
   TMemoryDIB mask;
   DecodePng(MaskPath, mask);
+  // The silhouette is taken pixel for pixel, so it must be drawn at the size of what it shapes.
+  TShapeTarget target;
+  try {
+    if (CheckSize) target = ShapeTargetOf(Path, Name);
+  } catch (const Exception& e) {
+    err << "veneer shape: the size of the shaped window is not known, so the mask is taken as it is (" << e.Message()
+        << ")\n";
+  }
+  if (target.Width > 0 && (mask.Width() != target.Width || mask.Height() != target.Height))
+    throw EInvalidArgument(MaskPath + " is " + std::to_string(mask.Width()) + " x " + std::to_string(mask.Height()) +
+                           ", but " + target.What + " is " + std::to_string(target.Width) + " x " +
+                           std::to_string(target.Height) + ": draw the mask at that size");
   const std::vector<TRect> rects = RectsOfMask(mask.Width(), mask.Height(), [&](Integer x, Integer y) {
     return mask.ScanLine(y)[x * 4 + 3] >= 128;
   });

@@ -7,6 +7,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/display/Headless.h"
+#include "platform/wm/Zoom.h"
 
 namespace veneer {
 
@@ -17,11 +18,7 @@ std::unique_ptr<TDisplayBackend> CreateSdl2Display();  // Sdl2Display.cpp
 namespace {
 
 std::unique_ptr<TDisplayBackend> Create(const std::string& name) {
-  if (name == "headless") {
-    THeadlessOptions options;
-    options.BitsPerPixel = ScreenBitsFromEnvironment();
-    return std::make_unique<THeadlessDisplay>(options);
-  }
+  if (name == "headless") return std::make_unique<THeadlessDisplay>(HeadlessOptionsFromEnvironment());
 #ifdef VENEER_HAVE_SDL2
   if (name == "sdl2") return CreateSdl2Display();
 #endif
@@ -38,6 +35,7 @@ std::unique_ptr<TDisplayBackend> CreateChosen() {
   const std::string name = ChosenDisplayName();
   if (name != "sdl2" || NonEmpty(std::getenv("VENEER_DISPLAY"))) return Create(name);
   ScreenBitsFromEnvironment();  // a bad value is refused whichever display opens
+  ZoomFromEnvironment();
   try {
     return Create(name);
   } catch (const EInvalidOperation& e) {
@@ -55,6 +53,23 @@ Integer ScreenBitsFromEnvironment() {
   if (bpp == "8") return 8;
   if (bpp == "32") return 32;
   throw EInvalidArgument("VENEER_BPP must be 8 or 32, not \"" + bpp + "\"");
+}
+
+THeadlessOptions HeadlessOptionsFromEnvironment(Integer zoom) {
+  THeadlessOptions options;
+  options.BitsPerPixel = ScreenBitsFromEnvironment();
+  if (!zoom) zoom = ZoomFromEnvironment();
+  if (zoom) {
+    options.Width = ZoomCeil(options.Width, zoom);
+    options.Height = ZoomCeil(options.Height, zoom);
+  }
+  return options;
+}
+
+Integer ZoomFromEnvironment() {
+  const char* v = std::getenv("VENEER_SCALE");
+  if (!NonEmpty(v) || std::string(v) == "auto") return 0;
+  return ParseZoom(v, "VENEER_SCALE");
 }
 
 bool Sdl2DisplayAvailable() {

@@ -2,14 +2,16 @@
 // Choosing and installing a display: the display named by VENEER_DISPLAY (headless or sdl2),
 // else sdl2 when DISPLAY or WAYLAND_DISPLAY is set and SDL2 support is built and it opens, else
 // headless. VENEER_BPP=8 asks either display for a palette screen (32, the default, for true
-// colour). A program either installs a display itself or calls RegisterDisplayChooser, after
+// colour). VENEER_SCALE=S shows every window at zoom S (1 to 4 in steps of 0.25; "auto" or unset:
+// the screen's own scale). A program either installs a display itself or calls RegisterDisplayChooser, after
 // which the window manager creates the chosen one when it first needs a display.
 //
-// A bad VENEER_DISPLAY or VENEER_BPP raises EInvalidArgument, a usage error (programs exit 2);
+// A bad VENEER_DISPLAY, VENEER_BPP or VENEER_SCALE raises EInvalidArgument, a usage error (programs exit 2);
 // a display that was asked for by name and cannot open raises EInvalidOperation (exit 1).
 
 #include <string>
 
+#include "platform/display/Headless.h"
 #include "platform/wm/DisplayBackend.h"
 
 namespace veneer {
@@ -24,6 +26,13 @@ TDisplayBackend& UseDisplay(const std::string& name);
 TDisplayBackend& InitDisplay();
 /// VENEER_BPP as bits per pixel: 8, or 32 when unset; anything else raises EInvalidArgument.
 Integer ScreenBitsFromEnvironment();
+/// VENEER_SCALE as a zoom in quarters (Zoom.h): a number from 1 to 4 in steps of 0.25, or 0
+/// when it is unset or "auto" (the display's own scale decides); anything else raises
+/// EInvalidArgument.
+Integer ZoomFromEnvironment();
+/// The headless screen the environment asks for: VENEER_BPP's depth, and 1280 x 1024 skin
+/// pixels at `zoom` (0: VENEER_SCALE's), so a program sees the same screen at every zoom.
+THeadlessOptions HeadlessOptionsFromEnvironment(Integer zoom = 0);
 /// Lets the window manager create the chosen display on first use (see SetDisplayFactory).
 void RegisterDisplayChooser();
 /// Whether the sdl2 display is part of this build.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/display/Display.h"
 #include "platform/gdi/Surface.h"
+#include "platform/wm/Zoom.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer {
@@ -54,6 +56,8 @@ THeadlessDisplay::THeadlessDisplay(const THeadlessOptions& options)
   if (FOptions.BitsPerPixel != 8) FOptions.BitsPerPixel = 32;
   if (FOptions.Width <= 0) FOptions.Width = 1280;
   if (FOptions.Height <= 0) FOptions.Height = 1024;
+  if (FOptions.Zoom < kZoomOne || FOptions.Zoom > kZoomMax) FOptions.Zoom = 0;
+  FEnvZoom = ZoomFromEnvironment();
 }
 
 bool THeadlessDisplay::Wait(DWORD timeoutMs) {
@@ -67,9 +71,10 @@ void THeadlessDisplay::Present(HWND hwnd, const TRect& damage) {
     Compose(nullptr);
     return;
   }
-  RECT wr;
-  if (!GetWindowRect(hwnd, &wr)) return;
-  TRect area{wr.Left + damage.Left, wr.Top + damage.Top, wr.Left + damage.Right, wr.Top + damage.Bottom};
+  const RECT wr = DeviceWindowRect(hwnd);
+  const TRect d = DeviceDamage(hwnd, damage);
+  if (d.Right <= d.Left || d.Bottom <= d.Top) return;
+  TRect area{wr.Left + d.Left, wr.Top + d.Top, wr.Left + d.Right, wr.Top + d.Bottom};
   Compose(&area);
 }
 

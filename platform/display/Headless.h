@@ -19,6 +19,9 @@ struct THeadlessOptions {
   Integer BitsPerPixel = 32;
   /// Value of the clock at start.
   DWORD StartTime = 0;
+  /// The screen's own scale in quarters (Zoom.h), as a real screen's DPI gives it; 0 for 1.
+  /// VENEER_SCALE and the program's setting come before it.
+  Integer Zoom = 0;
 };
 
 class THeadlessDisplay : public TDisplayBackend {
@@ -29,6 +32,7 @@ public:
   TSize ScreenSize() const override { return {FOptions.Width, FOptions.Height}; }
   Integer BitsPerPixel() const override { return FOptions.BitsPerPixel; }
   DWORD Now() override { return FNow; }
+  Integer SystemZoom(HWND) override { return FEnvZoom ? FEnvZoom : FOptions.Zoom; }
   /// A wait with a limit moves the clock by that much; a wait without one can never end, so
   /// it reports that nothing can arrive.
   bool Wait(DWORD timeoutMs) override;
@@ -42,7 +46,7 @@ public:
   void AdvanceClock(DWORD ms) { FNow += ms; }
   void SetClock(DWORD now) { FNow = now; }
 
-  // Input, in screen coordinates. The events become messages when the program retrieves them.
+  // Input, in screen coordinates of the device (a window at zoom 2 covers twice its size). The events become messages when the program retrieves them.
   void MoveMouse(Integer x, Integer y);
   void Press(TMouseButton button = TMouseButton::mbLeft);
   void Release(TMouseButton button = TMouseButton::mbLeft);
@@ -73,6 +77,7 @@ private:
   void Compose(const TRect* area);
   THeadlessOptions FOptions;
   DWORD FNow;
+  Integer FEnvZoom = 0;
   bool FScreenStale = true;
 };
 

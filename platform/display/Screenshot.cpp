@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "platform/gdi/Surface.h"
+#include "platform/display/ZoomKernels.h"
 #include "platform/wm/WindowManager.h"
+#include "platform/wm/Zoom.h"
 
 namespace veneer {
 
@@ -54,24 +56,24 @@ void ComposeScreen(const TRect* area) {
   gdi::TRegion remaining(area ? *area : all);
   remaining = remaining.Intersect(all);
   Integer bpp = screen.BitsPerPixel / 8;
+  const Integer stride = screen.Height > 1 ? Integer(screen.Row(1) - screen.Row(0)) : 0;
   for (HWND h : TopLevelWindowsFrontToBack()) {
     if (remaining.IsEmpty()) break;
     TFrameBufferView fb = FrameBuffer(h);
-    RECT wr;
-    if (!fb.Pixels || !GetWindowRect(h, &wr) || fb.BitsPerPixel != screen.BitsPerPixel) continue;
-    gdi::TRegion covered(TRect{wr.Left, wr.Top, wr.Left + fb.Width, wr.Top + fb.Height});
+    if (!fb.Pixels || fb.BitsPerPixel != screen.BitsPerPixel) continue;
+    const RECT dr = DeviceWindowRect(h);
+    gdi::TRegion covered(TRect{dr.Left, dr.Top, dr.Right, dr.Bottom});
     std::vector<RECT> shape;
-    if (WindowShape(h, shape)) {
+    if (DeviceWindowShape(h, shape)) {
       gdi::TRegion s = gdi::TRegion::FromRects(shape);
-      s.Offset(wr.Left, wr.Top);
+      s.Offset(dr.Left, dr.Top);
       covered = gdi::TRegion::Combine(covered, s, RGN_AND);
     }
     gdi::TRegion part = gdi::TRegion::Combine(remaining, covered, RGN_AND);
+    const Integer q = WindowZoom(h);
     for (const TRect& r : part.Rects()) {
-      for (Integer y = r.Top; y < r.Bottom; ++y) {
-        const Byte* src = fb.Pixels + size_t(y - wr.Top) * size_t(fb.Stride) + size_t(r.Left - wr.Left) * size_t(bpp);
-        std::memcpy(screen.Row(y) + size_t(r.Left) * size_t(bpp), src, size_t(r.Width()) * size_t(bpp));
-      }
+      const TRect inWindow{r.Left - dr.Left, r.Top - dr.Top, r.Right - dr.Left, r.Bottom - dr.Top};
+      PresentZoomed(fb, q, inWindow, screen.Row(r.Top) + size_t(r.Left) * size_t(bpp), stride);
     }
     remaining = gdi::TRegion::Combine(remaining, covered, RGN_DIFF);
   }
@@ -94,34 +96,43 @@ TImage CaptureScreenSurface() {
   return img;
 }
 
-TImage CaptureWindow(HWND hwnd) {
+TImage CaptureWindow(HWND hwnd, bool atZoom) {
   TImage img;
   HWND top = GetAncestor(hwnd, GA_ROOT);
   TFrameBufferView fb = FrameBuffer(top);
   if (!fb.Pixels) return img;
+  const Integer q = atZoom ? WindowZoom(top) : kZoomOne;
+  // The device pixels showing the window's part of the framebuffer.
   RECT r = WindowRectInTopLevel(hwnd);
-  r.Left = std::max(0, r.Left);
-  r.Top = std::max(0, r.Top);
-  r.Right = std::min(fb.Width, r.Right);
-  r.Bottom = std::min(fb.Height, r.Bottom);
+  r = {ZoomCeil(std::max(0, r.Left), q), ZoomCeil(std::max(0, r.Top), q), ZoomCeil(std::min(fb.Width, r.Right), q),
+       ZoomCeil(std::min(fb.Height, r.Bottom), q)};
   if (r.Right <= r.Left || r.Bottom <= r.Top) return img;
   img.Width = r.Width();
   img.Height = r.Height();
   img.Pixels.resize(size_t(img.Width) * size_t(img.Height));
+  const Integer bpp = fb.BitsPerPixel == 8 ? 1 : 4;
+  std::vector<Byte> device(size_t(img.Width) * size_t(img.Height) * size_t(bpp));
+  PresentZoomed(fb, q, {r.Left, r.Top, r.Right, r.Bottom}, device.data(), img.Width * bpp);
   gdi::TSurfaceDesc s;
-  s.Bits = fb.Pixels;
-  s.Width = fb.Width;
-  s.Height = fb.Height;
-  s.Stride = fb.Stride;
+  s.Bits = device.data();
+  s.Width = img.Width;
+  s.Height = img.Height;
+  s.Stride = img.Width * bpp;
   s.BitsPerPixel = fb.BitsPerPixel;
   s.TopDown = true;
   std::vector<RECT> shape;
-  bool shaped = WindowShape(hwnd, shape);
+  bool shaped = false;
+  if (q == kZoomOne) shaped = WindowShape(hwnd, shape);
+  else if (hwnd == top) shaped = DeviceWindowShape(hwnd, shape);
+  else if (WindowShape(hwnd, shape)) {
+    shaped = true;
+    for (RECT& e : shape) e = {ZoomCeil(e.Left, q), ZoomCeil(e.Top, q), ZoomCeil(e.Right, q), ZoomCeil(e.Bottom, q)};
+  }
   gdi::TRegion region = gdi::TRegion::FromRects(shape);
   for (Integer y = 0; y < img.Height; ++y) {
-    const Byte* row = s.Row(r.Top + y);
+    const Byte* row = s.Row(y);
     for (Integer x = 0; x < img.Width; ++x) {
-      Cardinal p = Opaque(s, row, r.Left + x);
+      Cardinal p = Opaque(s, row, x);
       if (shaped && !region.Contains(x, y)) p &= 0x00FFFFFFu;
       img.Pixels[size_t(y) * size_t(img.Width) + size_t(x)] = p;
     }

@@ -30,9 +30,10 @@ struct TImage {
 void ComposeScreen(const TRect* area);
 /// The screen surface as it is (8-bit screens mapped through the system palette).
 TImage CaptureScreenSurface();
-/// A window as it is in its framebuffer, frame included (a child window: its part of its
-/// top-level window's framebuffer). Pixels outside the window's region get alpha 0.
-TImage CaptureWindow(HWND hwnd);
+/// A window as the screen shows it, at its zoom in device pixels (atZoom false: as it is in its
+/// framebuffer), frame included; a child window: its part of its top-level window. Pixels
+/// outside the window's region get alpha 0.
+TImage CaptureWindow(HWND hwnd, bool atZoom = true);
 
 /// Writes an RGBA PNG; false when the file cannot be written.
 bool SavePng(const TImage& image, const std::string& path);

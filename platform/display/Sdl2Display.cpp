@@ -17,10 +17,12 @@
 #include "platform/core/Exceptions.h"
 #include "platform/display/Display.h"
 #include "platform/display/X11Window.h"
+#include "platform/display/ZoomKernels.h"
 #include "platform/gdi/Surface.h"
 #include "platform/wm/DisplayBackend.h"
 #include "platform/wm/WindowManager.h"
 #include "platform/wm/DeviceInput.h"
+#include "platform/wm/Zoom.h"
 
 namespace veneer {
 
@@ -121,9 +123,31 @@ std::string DisplayVariables() {
   return vars;
 }
 
+// The scale of the screen a window is on, from SDL's DPI of that display (96 DPI = 1); 0 when
+// SDL knows none.
+Integer MonitorZoom(int displayIndex) {
+  float ddpi = 0, hdpi = 0, vdpi = 0;
+  if (displayIndex < 0 || SDL_GetDisplayDPI(displayIndex, &ddpi, &hdpi, &vdpi) != 0 || !(hdpi > 0)) return 0;
+  return ZoomFromFactor(hdpi / 96.0);
+}
+
+// The scale the desktop asks for, before any monitor's DPI: Xft.dpi of the X resources, then
+// GDK_SCALE. 0 when neither says.
+Integer DesktopZoom() {
+  if (const double dpi = X11ResourceDpi(); dpi > 0) return ZoomFromFactor(dpi / 96.0);
+  const char* gdk = std::getenv("GDK_SCALE");
+  if (gdk && *gdk) {
+    char* end = nullptr;
+    const double f = std::strtod(gdk, &end);
+    if (end && *end == 0) return ZoomFromFactor(f);
+  }
+  return 0;
+}
+
 struct TSdlWindow {
   SDL_Window* Window = nullptr;
-  RECT Rect{};
+  RECT Rect{};  // device pixels
+  Integer Monitor = 0;  // the zoom of the screen the window is on, 0 when unknown
   bool Shown = false;
   bool Shaped = false;
   std::vector<RECT> Shape;
@@ -134,6 +158,7 @@ class TSdl2Display : public TDisplayBackend {
 public:
   TSdl2Display() {
     FBits = ScreenBitsFromEnvironment();
+    FEnvZoom = ZoomFromEnvironment();
 #ifdef __linux__
     // SDL would fall back to its offscreen driver: a program nobody can see or reach.
     if (!Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
@@ -153,6 +178,8 @@ public:
     }
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) FSize = {mode.w, mode.h};
+    FDesktopZoom = DesktopZoom();
+    FPrimaryZoom = MonitorZoom(0);
     SDL_StartTextInput();
     // The window system's own events, for the pointer positions they carry (see Poll).
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -169,6 +196,15 @@ public:
   TSize ScreenSize() const override { return FSize; }
   Integer BitsPerPixel() const override { return FBits; }
   DWORD Now() override { return SDL_GetTicks(); }
+  /// VENEER_SCALE, else the desktop's scale (Xft.dpi, GDK_SCALE), else that of the window's
+  /// monitor.
+  Integer SystemZoom(HWND h) override {
+    if (FEnvZoom) return FEnvZoom;
+    if (FDesktopZoom) return FDesktopZoom;
+    auto it = FWindows.find(h.Value);
+    if (it != FWindows.end() && it->second.Monitor) return it->second.Monitor;
+    return FPrimaryZoom;
+  }
 
   void Poll() override {
     SDL_Event e;
@@ -247,36 +283,40 @@ public:
     SDL_Surface* dst = SDL_GetWindowSurface(it->second.Window);
     TFrameBufferView fb = FrameBuffer(h);
     if (!dst || !fb.Pixels) return;
-    TRect r{std::max(0, damage.Left), std::max(0, damage.Top), std::min({fb.Width, dst->w, damage.Right}),
-            std::min({fb.Height, dst->h, damage.Bottom})};
+    TRect r = DeviceDamage(h, damage);
+    r.Right = std::min(r.Right, dst->w);
+    r.Bottom = std::min(r.Bottom, dst->h);
     if (r.Right <= r.Left || r.Bottom <= r.Top) return;
-    std::vector<Cardinal> converted;
-    const Byte* src = fb.Pixels + size_t(r.Top) * size_t(fb.Stride);
-    int pitch = fb.Stride;
-    Integer srcX = r.Left;
-    if (fb.BitsPerPixel == 8) {
-      // Palette screens: indexes become colours through the system palette.
-      const RGBQUAD* pal = gdi::SystemPaletteColors();
-      converted.resize(size_t(r.Width()) * size_t(r.Height()));
-      for (Integer y = 0; y < r.Height(); ++y) {
-        const Byte* row = fb.Pixels + size_t(r.Top + y) * size_t(fb.Stride);
-        for (Integer x = 0; x < r.Width(); ++x) {
-          const RGBQUAD& q = pal[row[r.Left + x]];
-          converted[size_t(y) * size_t(r.Width()) + size_t(x)] =
-              (Cardinal(q.rgbRed) << 16) | (Cardinal(q.rgbGreen) << 8) | q.rgbBlue;
-        }
-      }
-      src = reinterpret_cast<const Byte*>(converted.data());
-      pitch = r.Width() * 4;
-      srcX = 0;
-    }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Byte*>(src) + size_t(srcX) * 4, r.Width(),
-                                                        r.Height(), 32, pitch, SDL_PIXELFORMAT_RGB888);
-    if (!s) return;
-    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    const Integer q = WindowZoom(h);
     SDL_Rect to{r.Left, r.Top, r.Width(), r.Height()};
-    SDL_BlitSurface(s, nullptr, dst, &to);
-    SDL_FreeSurface(s);
+    const bool direct = fb.BitsPerPixel == 32 && dst->format->BytesPerPixel == 4 &&
+                        (dst->format->format == SDL_PIXELFORMAT_RGB888 || dst->format->format == SDL_PIXELFORMAT_ARGB8888);
+    if (direct && SDL_LockSurface(dst) == 0) {
+      // The window surface holds the framebuffer's byte order: the zoom writes straight into it.
+      Byte* out = static_cast<Byte*>(dst->pixels) + size_t(r.Top) * size_t(dst->pitch) + size_t(r.Left) * 4;
+      PresentZoomed(fb, q, r, out, dst->pitch);
+      SDL_UnlockSurface(dst);
+    } else {
+      std::vector<Cardinal> converted(size_t(r.Width()) * size_t(r.Height()));
+      if (fb.BitsPerPixel == 8) {
+        // Palette screens: the indexes are zoomed, then become colours through the system palette.
+        std::vector<Byte> indexes(converted.size());
+        PresentZoomed(fb, q, r, indexes.data(), r.Width());
+        const RGBQUAD* pal = gdi::SystemPaletteColors();
+        for (size_t i = 0; i < indexes.size(); ++i) {
+          const RGBQUAD& c = pal[indexes[i]];
+          converted[i] = (Cardinal(c.rgbRed) << 16) | (Cardinal(c.rgbGreen) << 8) | c.rgbBlue;
+        }
+      } else {
+        PresentZoomed(fb, q, r, reinterpret_cast<Byte*>(converted.data()), r.Width() * 4);
+      }
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(converted.data(), r.Width(), r.Height(), 32, r.Width() * 4,
+                                                          SDL_PIXELFORMAT_RGB888);
+      if (!s) return;
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(s, nullptr, dst, &to);
+      SDL_FreeSurface(s);
+    }
     SDL_UpdateWindowSurfaceRects(it->second.Window, &to, 1);
   }
 
@@ -400,8 +440,23 @@ private:
         }
         break;
       }
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+      case SDL_WINDOWEVENT_DISPLAY_CHANGED: Rezoom(h, int(e.data1)); break;
+#endif
       default: break;
     }
+  }
+
+  /// The window moved to another monitor: it takes that monitor's scale (when nothing before the
+  /// monitor decides), keeping its place on the screen.
+  void Rezoom(HWND h, int displayIndex) {
+    TSdlWindow& w = FWindows[h.Value];
+    const Integer before = WindowZoom(h);
+    w.Monitor = MonitorZoom(displayIndex);
+    if (WindowZoom(h) == before) return;
+    const POINT at{w.Rect.Left, w.Rect.Top};
+    NotifyWindowMovedByDisplay(h, at.X, at.Y);
+    Sync(h);
   }
 
   void PresentAll(HWND h) {
@@ -412,6 +467,7 @@ private:
   void Sync(HWND h) {
     RECT r;
     if (!GetWindowRect(h, &r)) return;
+    r = DeviceWindowRect(h);
     bool visible = IsWindowVisible(h);
     auto it = FWindows.find(h.Value);
     if (!visible) {
@@ -457,7 +513,7 @@ private:
       w.Title = title;
     }
     std::vector<RECT> shape;
-    bool shaped = WindowShape(h, shape);
+    bool shaped = DeviceWindowShape(h, shape);
     if (fresh || shaped != w.Shaped || shape != w.Shape) {
       ApplyX11Shape(w.Window, shaped ? &shape : nullptr);
       w.Shaped = shaped;
@@ -468,6 +524,9 @@ private:
 
   TSize FSize{1280, 1024};
   Integer FBits = 32;
+  Integer FEnvZoom = 0;      // VENEER_SCALE
+  Integer FDesktopZoom = 0;  // Xft.dpi or GDK_SCALE
+  Integer FPrimaryZoom = 0;  // the first monitor's DPI
   POINT FPointer{};  // the pointer's screen position as last injected
   bool FHavePointer = false;
   bool FMotionPositions = false;  // X motion events with their positions have come

@@ -9,6 +9,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace veneer {
 
 bool ApplyX11Shape(SDL_Window* window, const std::vector<RECT>* rects) {
@@ -50,6 +53,26 @@ bool X11PointerNow(SDL_Window* window, POINT& at) {
     return false;
   at = {rootX, rootY};
   return true;
+}
+
+double X11ResourceDpi() {
+  ::Display* display = XOpenDisplay(nullptr);
+  if (!display) return 0;
+  double dpi = 0;
+  // The resources are lines of "name:\tvalue"; only Xft.dpi counts here.
+  if (const char* resources = XResourceManagerString(display)) {
+    for (const char* line = resources; line && *line;) {
+      if (std::strncmp(line, "Xft.dpi:", 8) == 0) {
+        char* end = nullptr;
+        const double v = std::strtod(line + 8, &end);
+        if (end != line + 8 && v > 0) dpi = v;
+      }
+      line = std::strchr(line, '\n');
+      if (line) ++line;
+    }
+  }
+  XCloseDisplay(display);
+  return dpi;
 }
 
 TX11Pointer X11EventPointer(const SDL_SysWMmsg& msg, POINT& at) {

@@ -21,6 +21,10 @@ bool ApplyX11Shape(SDL_Window* window, const std::vector<RECT>* rects);
 /// not on X11.
 bool X11PointerNow(SDL_Window* window, POINT& at);
 
+/// The Xft.dpi resource of the X server's resources (as xrdb sets them), or 0 when there is no
+/// X server or no such resource.
+double X11ResourceDpi();
+
 /// What an X event tells of the pointer: nothing, a motion, or a button pressed or released.
 enum class TX11Pointer { xpNone, xpMotion, xpButton };
 

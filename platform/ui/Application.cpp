@@ -7,6 +7,7 @@
 #include "platform/ui/ControlsPrivate.h"
 #include "platform/ui/ToolkitClasses.h"
 #include "platform/wm/WinUser.h"
+#include "platform/wm/Zoom.h"
 
 namespace veneer {
 
@@ -242,6 +243,9 @@ void TApplication::HintTimer(TMessage& Message) {
   // Below the pointer, clear of the arrow.
   POINT p{};
   GetCursorPos(&p);
+  // The hint is shown at its control's zoom, so that it sits below the pointer and matches.
+  if (TCustomForm* form = GetParentForm(source); form != nullptr && form->HandleAllocated())
+    SetWindowZoom(FHintWindow->Handle(), WindowZoom(form->Handle()));
   FHintWindow->ActivateHint(FHintWindow->CalcHintRect(text, TPoint{p.X, p.Y + 20}), text);
   SetTimer(FHintTimerWindow, kHintHideTimer, UINT(std::max(FHintHidePause, 1)), nullptr);
 }
@@ -337,5 +341,9 @@ void ControlDestroying(TControl* Control) {
       form->FFocusedControl = Control->Parent();
   }
 }
+
+double TApplication::Zoom() const { return ProgramZoom() / 4.0; }
+
+void TApplication::SetZoom(double Value) { SetProgramZoom(ZoomFromValue(Value, "The application's zoom")); }
 
 }  // namespace veneer

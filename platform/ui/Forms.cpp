@@ -9,6 +9,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ControlsPrivate.h"
 #include "platform/wm/WinUser.h"
+#include "platform/wm/Zoom.h"
 
 namespace veneer {
 
@@ -213,7 +214,15 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 
 void TCustomForm::CreateWnd() {
   inherited::CreateWnd();
+  if (FZoom) SetWindowZoom(Handle(), FZoom);
   if (FMenu != nullptr) FMenu->SetWindowHandle(Handle());
+}
+
+void TCustomForm::SetZoom(double Value) {
+  const Integer q = ZoomFromValue(Value, "A form's zoom");
+  if (q == FZoom) return;
+  FZoom = q;
+  if (HandleAllocated()) SetWindowZoom(Handle(), FZoom);
 }
 
 void TCustomForm::PaintWindow(HDC DC) {

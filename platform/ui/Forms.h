@@ -70,6 +70,11 @@ public:
   void SetScaled(bool Value) { FScaled = Value; }
   [[nodiscard]] bool AutoScroll() const { return FAutoScroll; }
   void SetAutoScroll(bool Value) { FAutoScroll = Value; }
+  /// The zoom the form's window is shown at, 1 to 4 in steps of 0.25, or 0 (the default) to
+  /// leave it to the application's zoom, VENEER_SCALE or the screen's scale. The form is still
+  /// composed at 1x; only its presentation scales. Raises EInvalidArgument for other values.
+  [[nodiscard]] double Zoom() const { return FZoom / 4.0; }
+  void SetZoom(double Value);
 
   /// The windowed control that has (or gets, when the form is activated) the focus.
   [[nodiscard]] TWinControl* ActiveControl() const { return FActiveControl; }
@@ -155,6 +160,7 @@ private:
   bool FOldCreateOrder = false;
   bool FScaled = true;
   bool FAutoScroll = false;
+  Integer FZoom = 0;  // quarters
   bool FPositioned = false;
   Integer FPixelsPerInch = ScreenPixelsPerInch;
   Integer FFocusCount = 0;
@@ -252,6 +258,11 @@ public:
   void SetTitle(const std::string& Value) { FTitle = Value; }
   [[nodiscard]] bool ShowMainForm() const { return FShowMainForm; }
   void SetShowMainForm(bool Value) { FShowMainForm = Value; }
+  /// The zoom of every form without one of its own (TCustomForm::SetZoom), before
+  /// VENEER_SCALE and the screen's scale: 1 to 4 in steps of 0.25, or 0 for none. Raises
+  /// EInvalidArgument for other values.
+  [[nodiscard]] double Zoom() const;
+  void SetZoom(double Value);
 
   // --- tooltips --------------------------------------------------------------------------------
   /// Whether tooltips are shown at all; turning it off hides the one showing.

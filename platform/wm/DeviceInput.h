@@ -7,7 +7,9 @@
 
 namespace veneer {
 
-/// The pointer moved to (x, y) in screen coordinates; consecutive moves are merged.
+/// The pointer moved to (x, y) in screen coordinates of the device; consecutive moves are merged.
+/// The window manager maps a position through the window under it (the captured or tracked
+/// window first) at that window's zoom.
 void InjectMouseMove(Integer x, Integer y);
 /// A mouse button went down or up where the pointer is.
 void InjectMouseButton(TMouseButton button, bool down);

@@ -36,12 +36,17 @@ public:
   /// advances by the timeout instead of sleeping.
   virtual bool Wait(DWORD timeoutMs) = 0;
 
+  /// The zoom in quarters (see Zoom.h) this display chooses for a top-level window (nullptr:
+  /// one not made yet), or 0 to leave it at 1. The program's own setting comes first.
+  virtual Integer SystemZoom(HWND) { return 0; }
+
   // Notifications about top-level windows (message-only windows are never reported).
   virtual void WindowCreated(HWND) {}
   virtual void WindowDestroyed(HWND) {}
   /// Shown, hidden, moved, resized, restacked, reshaped or retitled.
   virtual void WindowChanged(HWND) {}
-  /// Pixels of the window's framebuffer inside `damage` (window coordinates) were drawn.
+  /// Pixels of the window's framebuffer inside `damage` (window coordinates) were drawn; the
+  /// display shows them at the window's zoom.
   virtual void Present(HWND, const TRect& damage) = 0;
   /// The GDI screen surface was drawn on (GetDC(0)); screen coordinates.
   virtual void PresentScreen(const TRect&) {}

@@ -129,6 +129,7 @@ TInputEvent NewEvent(TInputKind kind) {
   TInputEvent e;
   e.Kind = kind;
   e.Pt = S().Cursor;
+  e.Device = S().DeviceCursor;
   e.Time = S().Display ? S().Display->Now() : 0;
   return e;
 }
@@ -174,8 +175,29 @@ void ActivateByClick(TWindow* target, UINT downMsg, LRESULT hit, bool& eat) {
   }
 }
 
+/// The skin position of a mouse event: through the window the layer tracks or that has the
+/// capture, else through the window under the device position. A caption drag moves by the
+/// device distance from where it began, scaled, so the window follows the pointer without drift.
+POINT SkinPosition(const TInputEvent& e) {
+  TState& s = S();
+  if (s.Track == TTrack::tkMove) {
+    if (TWindow* w = Find(s.TrackWindow)) {
+      const Integer q = ZoomOf(w);
+      return {s.TrackStart.X + ZoomFromDevice(e.Device.X - s.TrackDeviceStart.X, q),
+              s.TrackStart.Y + ZoomFromDevice(e.Device.Y - s.TrackDeviceStart.Y, q)};
+    }
+  }
+  if (s.Track == TTrack::tkClose)
+    if (TWindow* w = Find(s.TrackWindow)) return FromDevice(e.Device, w);
+  if (TWindow* c = Find(s.Capture)) return FromDevice(e.Device, c);
+  return FromDevice(e.Device);
+}
+
 bool CookMouse(TInputEvent& e) {
   TState& s = S();
+  e.Pt = SkinPosition(e);
+  s.EventDevice = e.Device;
+  if (e.Device.X == s.DeviceCursor.X && e.Device.Y == s.DeviceCursor.Y) s.Cursor = e.Pt;
   bool isMove = e.Kind == TInputKind::ikMove;
   UINT base = isMove ? WM_MOUSEMOVE : ButtonDownMsg(e.Button);
   UINT msg = isMove ? WM_MOUSEMOVE : (e.Down ? base : base + 1);
@@ -219,7 +241,7 @@ bool CookMouse(TInputEvent& e) {
   if (TWindow* cap = Find(s.Capture)) {
     target = cap;
   } else {
-    target = WindowAt(e.Pt, &hit);
+    target = WindowAt(e.Pt, &hit, &e.Device);
     if (!target) return false;
     HWND h = target->Handle;
     Send(target, WM_SETCURSOR, WPARAM(Value(h)), MakeLParam(Integer(hit), Integer(msg)));
@@ -336,8 +358,14 @@ LRESULT HitTest(TWindow* w, POINT screen) {
   return Send(w, WM_NCHITTEST, 0, MakeLParam(screen.X, screen.Y));
 }
 
-TWindow* WindowAt(POINT screen, LRESULT* hit) {
+TWindow* WindowAt(POINT screen, LRESULT* hit, const POINT* device) {
   std::vector<TWindow*> skip;
+  // Windows at other zooms may cover the skin point without being under the device one.
+  if (device)
+    for (TWindow* w : S().TopLevels) {
+      const RECT d = DeviceRectOf(w);
+      if (device->X < d.Left || device->Y < d.Top || device->X >= d.Right || device->Y >= d.Bottom) skip.push_back(w);
+    }
   for (int guard = 0; guard < 64; ++guard) {
     TWindow* w = Search(S().TopLevels, screen, skip);
     if (!w) return nullptr;
@@ -358,6 +386,7 @@ void BeginTrack(TWindow* w, TTrack kind, POINT start) {
   s.Track = kind;
   s.TrackWindow = w->Handle;
   s.TrackStart = start;
+  s.TrackDeviceStart = s.EventDevice;
   s.TrackRect = w->Rect;
   if (kind == TTrack::tkClose) {
     w->CloseBoxPressed = true;
@@ -375,9 +404,11 @@ using namespace wm;
 
 void InjectMouseMove(Integer x, Integer y) {
   TState& s = S();
-  s.Cursor = {x, y};
+  s.DeviceCursor = {x, y};
+  s.Cursor = FromDevice(s.DeviceCursor, Find(s.Capture));
   if (!s.Input.empty() && s.Input.back().Kind == TInputKind::ikMove && !s.Input.back().Cooked) {
     s.Input.back().Pt = s.Cursor;  // consecutive moves merge
+    s.Input.back().Device = s.DeviceCursor;
     s.Input.back().Time = s.Display ? s.Display->Now() : 0;
     return;
   }
@@ -429,6 +460,12 @@ void InjectChar(Byte ch) {
 void NotifyWindowMovedByDisplay(HWND hwnd, Integer x, Integer y) {
   TWindow* w = Find(hwnd);
   if (!w || w->Parent) return;
+  const RECT d = DeviceRectOf(w);
+  if (d.Left == x && d.Top == y) return;
+  // The skin position whose device position is nearest at or after the device one.
+  const Integer q = ZoomOf(w);
+  x = -FloorDiv(-Int64(x) * 4, q);
+  y = -FloorDiv(-Int64(y) * 4, q);
   if (w->Rect.Left == x && w->Rect.Top == y) return;
   SetWindowPos(hwnd, HWND{}, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -448,11 +485,12 @@ BOOL GetCursorPos(POINT* pt) {
 }
 
 BOOL SetCursorPos(Integer x, Integer y) {
-  TSize sz = Display().ScreenSize();
+  TSize sz = LogicalScreenSize();
   x = std::clamp(x, 0, sz.cx - 1);
   y = std::clamp(y, 0, sz.cy - 1);
-  InjectMouseMove(x, y);
-  Display().WarpPointer({x, y});
+  const POINT d = ToDevice({x, y});
+  InjectMouseMove(d.X, d.Y);
+  Display().WarpPointer(d);
   return TRUE;
 }
 

@@ -582,7 +582,7 @@ BOOL ShowWindow(HWND hwnd, Integer cmdShow) {
       w->RestoreRect = w->Rect;
       w->Zoomed = true;
       w->Style |= WS_MAXIMIZE;
-      TSize s = Display().ScreenSize();
+      TSize s = LogicalScreenSize();
       SetWindowPos(hwnd, HWND{}, 0, 0, s.cx, s.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     } else if (!wantZoomed && w->Zoomed) {
       w->Zoomed = false;

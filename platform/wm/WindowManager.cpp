@@ -90,6 +90,8 @@ void ResetWindowManager() {
   s.RefuseTimers = false;
   s.Focus = s.Active = s.Capture = HWND{};
   s.Cursor = {};
+  s.DeviceCursor = {};
+  s.ProgramZoom = 0;
   std::fill(std::begin(s.KeyState), std::end(s.KeyState), Byte(0));
   std::fill(std::begin(s.AsyncKeyState), std::end(s.AsyncKeyState), Byte(0));
   s.DoubleClickTime = 500;
@@ -148,11 +150,11 @@ Integer GetSystemMetrics(Integer index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN:
     case SM_CXMAXIMIZED:
-    case SM_CXVIRTUALSCREEN: return Display().ScreenSize().cx;
+    case SM_CXVIRTUALSCREEN: return LogicalScreenSize().cx;
     case SM_CYSCREEN:
     case SM_CYMAXIMIZED:
-    case SM_CYVIRTUALSCREEN: return Display().ScreenSize().cy;
-    case SM_CYFULLSCREEN: return Display().ScreenSize().cy - 19;
+    case SM_CYVIRTUALSCREEN: return LogicalScreenSize().cy;
+    case SM_CYFULLSCREEN: return LogicalScreenSize().cy - 19;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:

@@ -40,7 +40,22 @@ std::string WindowCaption(HWND hwnd);
 /// Rectangle of `hwnd` inside its top-level window's framebuffer (frame included).
 RECT WindowRectInTopLevel(HWND hwnd);
 
-/// The display moved a top-level window itself (the user dragged a real window).
+/// The window's rectangle on the screen in device pixels: its position and size at its zoom
+/// (WindowZoom in Zoom.h).
+RECT DeviceWindowRect(HWND hwnd);
+/// The window's region at its zoom, in device pixels from the window's device origin; false
+/// when it has none.
+bool DeviceWindowShape(HWND hwnd, std::vector<RECT>& rects);
+/// The device pixels (from the window's device origin, inside its device size) that show the
+/// framebuffer pixels of `damage` (window coordinates).
+TRect DeviceDamage(HWND hwnd, const TRect& damage);
+
+/// The device position showing a screen position (skin pixels): through the window there, at
+/// its zoom. Tests and scripts that address skin pixels inject input at this position.
+POINT ScreenToDevice(POINT screen);
+
+/// The display moved a top-level window itself (the user dragged a real window) to this device
+/// position; also after the window's zoom changed, to keep it where it is on the screen.
 void NotifyWindowMovedByDisplay(HWND hwnd, Integer x, Integer y);
 /// The display's close button or window-system request.
 void NotifyCloseRequested(HWND hwnd);

@@ -11,6 +11,7 @@
 #include "platform/gdi/WindowDevice.h"
 #include "platform/wm/WindowManager.h"
 #include "platform/wm/WmTesting.h"
+#include "platform/wm/Zoom.h"
 
 namespace veneer::wm {
 
@@ -46,6 +47,7 @@ struct TWindow {
   bool Zoomed = false;
   bool CloseBoxPressed = false;
   RECT RestoreRect{};
+  Integer ZoomSetting = 0;  // the program's zoom for this top-level window, 0 when none
   // Top-level windows only: the framebuffer covering the window rectangle, starting at
   // FramePixels() (see ResizeFrameBuffer for the offset).
   std::vector<Byte> Frame;
@@ -74,7 +76,8 @@ enum class TInputKind { ikMove, ikButton, ikWheel, ikKey, ikChar };
 
 struct TInputEvent {
   TInputKind Kind = TInputKind::ikMove;
-  POINT Pt{};
+  POINT Pt{};      // skin pixels (mouse events: worked out from Device when cooked)
+  POINT Device{};  // device pixels
   TMouseButton Button = TMouseButton::mbLeft;
   bool Down = false;
   Word Vk = 0;
@@ -113,7 +116,9 @@ struct TState {
   HWND Focus{};
   HWND Active{};
   HWND Capture{};
-  POINT Cursor{};
+  POINT Cursor{};        // skin pixels, as the windows under it see them
+  POINT DeviceCursor{};  // device pixels, as the display reports them
+  Integer ProgramZoom = 0;
   Byte KeyState[256] = {};       // as of the last message retrieved
   Byte AsyncKeyState[256] = {};  // as of the last event injected
   UINT DoubleClickTime = 500;
@@ -128,6 +133,8 @@ struct TState {
   TTrack Track = TTrack::tkNone;
   HWND TrackWindow{};
   POINT TrackStart{};
+  POINT TrackDeviceStart{};
+  POINT EventDevice{};  // device position of the mouse event being cooked
   RECT TrackRect{};
 
   LONG MessageTime = 0;
@@ -196,7 +203,21 @@ void WindowGoingAway(TWindow* w);
 void ActivateWindow(TWindow* w, WPARAM how);
 void BeginTrack(TWindow* w, TTrack kind, POINT start);
 LRESULT HitTest(TWindow* w, POINT screen);
-TWindow* WindowAt(POINT screen, LRESULT* hit);
+/// The window at a screen point; with `device`, only among top-level windows whose device
+/// rectangle holds that device point.
+TWindow* WindowAt(POINT screen, LRESULT* hit, const POINT* device = nullptr);
+
+// Zoom (Zoom.cpp).
+Integer ZoomOf(const TWindow* w);
+/// Device rectangle of a top-level window on the screen.
+RECT DeviceRectOf(const TWindow* w);
+/// The screen in skin pixels at the default zoom.
+TSize LogicalScreenSize();
+/// The skin point a device point shows: through the window it falls on (or `through`), else
+/// at the default zoom.
+POINT FromDevice(POINT device, const TWindow* through = nullptr);
+/// The device point showing a skin point (the inverse of FromDevice up to rounding).
+POINT ToDevice(POINT screen);
 
 // Non-client (NonClient.cpp).
 RECT CaptionRect(const TWindow* w);

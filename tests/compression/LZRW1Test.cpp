@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -387,6 +389,18 @@ TEST(Lzrw1, DamagedContainersFailWithTheirFixedMessages) {
   goodShortTotal[8] = 5, goodShortTotal[9] = goodShortTotal[10] = goodShortTotal[11] = 0;
   Bytes goodHuge = Header(H, 0x7FFFFFF0, 100);
   goodHuge.resize(100, 0x00);
+  // Code bytes the decoder never asks for: left after its last symbol, or all that follows a
+  // container whose total size says it was never completed.
+  Bytes goodLonger = good;
+  goodLonger.insert(goodLonger.end(), 30, Byte(0x5A));
+  for (int i = 0; i < 4; ++i) goodLonger[8 + i] = Byte(goodLonger.size() >> 8 * i);
+  Bytes goodUnfinished = good;
+  std::fill(goodUnfinished.begin() + 8, goodUnfinished.begin() + 12, Byte(0xFF));
+  // One flipped bit that decodes to the right size but wrong bytes, and so ends early.
+  std::ifstream png(VENEER_SOURCE_DIR "/examples/starter/track.png", std::ios::binary);
+  Bytes track = CompressBytes(Bytes(std::istreambuf_iterator<char>(png), {}), cmGood);
+  ASSERT_GT(track.size(), 88u);
+  track[88] ^= 0x08;
 
   struct Case {
     const char* name;
@@ -409,6 +423,9 @@ TEST(Lzrw1, DamagedContainersFailWithTheirFixedMessages) {
       {"LZH total size under 12", goodShortTotal, kGood},
       {"LZH announces 2 GiB", goodHuge, kGood},
       {"LZH announces too few", Concat(Header(H, 3, 13), {0x04}), kGood},
+      {"LZH code bytes past the last symbol", goodLonger, kGood},
+      {"LZH total size unfinished", goodUnfinished, kGood},
+      {"LZH bit flipped inside", track, kGood},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

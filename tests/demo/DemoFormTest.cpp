@@ -11,6 +11,8 @@
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
 #include "platform/wm/WinUser.h"
+#include "platform/wm/WindowManager.h"
+#include "platform/wm/Zoom.h"
 #include "script/EventScript.h"
 
 namespace veneer::demo {
@@ -232,6 +234,36 @@ TEST_F(DemoForm, AFadeLabelTurnsWhiteWhileHoveredAndFadesBackAfter) {
   EXPECT_NE(fading, normal);
   Play("wait 600\n");
   EXPECT_EQ(text(Client()), normal) << "back to the font colour after FrameCount steps";
+}
+
+// At 1.5x a drag of the moveable alien by 90 device pixels, one pixel at a time, moves it by 60
+// skin pixels; dragged back, it lands where it was.
+TEST_F(DemoForm, AZoomedDragMovesByTheDeviceDistanceOverTheZoomWithoutDrift) {
+  Form->SetZoom(1.5);
+  EXPECT_EQ(WindowZoom(Form->Handle()), 6);
+  Player->Settle();
+  const Integer left = Form->DIBImage1->Left(), top = Form->DIBImage1->Top();
+  const TPoint grab = Form->ClientToScreen(TPoint{left + 80, top + 200});
+  const POINT at = ScreenToDevice({grab.X, grab.Y});
+  Display->MoveMouse(at.X, at.Y);
+  Player->Settle();
+  Display->Press();
+  Player->Settle();
+  for (Integer i = 1; i <= 90; ++i) {
+    Display->MoveMouse(at.X - i, at.Y + i / 3);
+    Player->Settle();
+  }
+  EXPECT_EQ(Form->DIBImage1->Left(), left - 60);
+  EXPECT_EQ(Form->DIBImage1->Top(), top + 20);
+  for (Integer i = 89; i >= 0; --i) {
+    Display->MoveMouse(at.X - i, at.Y + i / 3);
+    Player->Settle();
+  }
+  Display->Release();
+  Player->Settle();
+  EXPECT_EQ(Form->DIBImage1->Left(), left);
+  EXPECT_EQ(Form->DIBImage1->Top(), top);
+  EXPECT_THROW(Form->SetZoom(1.1), EInvalidArgument);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // End to end: the demo in a real SDL2 window on a private Xvfb server, driven with xdotool as a
 // user drives it (pointer moves without clicks, drags in steps, typing, Tab), the window shape
 // read back with xwininfo, and the final picture compared with the same session played on the
-// headless display.
+// headless display; once at 1x and once with both runs at VENEER_SCALE=2, and a zoom taken from
+// the X server's Xft.dpi.
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,27 @@ std::string Missing() {
   return veneer::testing::FirstMissingTool({"Xvfb", "xdotool", "xwininfo"});
 }
 
-// Plays Session on the headless display and in a real window on a private Xvfb server.
+// Starts the demo in a real window on the server, saving its picture as real.png in Work when
+// it ends, and finds its window.
+void StartRealDemo(veneer::testing::TXvfbServer& Server, const fs::path& Work, std::vector<std::string> Args,
+                   const std::string& Scale, TProcess& Demo, std::string& Wid) {
+  Args.insert(Args.begin(), {VENEER_DEMO, "--screenshot", (Work / "real.png").string()});
+  Demo.Pid = Spawn(Args,
+                   {"DISPLAY=" + Server.Display(), "VENEER_DISPLAY=sdl2", Scale,
+                    "LSAN_OPTIONS=suppressions=" + std::string(VENEER_SDL_SUPPRESSIONS)},
+                   (Work / "real.out").string());
+  ASSERT_GT(Demo.Pid, 0);
+  Wid = Shell("DISPLAY=" + Server.Display() + " timeout 10 xdotool search --sync --name Form1 2>/dev/null | head -n 1");
+  while (!Wid.empty() && (Wid.back() == '\n' || Wid.back() == ' ')) Wid.pop_back();
+  ASSERT_FALSE(Wid.empty()) << "the demo window did not appear; " << ReadFile(Work / "real.out.err");
+}
+
+// Plays Session on the headless display and in a real window on a private Xvfb server, both
+// at zoom Zoom (VENEER_SCALE, a whole number; the script's skin pixels become Zoom x Zoom device
+// pixels).
 void RunSession(const std::vector<std::string>& Session, const std::string& Name, Integer ExitAfter,
-                TSessionResult& R) {
+                TSessionResult& R, Integer Zoom = 1) {
+  const std::string scale = "VENEER_SCALE=" + std::to_string(Zoom);
   const fs::path work = fs::temp_directory_path() / ("veneer_demo_e2e_" + std::to_string(getpid()) + "_" + Name);
   fs::create_directories(work);
   R.Work = work;
@@ -85,22 +104,16 @@ void RunSession(const std::vector<std::string>& Session, const std::string& Name
   TProcess twin;
   twin.Pid = Spawn({VENEER_DEMO, "--headless", "--script", (work / "session.txt").string(), "--screenshot",
                     (work / "headless.png").string(), "--state"},
-                   {"VENEER_DISPLAY=headless"}, (work / "headless.out").string());
+                   {"VENEER_DISPLAY=headless", scale}, (work / "headless.out").string());
   ASSERT_GT(twin.Pid, 0);
   ASSERT_EQ(twin.Wait(60s), 0) << ReadFile(work / "headless.out.err");
   R.Expected = StateLine(ReadFile(work / "headless.out"));
   ASSERT_EQ(std::sscanf(R.Expected.c_str(), "client-offset=%d,%d", &R.OffsetX, &R.OffsetY), 2) << R.Expected;
 
   TProcess demo;
-  demo.Pid = Spawn({VENEER_DEMO, "--screenshot", (work / "real.png").string(), "--state", "--exit-after",
-                    std::to_string(ExitAfter)},
-                   {"DISPLAY=" + server.Display(), "VENEER_DISPLAY=sdl2",
-                    "LSAN_OPTIONS=suppressions=" + std::string(VENEER_SDL_SUPPRESSIONS)},
-                   (work / "real.out").string());
-  ASSERT_GT(demo.Pid, 0);
-  std::string wid = Shell(x + "timeout 10 xdotool search --sync --name Form1 2>/dev/null | head -n 1");
-  while (!wid.empty() && (wid.back() == '\n' || wid.back() == ' ')) wid.pop_back();
-  ASSERT_FALSE(wid.empty()) << "the demo window did not appear; " << ReadFile(work / "real.out.err");
+  std::string wid;
+  StartRealDemo(server, work, {"--state", "--exit-after", std::to_string(ExitAfter)}, scale, demo, wid);
+  if (::testing::Test::HasFatalFailure()) return;
   const std::string geometry = Shell(x + "xdotool getwindowgeometry --shell " + wid);
   Integer left = 0, top = 0;
   ASSERT_EQ(std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d\nY=%d", &left, &top), 2) << geometry;
@@ -108,7 +121,7 @@ void RunSession(const std::vector<std::string>& Session, const std::string& Name
   std::this_thread::sleep_for(500ms);
 
   auto at = [&](Integer cx, Integer cy) {
-    return std::to_string(left + R.OffsetX + cx) + " " + std::to_string(top + R.OffsetY + cy);
+    return std::to_string(left + Zoom * (R.OffsetX + cx)) + " " + std::to_string(top + Zoom * (R.OffsetY + cy));
   };
   for (const std::string& line : Session) {
     const auto w = Words(line);
@@ -158,20 +171,24 @@ void ExpectSamePicture(const TSessionResult& R) {
   EXPECT_EQ(differ, 0) << "first difference at " << firstX << "," << firstY;
 }
 
-TEST(DemoWindow, ARealSessionShapesTheWindowAndEndsAndLooksAsOnTheHeadlessDisplay) {
+class DemoWindow : public ::testing::TestWithParam<Integer> {};
+
+TEST_P(DemoWindow, ARealSessionShapesTheWindowAndEndsAndLooksAsOnTheHeadlessDisplay) {
 #ifndef VENEER_DEMO
   VENEER_E2E_UNAVAILABLE() << "the demo is not part of this build";
 #else
   if (const std::string missing = Missing(); !missing.empty())
     VENEER_E2E_UNAVAILABLE() << missing << " is missing (scripts/setup installs it)";
+  const Integer k = GetParam();
   TSessionResult r;
-  RunSession(kSession, "session", 22000, r);
+  RunSession(kSession, "session" + std::to_string(k), 22000, r, k);
   if (::testing::Test::HasFatalFailure()) return;
   // No shape at first; the label shapes the window (the caption bar outside) and restores it.
+  // At zoom k the shape is the 1x shape with every pixel k x k.
   ASSERT_EQ(r.Shapes.size(), 3u);
   EXPECT_NE(r.Shapes[0].find("No window shape defined"), std::string::npos) << r.Shapes[0];
-  EXPECT_NE(r.Shapes[1].find("Window shape extents:  608x486+" + std::to_string(r.OffsetX) + "+" +
-                             std::to_string(r.OffsetY)),
+  EXPECT_NE(r.Shapes[1].find("Window shape extents:  " + std::to_string(608 * k) + "x" + std::to_string(486 * k) +
+                             "+" + std::to_string(k * r.OffsetX) + "+" + std::to_string(k * r.OffsetY)),
             std::string::npos)
       << r.Shapes[1];
   EXPECT_NE(r.Shapes[2].find("No window shape defined"), std::string::npos) << r.Shapes[2];
@@ -182,8 +199,79 @@ TEST(DemoWindow, ARealSessionShapesTheWindowAndEndsAndLooksAsOnTheHeadlessDispla
   EXPECT_NE(r.State.find("focus=dkLogo"), std::string::npos) << r.State;
   EXPECT_NE(r.State.find("shaped=0"), std::string::npos) << r.State;
   EXPECT_NE(r.State.find("slider=195 progress=195"), std::string::npos) << r.State;
+  EXPECT_EQ(r.Real.Width, 614 * k);
   ExpectSamePicture(r);
   if (!::testing::Test::HasFailure()) fs::remove_all(r.Work);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Zoom, DemoWindow, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<Integer>& i) { return "At" + std::to_string(i.param) + "x"; });
+
+// --scale 2 on the headless display: the picture at device resolution is the 1x picture with
+// every pixel doubled; a scale between the quarters is a usage error.
+TEST(DemoWindowZoom, ScaleGivesTheHeadlessPictureAtDeviceResolution) {
+#ifndef VENEER_DEMO
+  GTEST_SKIP() << "the demo is not part of this build";
+#else
+  const fs::path work = fs::temp_directory_path() / ("veneer_demo_scale_" + std::to_string(getpid()));
+  fs::create_directories(work);
+  TImage pictures[2];
+  for (int i = 0; i < 2; ++i) {
+    const fs::path png = work / (std::to_string(i + 1) + "x.png");
+    TProcess run;
+    run.Pid = Spawn({VENEER_DEMO, "--headless", "--scale", std::to_string(i + 1), "--screenshot", png.string()},
+                    {"VENEER_DISPLAY=headless"}, (work / "run.out").string());
+    ASSERT_EQ(run.Wait(60s), 0) << ReadFile(work / "run.out.err");
+    ASSERT_TRUE(LoadPng(png.string(), pictures[i]));
+  }
+  ASSERT_EQ(pictures[1].Width, 2 * pictures[0].Width);
+  ASSERT_EQ(pictures[1].Height, 2 * pictures[0].Height);
+  Integer differ = 0;
+  for (Integer y = 0; y < pictures[1].Height; ++y)
+    for (Integer x = 0; x < pictures[1].Width; ++x) differ += pictures[1].Pixel(x, y) != pictures[0].Pixel(x / 2, y / 2);
+  EXPECT_EQ(differ, 0);
+  TProcess bad;
+  bad.Pid = Spawn({VENEER_DEMO, "--headless", "--scale", "1.3"}, {"VENEER_DISPLAY=headless"}, (work / "bad.out").string());
+  EXPECT_EQ(bad.Wait(60s), 2);
+  EXPECT_NE(ReadFile(work / "bad.out.err").find("--scale: the zoom must be a number from 1 to 4 in steps of 0.25"), std::string::npos);
+  if (!::testing::Test::HasFailure()) fs::remove_all(work);
+#endif
+}
+
+// Xft.dpi 192 on the X server (set with xrdb, as a desktop does) shows the window at 2x, its
+// shape included; VENEER_SCALE=auto leaves the choice to the screen.
+TEST(DemoWindowZoom, XftDpiOfTheServerChoosesTheZoom) {
+#ifndef VENEER_DEMO
+  VENEER_E2E_UNAVAILABLE() << "the demo is not part of this build";
+#else
+  if (const std::string missing = Missing(); !missing.empty())
+    VENEER_E2E_UNAVAILABLE() << missing << " is missing (scripts/setup installs it)";
+  if (const std::string missing = veneer::testing::FirstMissingTool({"xrdb"}); !missing.empty())
+    VENEER_E2E_UNAVAILABLE() << missing << " is missing (scripts/setup installs it)";
+  const fs::path work = fs::temp_directory_path() / ("veneer_demo_dpi_" + std::to_string(getpid()));
+  fs::create_directories(work);
+  veneer::testing::TXvfbServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start("1280x1024x24", (work / "xvfb.log").string(), error)) << error;
+  const std::string x = "DISPLAY=" + server.Display() + " ";
+  std::ofstream(work / "resources") << "Xft.dpi: 192\n";
+  Shell(x + "xrdb -nocpp -merge " + (work / "resources").string());
+  ASSERT_NE(Shell(x + "xrdb -query").find("Xft.dpi:\t192"), std::string::npos);
+  TProcess demo;
+  std::string wid;
+  StartRealDemo(server, work, {"--exit-after", "4000"}, "VENEER_SCALE=auto", demo, wid);
+  if (::testing::Test::HasFatalFailure()) return;
+  const std::string info = Shell(x + "xwininfo -id " + wid);
+  EXPECT_NE(info.find("Width: 1228"), std::string::npos) << info;
+  EXPECT_NE(info.find("Height: 1022"), std::string::npos) << info;
+  ASSERT_EQ(demo.Wait(60s), 0) << ReadFile(work / "real.out.err");
+  TImage picture;
+  ASSERT_TRUE(LoadPng((work / "real.png").string(), picture));
+  EXPECT_EQ(picture.Width, 1228);
+  EXPECT_EQ(picture.Height, 1022);
+  server.Stop();
+  if (!::testing::Test::HasFailure()) fs::remove_all(work);
 #endif
 }
 

@@ -35,6 +35,7 @@ void TTestDIBControl::AdjustUpdateRect(TRect& Rect) {
 
 void TTestDIBControl::Paint() {
   ++Paints;
+  if (ControlState().Contains(csPaintCopy)) ++CopyPaints;
   TMemoryDIB* image = nullptr;
   if (GetImage(ImageListLink()->DIBImageList(), FIndexImage, image)) {
     image->Draw(0, 0, image->Width(), image->Height(), *PaintDIB(), 0, 0);

@@ -37,6 +37,8 @@ public:
   /// The log entries equal to Entry.
   [[nodiscard]] std::vector<std::string> Entries(const std::string& Entry) const;
   Integer Paints = 0;
+  /// The paints that ran with csPaintCopy in the control's state.
+  Integer CopyPaints = 0;
   /// Set in AdjustUpdateRect: the rectangle grows to the control's bounds when they meet.
   bool WidensUpdate = false;
   /// Drawn through Canvas after the fill: a rectangle filled with CanvasColor (clNone: none).

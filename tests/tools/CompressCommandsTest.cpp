@@ -10,9 +10,12 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <iterator>
+#include <algorithm>
 #include <vector>
 
 #include "support/SampleData.h"
+#include "platform/core/Stream.h"
 #include "tools/Commands.h"
 
 namespace veneer::tools {
@@ -128,7 +131,7 @@ TEST_F(CompressCommands, BadInputGetsAClearMessageAndLeavesTheOutputAlone) {
       {{"decompress", Path("text.txt"), Path("existing.out")}, 1, "input stream contains no valid header"},
       {{"decompress", Path("damaged.lz"), Path("existing.out")}, 1, "Original and compressed sizes do not match"},
       {{"decompress", Path("truncated.lz"), Path("existing.out")}, 1,
-       "truncated.lz: Lzrw1 : Error reading from input stream ! (block 0 is cut short)"},
+       "truncated.lz: Lzrw1 : Error reading from input stream ! (block 0 at offset 12 is cut short)"},
       {{"decompress", Path("damaged.lz"), Path("existing.out")}, 1, "damaged.lz: Lzrw1 (decompression LZRW1/KH)"},
       {{"compress", Path("text.txt"), FDir.string()}, 1, "It is a folder"},
       {{"decompress", Path("good.lz"), FDir.string()}, 1, "It is a folder"},
@@ -138,7 +141,7 @@ TEST_F(CompressCommands, BadInputGetsAClearMessageAndLeavesTheOutputAlone) {
        "--threshold applies only to --method auto"},
       {{"decompress", Path("good.lz")}, 2, "usage: veneer decompress"},
       {{"inspect", Path("text.txt")}, 1, "not a compressed container"},
-      {{"inspect", Path("truncated.lz")}, 1, "block 0 is cut short"},
+      {{"inspect", Path("truncated.lz")}, 1, "block 0 at offset 12 is cut short"},
       {{"inspect"}, 2, "usage: veneer inspect"},
       {{"compress", FDir.string(), Path("existing.out")}, 1, "It is a folder"},
       {{"decompress", FDir.string(), Path("existing.out")}, 1, "It is a folder"},
@@ -202,6 +205,85 @@ TEST_F(CompressCommands, InspectDecodesAnLzhContainerAndNamesItsFirstProblem) {
                             "(the code stream ends after "),
             std::string::npos)
       << FErr.str();
+}
+
+// decompress makes every check inspect makes: over damaged copies of both kinds of container,
+// the two commands fail together, and decompress names the problem in inspect's words.
+TEST_F(CompressCommands, DecompressRefusesWhatInspectRefusesInTheSameWords) {
+  WriteFile("in.raw", sample::ImagePayload(40, 30));
+  ASSERT_EQ(Veneer({"compress", "--method", "good", Path("in.raw"), Path("good.lz")}), 0) << FErr.str();
+  ASSERT_EQ(Veneer({"compress", "--method", "fast", Path("in.raw"), Path("fast.lz")}), 0) << FErr.str();
+  int refused = 0, runs = 0;
+  for (const char* name : {"good.lz", "fast.lz"}) {
+    const Bytes intact = ReadFile(name);
+    for (size_t at = 0; at < intact.size(); ++at) {
+      for (const std::uint8_t mask : {std::uint8_t(0x08), std::uint8_t(0xFF)}) {
+        Bytes damaged = intact;
+        damaged[at] ^= mask;
+        WriteFile("damaged.lz", damaged);
+        const int inspect = Veneer({"inspect", Path("damaged.lz")});
+        const std::string problem = FErr.str().substr(std::min(FErr.str().size(), ("veneer: " + Path("damaged.lz") + ": ").size()));
+        const int decompress = Veneer({"decompress", Path("damaged.lz"), Path("out.raw")});
+        SCOPED_TRACE(std::string(name) + " byte " + std::to_string(at) + ": " + problem + " / " + FErr.str());
+        ++runs;
+        ASSERT_EQ(decompress, inspect);
+        if (inspect == 0) continue;
+        ++refused;
+        ASSERT_FALSE(problem.empty());
+        EXPECT_NE(FErr.str().find(problem.substr(0, problem.size() - 1)), std::string::npos);
+      }
+    }
+  }
+  EXPECT_GT(refused, runs / 4) << "most damage is found";
+  // The total size differing from the file and an unfinished container are refused before any
+  // byte is decoded, with inspect's words.
+  Bytes longer = ReadFile("good.lz");
+  longer.push_back(0);
+  WriteFile("longer.lz", longer);
+  EXPECT_EQ(Veneer({"decompress", Path("longer.lz"), Path("out.raw")}), 1);
+  EXPECT_EQ(FErr.str(), "veneer: " + Path("longer.lz") + ": the total size differs from the file size\n");
+}
+
+// LZRW1/KH has no checksum, and inspect says so rather than implying a check; the README
+// says the same.
+TEST_F(CompressCommands, InspectSaysThatLzrw1KHCarriesNoChecksum) {
+  const std::string sentence = "LZRW1/KH carries no checksum: damage inside a block cannot be detected";
+  WriteFile("in.txt", sample::Text(5000));
+  ASSERT_EQ(Veneer({"compress", "--method", "fast", Path("in.txt"), Path("fast.lz")}), 0);
+  ASSERT_EQ(Veneer({"inspect", Path("fast.lz")}), 0) << FErr.str();
+  EXPECT_NE(FOut.str().find(sentence + "\n"), std::string::npos) << FOut.str();
+  ASSERT_EQ(Veneer({"compress", "--method", "good", Path("in.txt"), Path("good.lz")}), 0);
+  ASSERT_EQ(Veneer({"inspect", Path("good.lz")}), 0) << FErr.str();
+  EXPECT_EQ(FOut.str().find("checksum"), std::string::npos) << FOut.str();
+  std::ifstream readme(std::string(VENEER_SOURCE_DIR) + "/README.md");
+  const std::string text{std::istreambuf_iterator<char>(readme), {}};
+  EXPECT_NE(text.find(sentence), std::string::npos) << "the README says it too";
+  EXPECT_EQ(text.find("names the first problem"), std::string::npos);
+}
+
+// A stream that counts its reads, for the check that inspect reads its input in chunks.
+class TCountingStream : public TMemoryStream {
+public:
+  using TMemoryStream::TMemoryStream;
+  Int64 Read(void* Buffer, Int64 Count) override {
+    ++Reads;
+    return TMemoryStream::Read(Buffer, Count);
+  }
+  Int64 Reads = 0;
+};
+
+TEST_F(CompressCommands, InspectReadsTheCodeStreamInChunksNotByteByByte) {
+  WriteFile("in.raw", sample::Random(300000));
+  ASSERT_EQ(Veneer({"compress", Path("in.raw"), Path("big.lz")}), 0) << FErr.str();
+  const Bytes container = ReadFile("big.lz");
+  for (const bool damaged : {false, true}) {
+    Bytes bytes = container;
+    if (damaged) bytes[bytes.size() / 2] ^= 0x40;
+    TCountingStream input(bytes);
+    const std::string problem = ContainerProblem(input, nullptr);
+    EXPECT_EQ(problem.empty(), !damaged) << problem;
+    EXPECT_LT(input.Reads, 20) << "a read per " << bytes.size() / std::max<Int64>(input.Reads, 1) << " bytes";
+  }
 }
 
 TEST_F(CompressCommands, EveryCommandHasHelpAndTheToolAVersion) {

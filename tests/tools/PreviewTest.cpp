@@ -9,6 +9,7 @@
 
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
+#include "tools/Png.h"
 #include "tools/Preview.h"
 
 namespace veneer::tools {
@@ -60,6 +61,33 @@ TEST(Preview, ReloadsGoodSavesKeepsTheLastGoodFormOnABrokenOneAndSeesSaves) {
     // Another file in the folder is not one of the source's.
     write(dir / "unrelated.txt", "x");
     EXPECT_FALSE(preview.Changed());
+  }
+  DoneApplication();
+  fs::remove_all(dir);
+}
+
+// Assembling a skin with a shape measures the window on the preview's own display: it must not
+// tear that display down with the form that shows.
+TEST(Preview, AShapedSkinReloadsWithoutLosingTheFormThatShows) {
+  const fs::path dir = fs::temp_directory_path() / ("veneer-preview-shaped-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "skin.txt", std::ios::binary)
+      << "object Skin: TForm\n  BorderStyle = bsNone\n  ClientWidth = 8\n  ClientHeight = 4\n"
+         "  object Shaper: TDIBFormShaper\n    ControlToShape = Skin\n  end\nend\n";
+  TMemoryDIB mask(8, 4);
+  for (Integer y = 0; y < 4; ++y)
+    for (Integer x = 0; x < 8; ++x) mask.SetPixel(x, y, 0xFF000000);
+  const std::vector<Byte> png = EncodePng(mask);
+  std::ofstream(dir / "mask.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  std::ofstream(dir / "skin.toml", std::ios::binary)
+      << "form = \"skin.txt\"\n[shape]\nshaper = \"Shaper\"\nmask = \"mask.png\"\n";
+  UseHeadlessDisplay();
+  {
+    TPreview preview((dir / "skin.toml").string(), false);
+    ASSERT_TRUE(preview.Reload()) << preview.Error();
+    ASSERT_TRUE(preview.Reload()) << preview.Error();
+    EXPECT_EQ(Application->MainForm(), preview.Form());
+    EXPECT_TRUE(preview.Form()->HandleAllocated());
   }
   DoneApplication();
   fs::remove_all(dir);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +86,45 @@ TEST_F(RenderCommand, WritesTheWindowWithItsFrameOrOnlyTheClientArea) {
   EXPECT_EQ(window.Pixel(dx + 10, dy + 10), client.Pixel(10, 10));
 }
 
+// --scale S: the picture at device resolution, each pixel S x S at whole zooms (the client area
+// too), and a script's skin pixels reach the same place.
+TEST_F(RenderCommand, ScaleDrawsThePictureAtTheZoom) {
+  WriteFile("form.txt", kForm);
+  WriteFile("events.txt", "click 30 30\nkey Tab\n");
+  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("one.png"), "--events", Path("events.txt")}), 0) << FErr.str();
+  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("client.png"), "--client"}), 0) << FErr.str();
+  TImage one, client;
+  ASSERT_TRUE(LoadPng(Path("one.png"), one));
+  ASSERT_TRUE(LoadPng(Path("client.png"), client));
+  for (Integer k : {2, 3}) {
+    ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("big.png"), "--events", Path("events.txt"), "--scale",
+                      std::to_string(k)}),
+              0)
+        << FErr.str();
+    ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("bigclient.png"), "--client", "--scale", std::to_string(k)}), 0);
+    TImage big, bigClient;
+    ASSERT_TRUE(LoadPng(Path("big.png"), big));
+    ASSERT_TRUE(LoadPng(Path("bigclient.png"), bigClient));
+    ASSERT_EQ(big.Width, one.Width * k);
+    ASSERT_EQ(big.Height, one.Height * k);
+    ASSERT_EQ(bigClient.Width, 90 * k);
+    ASSERT_EQ(bigClient.Height, 60 * k);
+    Integer differ = 0;
+    for (Integer y = 0; y < big.Height; ++y)
+      for (Integer x = 0; x < big.Width; ++x) differ += big.Pixel(x, y) != one.Pixel(x / k, y / k);
+    for (Integer y = 0; y < bigClient.Height; ++y)
+      for (Integer x = 0; x < bigClient.Width; ++x) differ += bigClient.Pixel(x, y) != client.Pixel(x / k, y / k);
+    EXPECT_EQ(differ, 0) << k;
+  }
+  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("frac.png"), "--scale", "1.5"}), 0) << FErr.str();
+  TImage frac;
+  ASSERT_TRUE(LoadPng(Path("frac.png"), frac));
+  EXPECT_EQ(frac.Width, (one.Width * 3 + 1) / 2);
+  EXPECT_EQ(Veneer({"render", Path("form.txt"), Path("o.png"), "--scale", "1.3"}), 2);
+  EXPECT_NE(FErr.str().find("--scale: the zoom must be a number from 1 to 4 in steps of 0.25"), std::string::npos) << FErr.str();
+  EXPECT_FALSE(fs::exists(Path("o.png")));
+}
+
 TEST_F(RenderCommand, PlaysAScriptAndReadsEveryStoredFormat) {
   WriteFile("form.txt", kForm);
   WriteFile("events.txt", "# every kind of event\nmove 5 5\ndown 10 10\nup 10 10\nclick 20 20\n"
@@ -148,8 +188,52 @@ TEST_F(RenderCommand, BadUsageExitsTwo) {
        {std::vector<std::string>{"render"}, {"render", Path("form.txt")},
         {"render", Path("form.txt"), Path("o.png"), "--bpp", "16"},
         {"render", Path("form.txt"), Path("o.png"), "--events"},
+        {"render", Path("form.txt"), Path("o.png"), "--scale"},
+        {"render", Path("form.txt"), Path("o.png"), "--scale", "0.5"},
         {"render", Path("form.txt"), Path("o.png"), "--fast"}})
     EXPECT_EQ(Veneer(args), 2) << FErr.str();
+}
+
+// FORM and OUT may be "-": the form comes from standard input, the picture goes to standard
+// output whole and the summary to standard error.
+TEST_F(RenderCommand, DashIsStandardInputAndOutput) {
+  WriteFile("form.txt", kForm);
+  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("file.png")}), 0) << FErr.str();
+  std::istringstream in(kForm);
+  FOut.str("");
+  FErr.str("");
+  ASSERT_EQ(tools::Run(std::vector<std::string>{"render", "-", "-"}, in, FOut, FErr), 0) << FErr.str();
+  std::ifstream file(Path("file.png"), std::ios::binary);
+  EXPECT_EQ(FOut.str(), std::string(std::istreambuf_iterator<char>(file), {})) << "the same PNG bytes";
+  EXPECT_EQ(FErr.str(), "wrote - (96 x 85)\n");
+  EXPECT_FALSE(fs::exists("-"));
+}
+
+// Errors say where and why: a form cut short names the offset where reading failed and what
+// was being read, for each command that reads forms; a picture that cannot be written says why.
+TEST_F(RenderCommand, ErrorsNameTheOffsetOfAFailedReadAndTheReasonOfAFailedWrite) {
+  WriteFile("form.txt", kForm);
+  ASSERT_EQ(Veneer({"form", "binary", Path("form.txt"), Path("form.bin")}), 0) << FErr.str();
+  std::ifstream f(Path("form.bin"), std::ios::binary);
+  const std::string binary{std::istreambuf_iterator<char>(f), {}};
+  const size_t cut = binary.find("Container") + 40;
+  ASSERT_LT(cut, binary.size());
+  WriteFile("cut.bin", binary.substr(0, cut));
+  const std::string expected = Path("cut.bin") + ": Stream read error at offset " + std::to_string(cut) +
+                               " (the end of the data: the form is cut short), in Container";
+  for (std::vector<std::string> args : {std::vector<std::string>{"form", "text", Path("cut.bin")},
+                                        {"images", Path("cut.bin")},
+                                        {"palette", Path("cut.bin")},
+                                        {"render", Path("cut.bin"), Path("out.png")}}) {
+    SCOPED_TRACE(args[0]);
+    EXPECT_EQ(Veneer(args), 1);
+    EXPECT_NE(FErr.str().find(expected), std::string::npos) << FErr.str();
+  }
+  EXPECT_EQ(Veneer({"render", Path("form.txt"), Path("nodir/x.png")}), 1);
+  EXPECT_NE(FErr.str().find("Cannot create file \"" + Path("nodir/x.png") + "\". The folder \"" + Path("nodir") +
+                            "\" does not exist"),
+            std::string::npos)
+      << FErr.str();
 }
 
 }  // namespace

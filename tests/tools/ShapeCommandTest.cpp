@@ -68,7 +68,12 @@ protected:
               "  object Other: TComponent\n"
               "    Tag = 7\n"
               "  end\n"
+              "  object Target: TPanel\n"
+              "    Width = 9\n"
+              "    Height = 6\n"
+              "  end\n"
               "  object DIBFormShaper1: TDIBFormShaper\n"
+              "    ControlToShape = Target\n"
               "    ClientAreaOnly = False\n"
               "    Active = False\n"
               "  end\n"
@@ -156,10 +161,13 @@ TEST_F(ShapeCommand, ExportDrawsTheStoredShapeBackAsTheSilhouette) {
 }
 
 TEST_F(ShapeCommand, BadInputFailsClearlyAndWritesNothing) {
-  TMemoryDIB empty(4, 4);
+  TMemoryDIB empty(9, 6), small(4, 4);
+  for (Integer y = 0; y < 6; ++y)
+    for (Integer x = 0; x < 9; ++x) empty.SetPixel(x, y, 127u << 24);
   for (Integer y = 0; y < 4; ++y)
-    for (Integer x = 0; x < 4; ++x) empty.SetPixel(x, y, 127u << 24);
+    for (Integer x = 0; x < 4; ++x) small.SetPixel(x, y, 0xFFFFFFFFu);
   WritePng(empty, Dir / "empty.png");
+  WritePng(small, Dir / "small.png");
   WriteText(Dir / "junk.png", "not a picture");
   WriteText(Dir / "damaged.txt",
             "object Root: TShapeRoot\n  object DIBFormShaper1: TDIBFormShaper\n"
@@ -173,6 +181,8 @@ TEST_F(ShapeCommand, BadInputFailsClearlyAndWritesNothing) {
   const std::vector<Case> cases = {
       {{"shape", "import", form, "DIBFormShaper1", (Dir / "empty.png").string(), out}, 1, "no pixel has an alpha of 128"},
       {{"shape", "import", form, "DIBFormShaper1", (Dir / "junk.png").string(), out}, 1, "not a PNG image"},
+      {{"shape", "import", form, "DIBFormShaper1", (Dir / "small.png").string(), out}, 1,
+       "small.png is 4 x 4, but the window of Target is 9 x 6: draw the mask at that size"},
       {{"shape", "import", form, "Shaper9", mask, out}, 1, "no component named Shaper9"},
       {{"shape", "import", form, "Other", mask, out}, 1, "Other is a TComponent, not a form shaper"},
       {{"shape", "import", mask, "DIBFormShaper1", mask, out}, 1, "not a stored form"},
@@ -180,7 +190,7 @@ TEST_F(ShapeCommand, BadInputFailsClearlyAndWritesNothing) {
       {{"shape", "export", (Dir / "damaged.txt").string(), "DIBFormShaper1", out}, 1, "is damaged"},
       {{"shape", "import", form, "DIBFormShaper1", mask}, 2, "veneer shape import: OUT is required"},
       {{"shape", "export", form}, 2, "veneer shape export: SHAPER is required"},
-      {{"shape", "draw"}, 2, "veneer shape: "},
+      {{"shape", "draw"}, 2, "veneer shape: unknown subcommand 'draw'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -192,7 +202,7 @@ TEST_F(ShapeCommand, BadInputFailsClearlyAndWritesNothing) {
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(Dir)) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"damaged.txt", "empty.png", "form.txt", "junk.png", "mask.png"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"damaged.txt", "empty.png", "form.txt", "junk.png", "mask.png", "small.png"}));
 }
 
 }  // namespace

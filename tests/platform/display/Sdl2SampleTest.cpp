@@ -57,6 +57,21 @@ COLORREF ServerPixel(const std::string& display, int x, int y) {
   XCloseDisplay(d);
   return c;
 }
+
+/// An area of the X server's root window, as 0x00RRGGBB, rows top-down; empty on failure.
+std::vector<Cardinal> ServerArea(const std::string& display, int x, int y, int w, int h) {
+  std::vector<Cardinal> pixels;
+  ::Display* d = XOpenDisplay(display.c_str());
+  if (!d) return pixels;
+  if (XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap)) {
+    pixels.resize(size_t(w) * size_t(h));
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) pixels[size_t(r) * size_t(w) + size_t(c)] = Cardinal(XGetPixel(img, c, r)) & 0xFFFFFFu;
+    XDestroyImage(img);
+  }
+  XCloseDisplay(d);
+  return pixels;
+}
 #endif
 
 /// The colour a screen of the given depth shows for `color`: on a palette screen with only the
@@ -179,6 +194,105 @@ TEST_P(Sdl2Sample, RunsInARealWindowDrivenByTheMouseAndKeyboardLikeOnTheHeadless
   fs::remove_all(work);
 #endif
 }
+
+struct TZoomCase {
+  Integer Bits;
+  Integer Zoom;
+};
+
+class Sdl2SampleZoom : public ::testing::TestWithParam<TZoomCase> {};
+
+// At zoom k the real window on the X server is the 1x picture with every pixel k x k (on a
+// palette screen too: no colour appears that the 1x picture lacks), its shape is the 1x shape
+// scaled, and a caption drag moves it by the pointer's device distance.
+TEST_P(Sdl2SampleZoom, TheRealWindowIsTheOneTimesPictureWithEveryPixelReplicated) {
+#if !defined(VENEER_WM_SAMPLE) || !defined(VENEER_TEST_X11)
+  VENEER_E2E_UNAVAILABLE() << "the sample or X11 is not part of this build";
+#else
+  if (!Sdl2DisplayAvailable()) VENEER_E2E_UNAVAILABLE() << "the sdl2 display is not part of this build";
+  const std::string missing = testing::FirstMissingTool({"Xvfb", "xdotool", "xwininfo"});
+  if (!missing.empty()) VENEER_E2E_UNAVAILABLE() << missing << " is not installed (scripts/setup installs it)";
+  const auto [bits, k] = GetParam();
+  const std::string name = std::to_string(bits) + "_" + std::to_string(k);
+  fs::path work = fs::temp_directory_path() / ("veneer_zoom_e2e_" + std::to_string(getpid()) + "_" + name);
+  fs::create_directories(work);
+
+  // The 1x picture, from the headless display.
+  const fs::path one = work / "one.png";
+  TProcess twin;
+  twin.Pid = Spawn({VENEER_WM_SAMPLE, "--headless", "--shape", "--screenshot", one.string()},
+                   {"VENEER_DISPLAY=headless", "VENEER_BPP=" + std::to_string(bits)}, (work / "one.out").string());
+  ASSERT_GT(twin.Pid, 0);
+  ASSERT_EQ(twin.Wait(20s), 0) << ReadFile(work / "one.out.err");
+  TImage picture;
+  ASSERT_TRUE(LoadPng(one.string(), picture));
+
+  testing::TXvfbServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start("1600x1200x24", (work / "xvfb.log").string(), error)) << error;
+  const std::string display = server.Display(), x = "DISPLAY=" + display + " ";
+  TProcess sample;
+  sample.Pid = Spawn({VENEER_WM_SAMPLE, "--shape", "--exit-after", "30000"},
+                     {"DISPLAY=" + display, "VENEER_DISPLAY=sdl2", "VENEER_BPP=" + std::to_string(bits),
+                      "VENEER_SCALE=" + std::to_string(k),
+                      "LSAN_OPTIONS=suppressions=" + std::string(VENEER_TEST_DIR) + "/sdl_lsan.supp"},
+                     (work / "sample.out").string());
+  ASSERT_GT(sample.Pid, 0);
+  std::string wid = Shell(x + "timeout 10 xdotool search --sync --name 'Veneer sample' 2>/dev/null | head -n 1");
+  while (!wid.empty() && (wid.back() == '\n' || wid.back() == ' ')) wid.pop_back();
+  ASSERT_FALSE(wid.empty()) << "the sample window did not appear; " << ReadFile(work / "sample.out.err");
+
+  // The 326 x 225 window at (100, 100) with its region 20 pixels short at the bottom.
+  const std::string shapeAt = std::to_string(326 * k) + "x" + std::to_string(205 * k) + "+0+0";
+  std::string shape;
+  for (int tries = 0; tries < 50; ++tries) {
+    shape = Shell(x + "xwininfo -shape -id " + wid);
+    if (shape.find(shapeAt) != std::string::npos) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_NE(shape.find(shapeAt), std::string::npos) << shape;
+  const int left = int(100 * k), top = int(100 * k), w = int(picture.Width * k), h = int(picture.Height * k);
+  Integer differ = 0, firstX = -1, firstY = -1;
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::vector<Cardinal> seen = ServerArea(display, left, top, w, h);
+    ASSERT_EQ(seen.size(), size_t(w) * size_t(h));
+    differ = 0;
+    for (Integer y = 0; y < h; ++y)
+      for (Integer c = 0; c < w; ++c) {
+        const Cardinal want = picture.Pixel(c / k, y / k);
+        const Cardinal expected = want >> 24 ? want & 0xFFFFFFu : 0u;  // the root shows outside the region
+        if (seen[size_t(y) * size_t(w) + size_t(c)] != expected && differ++ == 0) firstX = c, firstY = y;
+      }
+    if (differ == 0) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(differ, 0) << "first difference at " << firstX << "," << firstY;
+
+  // A drag of the caption by (60, 40) device pixels moves the window by that many device
+  // pixels in whole skin pixels, measured from where the drag began.
+  const std::string grab = std::to_string(left + 100) + " " + std::to_string(top + 10 * k);
+  Shell(x + "xdotool mousemove " + grab + " mousedown 1 mousemove_relative 30 20 mousemove_relative 30 20 mouseup 1");
+  const std::string wantX = "upper-left X:  " + std::to_string(left + 60 / k * k),
+                    wantY = "upper-left Y:  " + std::to_string(top + 40 / k * k);
+  std::string where;
+  for (int i = 0; i < 300; ++i) {
+    where = Shell(x + "xwininfo -id " + wid);
+    if (where.find(wantX) != std::string::npos && where.find(wantY) != std::string::npos) break;
+    std::this_thread::sleep_for(30ms);
+  }
+  EXPECT_NE(where.find(wantX), std::string::npos) << where;
+  EXPECT_NE(where.find(wantY), std::string::npos) << where;
+  Shell(x + "xdotool key Escape");
+  EXPECT_EQ(sample.Wait(10s), 0) << ReadFile(work / "sample.out.err");
+  server.Stop();
+  if (!::testing::Test::HasFailure()) fs::remove_all(work);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, Sdl2SampleZoom, ::testing::Values(TZoomCase{32, 2}, TZoomCase{32, 3}, TZoomCase{8, 2}),
+                         [](const auto& info) {
+                           return "Bpp" + std::to_string(info.param.Bits) + "At" + std::to_string(info.param.Zoom) + "x";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Depths, Sdl2Sample, ::testing::Values(32, 8),
                          [](const auto& info) { return info.param == 8 ? "Palette8" : "True32"; });

@@ -3,6 +3,8 @@
 // pointer moves on; a control's Cursor becomes the pointer's shape over it.
 
 #include "platform/display/Screenshot.h"
+#include "platform/wm/WindowManager.h"
+#include "platform/wm/Zoom.h"
 #include "tests/platform/ui/ToolkitTestSupport.h"
 
 namespace veneer::test {
@@ -72,6 +74,24 @@ TEST_F(Hints, TheShortHintShowsBelowThePointerAfterThePauseAndGoesAfterTheHidePa
   MoveTo(110, 20);
   Display->Run(1000);
   EXPECT_FALSE(HintShowing());
+}
+
+// A form at 2x: the pointer on the control's device pixels brings its hint, shown at the form's
+// zoom just below the pointer on the screen.
+TEST_F(Hints, AZoomedFormsHintShowsAtItsZoomBelowThePointer) {
+  Form->SetZoom(2);
+  Settle();
+  const POINT at = ScreenToDevice({120, 120});
+  EXPECT_EQ(at.X, 240);
+  Display->MoveMouse(at.X, at.Y);
+  Settle();
+  Display->Run(600);
+  ASSERT_TRUE(HintShowing());
+  THintWindow* hint = Application->HintWindow();
+  EXPECT_EQ(WindowZoom(hint->Handle()), 8);
+  const RECT d = DeviceWindowRect(hint->Handle());
+  EXPECT_EQ(d.Left, at.X);
+  EXPECT_EQ(d.Top, at.Y + 40);
 }
 
 TEST_F(Hints, APressOrMovingOnHidesTheHint) {

@@ -1,0 +1,26 @@
+# docs/skins.md's step-6 program, compiled as the page shows it (its C++ block) against the
+# headers laid out as installed (<veneer/...>), so the build fails when the page's code does not
+# compile; test_tools follows the page's steps and runs it.
+set(skins_md ${PROJECT_SOURCE_DIR}/docs/skins.md)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${skins_md})
+file(READ ${skins_md} skins)
+string(FIND "${skins}" "```cpp\n" start)
+if(start LESS 0)
+  message(FATAL_ERROR "docs/skins.md has no C++ block")
+endif()
+math(EXPR start "${start} + 7")
+string(SUBSTRING "${skins}" ${start} -1 rest)
+string(FIND "${rest}" "\n```" end)
+string(SUBSTRING "${rest}" 0 ${end} snippet)
+set(docs_dir ${CMAKE_CURRENT_BINARY_DIR}/docs)
+file(CONFIGURE OUTPUT ${docs_dir}/skins_step6.cpp CONTENT "${snippet}\n" @ONLY)
+file(MAKE_DIRECTORY ${docs_dir}/include)
+file(CREATE_LINK ${PROJECT_SOURCE_DIR} ${docs_dir}/include/veneer SYMBOLIC)
+add_executable(docs_skins_step6 ${docs_dir}/skins_step6.cpp)
+target_include_directories(docs_skins_step6 PRIVATE ${docs_dir}/include)
+target_link_libraries(docs_skins_step6 PRIVATE veneer_options veneer::controls veneer::display)
+if(TARGET test_tools)
+  add_dependencies(test_tools docs_skins_step6 veneer)
+  target_compile_definitions(test_tools PRIVATE VENEER_SKINS_PROGRAM="$<TARGET_FILE:docs_skins_step6>"
+                             VENEER_TOOL="$<TARGET_FILE:veneer>")
+endif()
