@@ -1,10 +1,11 @@
 // The palette lookup table and 8-bit output. BuildTable (the envelope construction) is measured
 // beside the plain per-cell scan it must equal; Render8Bit of a 608 x 486 area beside the
 // device layer's own 32-to-8-bit BitBlt of the same pixels, which matches every colour against
-// the realised palette. Counters are cells or pixels per second.
+// the realised palette, and a memcpy of the window. Counters are cells or pixels per second.
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -95,6 +96,16 @@ void BM_Render8Bit(benchmark::State& state) {
   state.counters["pix/s"] = benchmark::Counter(608.0 * 486.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Render8Bit)->Unit(benchmark::kMicrosecond);
+
+// The peer of Render8Bit in the same run: one memcpy of the 608 x 486 window's 32-bit pixels.
+void BM_MemcpyWindow(benchmark::State& state) {
+  std::vector<Cardinal> src(608 * 486, 0x12345678u), dst(src.size());
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), src.size() * 4);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MemcpyWindow)->Unit(benchmark::kMicrosecond);
 
 // The lookup loop alone at each kernel level, without the index buffer and the transfer.
 void BM_IndexPixelRows(benchmark::State& state, const char* level) {

@@ -41,8 +41,8 @@ private:
 };
 
 /// Reader: fills Buffer with up to Count bytes and sets Got to the number delivered, 0 at the end
-/// of the input. The decoder asks for one byte at a time, the encoder for up to 4096; a reader
-/// may always deliver fewer, one byte a call included.
+/// of the input. Both directions ask for up to 4096 bytes at a time (DecodePlain for one); a
+/// reader may always deliver fewer, one byte a call included.
 using TGetBytesProc = TProcRef<void(void* Buffer, Word Count, Word& Got)>;
 /// Writer: takes Count bytes; both directions write blocks of up to 4096. A writer that fails
 /// raises.
@@ -50,7 +50,7 @@ using TPutBytesProc = TProcRef<void(const void* Buffer, Word Count, Word& Put)>;
 
 /// One LZH coder. It keeps nothing between calls; each Encode and Decode allocates its tables
 /// (about 53 KB when encoding on one thread, up to about 4 MB while an encoding is shared out,
-/// 9 KB when decoding) and releases them, and joins its helper threads, when it returns, also by
+/// about 55 KB when decoding) and releases them, and joins its helper threads, when it returns, also by
 /// an exception.
 class TLZH {
 public:
@@ -78,8 +78,18 @@ public:
   /// Decodes until OriginalSize bytes are written (a damaged final match may write a few more)
   /// and returns the number written. Decoding stops early, with fewer bytes written, as soon as
   /// a symbol would need bits past the end of the code stream, so a truncated stream never
-  /// expands into filler.
+  /// expands into filler. Decode takes the first bits of each code through a table and reads
+  /// the code bytes in blocks, up to 4 KiB ahead of what it has decoded; with a symbol trace
+  /// set it decodes as DecodePlain does.
   Integer Decode(Integer OriginalSize, TGetBytesProc GetBytes, TPutBytesProc PutBytes);
+  /// Decode one tree level a step, the model updated from the leaf up, one code byte asked for
+  /// a call, as the format describes it: the plain twin of Decode, with the same result. For
+  /// tests.
+  Integer DecodePlain(Integer OriginalSize, TGetBytesProc GetBytes, TPutBytesProc PutBytes);
+  /// The code bytes the last Decode was given but left in its read-ahead block: those a reader
+  /// of one byte a call would not have been asked for (DecodePlain asks for no more than it
+  /// takes, so 0 after it). The bytes asked for less these are the same for both decoders.
+  [[nodiscard]] Integer UnreadCodeBytes() const { return FUnread; }
 
   /// Observer of Decode for diagnostics, called once per decoded symbol: 0..255 a literal
   /// byte, 256..313 a match of Symbol - 253 bytes whose Position is the distance back minus one.
@@ -89,6 +99,7 @@ public:
 private:
   TSymbolTrace FTrace;
   unsigned FThreads = 0;
+  Integer FUnread = 0;
 };
 
 }  // namespace veneer

@@ -67,14 +67,10 @@ class Tlzrw1::TOperation {
 public:
   TOperation(Tlzrw1& owner, TMode mode) : FOwner(owner) {
     if (owner.FMode != TMode::Idle) throw ELzrw1Exception(kBusy);
+    // The buffers first: when they cannot be had, the component stays idle.
+    FIn = NewBuffer(kNoBuffers);
+    FOut = NewBuffer(kNoBuffers);
     owner.FMode = mode;
-    try {
-      FIn = NewBuffer(kNoBuffers);
-      FOut = NewBuffer(kNoBuffers);
-    } catch (...) {
-      owner.FMode = TMode::Idle;
-      throw;
-    }
     owner.FInBuffer = FIn.get();
     owner.FOutBuffer = FOut.get();
     owner.FInCount = owner.FInPosition = owner.FOutPosition = 0;
@@ -206,10 +202,11 @@ Integer Tlzrw1::Decompress() {
     PutBytes(nullptr, 0, put);
     if (FBytesWritten != Int64(FHeader.OriginalSize)) throw ELzrw1Exception(kMismatchLZH);
     // An intact code stream ends with its last symbol: the decoder reads ahead of the bits it
-    // uses, so it has asked for every code byte by then. Bytes left over mean the damage moved
+    // uses, so it has taken every code byte by then (those left in its read-ahead block do not
+    // count). Bytes left over mean the damage moved
     // where symbols start, or the total size is wrong (0xFFFFFFFF: never completed). An empty
     // input is the exception: its one coded symbol is never read.
-    const Int64 delivered = FBytesConsumed - (FInCount - FInPosition);
+    const Int64 delivered = FBytesConsumed - (FInCount - FInPosition) - FLZH->UnreadCodeBytes();
     if (FHeader.OriginalSize > 0 && delivered < Int64(FHeader.TotalSize)) throw ELzrw1Exception(kMismatchLZH);
     // The decoder may finish before asking for the last code bytes (an empty input codes one
     // unused symbol); step over them so that the input is left behind the container.

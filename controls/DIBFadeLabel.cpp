@@ -6,6 +6,7 @@
 #include "controls/FadeRamp.h"
 #include "controls/ControlProperties.h"
 #include "framework/DIBContainer.h"
+#include "platform/core/Scope.h"
 #include "platform/core/TypInfo.h"
 #include "platform/gdi/Gdi.h"
 
@@ -140,20 +141,14 @@ void TCustomDIBFadeLabel::AdjustBounds() {
   if (ComponentState().Contains(csReading) || ComponentState().Contains(csLoading) || !FAutoSize)
     return;
   TRect r = ClientRect();
-  TCanvas* canvas = Canvas();
-  const HDC dc = GetDC(HWND{});
-  canvas->SetHandle(dc);
-  Integer flags = DT_EXPANDTABS | DT_CALCRECT;
-  if (FWordWrap) flags |= DT_WORDBREAK;
-  try {
+  {
+    const HDC dc = GetDC(HWND{});
+    const TScopeExit release([dc] { ReleaseDC(HWND{}, dc); });
+    const TCanvasBinding binding(*Canvas(), dc);
+    Integer flags = DT_EXPANDTABS | DT_CALCRECT;
+    if (FWordWrap) flags |= DT_WORDBREAK;
     DoDrawText(r, flags);
-  } catch (...) {
-    canvas->SetHandle(HDC{});
-    ReleaseDC(HWND{}, dc);
-    throw;
   }
-  canvas->SetHandle(HDC{});
-  ReleaseDC(HWND{}, dc);
   Integer x = Left();
   if (GetControlsAlignment(FAlignment) == taRightJustify) x += Width() - r.Right;
   SetBounds(x, Top(), r.Right, r.Bottom);

@@ -3,6 +3,7 @@
 #include "dib/WinDIB.h"
 #include "framework/DIBContainer.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Scope.h"
 #include "platform/core/TypInfo.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/Forms.h"
@@ -156,24 +157,20 @@ void TAbstractDIBControl::DoExit() {
   if (!FFocused && !FHovered) Unhighlight();
 }
 
-bool TAbstractDIBControl::DoKeyDown(TWMKey& Message) {
-  TCustomForm* form = GetParentForm();
-  if (form != nullptr && form->KeyPreview() && form->DoKeyDown(Message.Message)) return true;
-  const TShiftState shift = KeyDataToShiftState(Message.KeyData());
-  if (ControlStyle().Contains(csNoStdEvents)) return false;
-  Word key = Message.CharCode();
-  KeyDown(key, shift);
-  Message.SetCharCode(key);
-  return key == 0;
-}
+bool TAbstractDIBControl::DoKeyDown(TWMKey& Message) { return DoKeyUpDown(Message, true); }
 
-bool TAbstractDIBControl::DoKeyUp(TWMKey& Message) {
+bool TAbstractDIBControl::DoKeyUp(TWMKey& Message) { return DoKeyUpDown(Message, false); }
+
+bool TAbstractDIBControl::DoKeyUpDown(TWMKey& Message, bool Down) {
   TCustomForm* form = GetParentForm();
-  if (form != nullptr && form->KeyPreview() && form->DoKeyUp(Message.Message)) return true;
+  if (form != nullptr && form->KeyPreview() &&
+      (Down ? form->DoKeyDown(Message.Message) : form->DoKeyUp(Message.Message)))
+    return true;
   const TShiftState shift = KeyDataToShiftState(Message.KeyData());
   if (ControlStyle().Contains(csNoStdEvents)) return false;
   Word key = Message.CharCode();
-  KeyUp(key, shift);
+  if (Down) KeyDown(key, shift);
+  else KeyUp(key, shift);
   Message.SetCharCode(key);
   return key == 0;
 }
@@ -342,25 +339,19 @@ void TAbstractDIBControl::Dispatch(TMessage& Message) {
 void TAbstractDIBControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   if (FInSetBounds) return;
   if (ALeft == Left() && ATop == Top() && AWidth == Width() && AHeight == Height()) return;
-  FInSetBounds = true;
-  try {
-    const Integer deltaX = ALeft - Left();
-    const Integer deltaY = ATop - Top();
-    inherited::SetBounds(ALeft, ATop, AWidth, AHeight);
-    if ((deltaX != 0 || deltaY != 0) && FChildren != nullptr) {
-      // An item's control may free items of this list from its own moves; index afresh.
-      for (Integer i = 0; i < FChildren->Count(); ++i) {
-        TControl* child = FChildren->Items(i)->Control();
-        if (child == nullptr) continue;
-        child->SetBounds(child->Left() + deltaX, child->Top() + deltaY, child->Width(),
-                         child->Height());
-      }
+  const TRestore<bool> inSetBounds(FInSetBounds, true);
+  const Integer deltaX = ALeft - Left();
+  const Integer deltaY = ATop - Top();
+  inherited::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if ((deltaX != 0 || deltaY != 0) && FChildren != nullptr) {
+    // An item's control may free items of this list from its own moves; index afresh.
+    for (Integer i = 0; i < FChildren->Count(); ++i) {
+      TControl* child = FChildren->Items(i)->Control();
+      if (child == nullptr) continue;
+      child->SetBounds(child->Left() + deltaX, child->Top() + deltaY, child->Width(),
+                       child->Height());
     }
-  } catch (...) {
-    FInSetBounds = false;
-    throw;
   }
-  FInSetBounds = false;
 }
 
 // --- messages ------------------------------------------------------------------------------
@@ -372,42 +363,31 @@ void TAbstractDIBControl::WMPaint(TMessage&) {
   if (surfaces.Scratch == nullptr) return;
   TWinDIB& buffer = *surfaces.Buffer;
   TWinDIB& scratch = *surfaces.Scratch;
-  FPaintDIB = &scratch;
-  FCanvas->Lock();
-  try {
-    // Fetch what lies under the control; a part left or above the container stays unset and
-    // is dropped by the clipping of the final draw.
-    Integer destX = 0, srcX = Left();
-    if (Left() < 0) {
-      destX = -Left();
-      srcX = 0;
-    }
-    Integer destY = 0, srcY = Top();
-    if (Top() < 0) {
-      destY = -Top();
-      srcY = 0;
-    }
-    if (srcX < buffer.Width() && srcY < buffer.Height())
-      buffer.Draw(destX, destY, Width(), Height(), scratch, Word(srcX), Word(srcY));
-    FCanvas->SetHandle(scratch.Handle());
-    Paint();
-    if (IsDesigning(this)) {
-      FCanvas->Pen()->SetColor(clBlack);
-      FCanvas->Pen()->SetStyle(psDash);
-      FCanvas->Brush()->SetStyle(bsClear);
-      FCanvas->Rectangle(0, 0, Width() - 1, Height() - 1);
-    }
-    scratch.SetOpacity(FOpacity);
-    scratch.Draw(Left(), Top(), scratch.Width(), scratch.Height(), buffer, 0, 0);
-  } catch (...) {
-    FCanvas->SetHandle(HDC{});
-    FCanvas->Unlock();
-    FPaintDIB = nullptr;
-    throw;
+  const TRestore<TAbstractSuperDIB*> paintDIB(FPaintDIB, &scratch);
+  const TCanvasBinding binding(*FCanvas, scratch.Handle(), true);
+  // Fetch what lies under the control; a part left or above the container stays unset and is
+  // dropped by the clipping of the final draw.
+  Integer destX = 0, srcX = Left();
+  if (Left() < 0) {
+    destX = -Left();
+    srcX = 0;
   }
-  FCanvas->SetHandle(HDC{});
-  FCanvas->Unlock();
-  FPaintDIB = nullptr;
+  Integer destY = 0, srcY = Top();
+  if (Top() < 0) {
+    destY = -Top();
+    srcY = 0;
+  }
+  if (srcX < buffer.Width() && srcY < buffer.Height())
+    buffer.Draw(destX, destY, Width(), Height(), scratch, Word(srcX), Word(srcY));
+  Paint();
+  if (IsDesigning(this)) {
+    FCanvas->Pen()->SetColor(clBlack);
+    FCanvas->Pen()->SetStyle(psDash);
+    FCanvas->Brush()->SetStyle(bsClear);
+    FCanvas->Rectangle(0, 0, Width() - 1, Height() - 1);
+  }
+  scratch.SetOpacity(FOpacity);
+  scratch.Draw(Left(), Top(), scratch.Width(), scratch.Height(), buffer, 0, 0);
 }
 
 void TAbstractDIBControl::WMGetDlgCode(TMessage& Message) {

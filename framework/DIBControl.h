@@ -178,6 +178,8 @@ protected:
   void SetDIBImageList(TDIBImageList* Value);
 
 private:
+  /// DoKeyDown and DoKeyUp: the form's key preview, then KeyDown or KeyUp.
+  bool DoKeyUpDown(TWMKey& Message, bool Down);
   void ImageListChanged(TObject* Sender, TDIBImageIndex ID, TDIBOperation Operation);
   /// False once the destructor ran: code that fires an event whose handler may free the
   /// control keeps a copy and checks it before touching the control again.

@@ -104,8 +104,10 @@ std::string LzhProblem(TStream& input, Int64 codeLength, Cardinal original) {
     done = count;
   };
   try {
+    // The step-by-step decoder asks for each code byte only as its bits are needed (Decode reads
+    // blocks ahead), so the bytes asked for show where the last symbol ended.
     TLZH lzh;
-    lzh.Decode(Integer(std::min<Cardinal>(original, 0x7FFFFFFF)), get, put);
+    lzh.DecodePlain(Integer(std::min<Cardinal>(original, 0x7FFFFFFF)), get, put);
   } catch (const Exception& e) {
     return "the code stream cannot be decoded (" + e.Message() + ")";
   }

@@ -40,13 +40,6 @@ namespace veneer::tools {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
-
 // --- the form ----------------------------------------------------------------------------------
 
 // The line of the text form that an error message points at: the object line of a class that

@@ -1,6 +1,7 @@
 #include "platform/core/Collection.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
@@ -97,14 +98,8 @@ void TCollection::Delete(Integer Index) {
 
 void TCollection::Clear() {
   if (FItems.empty()) return;
-  BeginUpdate();
-  try {
-    while (!FItems.empty()) delete FItems.back();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TCollectionUpdate update(*this);
+  while (!FItems.empty()) delete FItems.back();
 }
 
 TCollectionItem* TCollection::FindItemID(Integer ID) const {
@@ -120,15 +115,9 @@ void TCollection::Assign(TPersistent* Source) {
     return;
   }
   if (source == this) return;
-  BeginUpdate();
-  try {
-    Clear();
-    for (Integer i = 0; i < source->Count(); ++i) Add()->Assign(source->Items(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TCollectionUpdate update(*this);
+  Clear();
+  for (Integer i = 0; i < source->Count(); ++i) Add()->Assign(source->Items(i));
 }
 
 void TCollection::BeginUpdate() { ++FUpdateCount; }
@@ -186,5 +175,17 @@ void TCollection::RemoveItem(TCollectionItem* Item) {
 
 TOwnedCollection::TOwnedCollection(TPersistent* AOwner, TClass ItemClass)
     : TCollection(ItemClass), FOwner(AOwner) {}
+
+TCollectionUpdate::~TCollectionUpdate() noexcept(false) {
+  if (std::uncaught_exceptions() == FExceptions) {
+    FCollection.EndUpdate();
+    return;
+  }
+  try {
+    FCollection.EndUpdate();
+  } catch (...) {
+    // Unwinding from another error already; that one is reported.
+  }
+}
 
 }  // namespace veneer

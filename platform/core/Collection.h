@@ -2,6 +2,7 @@
 // Collections: ordered lists of persistent items of one class, owned by the collection and
 // stored in form streams as a property of the object that owns the collection.
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,23 @@ public:
 
 private:
   TPersistent* FOwner;
+};
+
+/// BeginUpdate for a scope and EndUpdate at its end. When the scope ends by an exception, an
+/// error raised by EndUpdate is dropped, so the first error is the one reported.
+class TCollectionUpdate {
+public:
+  explicit TCollectionUpdate(TCollection& Collection)
+      : FCollection(Collection), FExceptions(std::uncaught_exceptions()) {
+    FCollection.BeginUpdate();
+  }
+  ~TCollectionUpdate() noexcept(false);
+  TCollectionUpdate(const TCollectionUpdate&) = delete;
+  TCollectionUpdate& operator=(const TCollectionUpdate&) = delete;
+
+private:
+  TCollection& FCollection;
+  int FExceptions;
 };
 
 }  // namespace veneer

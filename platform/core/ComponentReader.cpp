@@ -12,7 +12,6 @@ using filer::IsIntTag;
 using filer::PropValueError;
 using filer::SameAsciiText;
 using filer::TDepthGuard;
-using filer::TRestore;
 
 namespace {
 
@@ -177,15 +176,17 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
 
 void TReader::ReadData(TComponent* Instance) {
   const bool outer = FDataDepth == 0;
-  ++FDataDepth;
-  try {
-    ReadDataInner(Instance);
-  } catch (...) {
-    --FDataDepth;
-    if (outer) FFixups.clear();
-    throw;
+  {
+    ++FDataDepth;
+    const TScopeExit depth([this] { --FDataDepth; });
+    try {
+      ReadDataInner(Instance);
+    } catch (...) {
+      // A failed outermost read drops the references it collected.
+      if (outer) FFixups.clear();
+      throw;
+    }
   }
-  --FDataDepth;
   if (outer) DoFixups();
 }
 
@@ -244,17 +245,15 @@ void TReader::ReadPropertyInner(TPersistent* Instance, const std::string& Path) 
     ReadPropValue(target, info);
     return;
   }
-  FPropName = name;
-  try {
+  bool unread = false;
+  {
+    // DefineProperties clears FPropName when one of its properties takes the value.
+    const TScopeExit clear([this] { FPropName.clear(); });
+    FPropName = name;
     target->DefineProperties(this);
-  } catch (...) {
-    FPropName.clear();
-    throw;
+    unread = !FPropName.empty();
   }
-  if (!FPropName.empty()) {
-    FPropName.clear();
-    PropertyError(Path);
-  }
+  if (unread) PropertyError(Path);
 }
 
 void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* PropInfo) {
@@ -332,26 +331,17 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* PropInfo) {
 
 void TReader::ReadCollection(TCollection* Collection) {
   CheckValue(vaCollection);
-  Collection->BeginUpdate();
-  try {
-    if (!EndOfList()) Collection->Clear();
-    while (!EndOfList()) {
-      if (IsIntTag(NextValue())) ReadInteger();  // the item's order value
-      TCollectionItem* item = Collection->Add();
-      ReadListBegin();
-      while (!EndOfList()) ReadProperty(item);
-      ReadListEnd();
-    }
+  // A read error is the one reported, not one of EndUpdate's.
+  const TCollectionUpdate update(*Collection);
+  if (!EndOfList()) Collection->Clear();
+  while (!EndOfList()) {
+    if (IsIntTag(NextValue())) ReadInteger();  // the item's order value
+    TCollectionItem* item = Collection->Add();
+    ReadListBegin();
+    while (!EndOfList()) ReadProperty(item);
     ReadListEnd();
-  } catch (...) {
-    try {
-      Collection->EndUpdate();
-    } catch (...) {
-      // The read error is the one to report.
-    }
-    throw;
   }
-  Collection->EndUpdate();
+  ReadListEnd();
 }
 
 TComponent* TReader::ResolveReference(const std::string& Name, TComponent* LookupRoot) const {

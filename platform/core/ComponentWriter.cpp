@@ -10,7 +10,6 @@ namespace veneer {
 
 using filer::SameAsciiText;
 using filer::TDepthGuard;
-using filer::TRestore;
 
 // ---------------------------------------------------------------------------------------------
 // Defined properties
@@ -57,13 +56,8 @@ void TWriter::WriteComponent(TComponent* Component) {
     FAncestor = FRootAncestor && !Component->Name().empty() ? FRootAncestor->FindComponent(Component->Name()) : nullptr;
   }
   Component->SetState(TComponentState{csWriting}, true);
-  try {
-    Component->WriteState(this);
-  } catch (...) {
-    Component->SetState(TComponentState{csWriting}, false);
-    throw;
-  }
-  Component->SetState(TComponentState{csWriting}, false);
+  const TScopeExit writing([Component] { Component->SetState(TComponentState{csWriting}, false); });
+  Component->WriteState(this);
 }
 
 void TWriter::WriteData(TComponent* Instance) {

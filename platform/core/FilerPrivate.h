@@ -6,6 +6,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Filer.h"
+#include "platform/core/Scope.h"
 
 namespace veneer::filer {
 
@@ -35,18 +36,7 @@ private:
 };
 
 // Puts a reader's or writer's context back when a nested part is done.
-template <class T>
-class TRestore {
-public:
-  explicit TRestore(T& ref) : FRef(ref), FSaved(ref) {}
-  ~TRestore() { FRef = FSaved; }
-  TRestore(const TRestore&) = delete;
-  TRestore& operator=(const TRestore&) = delete;
-
-private:
-  T& FRef;
-  T FSaved;
-};
+using veneer::TRestore;
 
 inline bool SameAsciiText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

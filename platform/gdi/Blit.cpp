@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/gdi/GdiPrivate.h"
+#include "platform/gdi/IndexMapInternal.h"
 
 namespace veneer::gdi {
 
@@ -267,15 +268,14 @@ void Transfer(TDCObject& dest, const TRect& area, const TSurfaceDesc* source, In
   // per transfer and then go row to row through that map.
   if (src && rop == 0xCC && cols.empty() && src->BitsPerPixel == 8 && dest.Surface.BitsPerPixel == 8) {
     const std::array<Byte, 256>& map = converter->Indexes();
+    const TIndexMapRow mapRow = IndexMapRow();
     const bool up = !dest.Surface.TopDown;
     for (const TRect& c : dest.Clip().Rects()) {
       const TRect r = Intersection(c, rect);
       if (Empty(r)) continue;
       for (Integer k = 0; k < r.Bottom - r.Top; ++k) {
         const Integer y = up ? r.Bottom - 1 - k : r.Top + k;
-        Byte* out = dest.Surface.Row(y) + r.Left;
-        const Byte* in = src->Row(y + dy) + (r.Left + dx);
-        for (Integer x = 0; x < r.Right - r.Left; ++x) out[x] = map[in[x]];
+        mapRow(dest.Surface.Row(y) + r.Left, src->Row(y + dy) + (r.Left + dx), r.Right - r.Left, map.data());
       }
     }
     return;

@@ -239,4 +239,24 @@ private:
   HGDIOBJ FOldPen{};
 };
 
+/// A canvas bound to a DC for a scope: optionally locked, then given the handle; at the end of
+/// the scope (also by an exception) the handle is taken away again and the lock released.
+class TCanvasBinding {
+public:
+  TCanvasBinding(TCanvas& Canvas, HDC DC, bool Locked = false) : FCanvas(Canvas), FLocked(Locked) {
+    if (FLocked) FCanvas.Lock();
+    FCanvas.SetHandle(DC);
+  }
+  ~TCanvasBinding() {
+    FCanvas.SetHandle(HDC{});
+    if (FLocked) FCanvas.Unlock();
+  }
+  TCanvasBinding(const TCanvasBinding&) = delete;
+  TCanvasBinding& operator=(const TCanvasBinding&) = delete;
+
+private:
+  TCanvas& FCanvas;
+  bool FLocked;
+};
+
 }  // namespace veneer

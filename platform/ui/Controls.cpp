@@ -558,24 +558,17 @@ void TControl::Repaint() {
   }
 }
 
-void TControl::BringToFront() {
-  if (FParent == nullptr) return;
-  auto& list = FParent->FControls;
-  auto it = std::find(list.begin(), list.end(), this);
-  if (it != list.end()) {
-    list.erase(it);
-    list.push_back(this);
-    Invalidate();
-  }
-}
+void TControl::BringToFront() { MoveInZOrder(true); }
 
-void TControl::SendToBack() {
+void TControl::SendToBack() { MoveInZOrder(false); }
+
+void TControl::MoveInZOrder(bool ToFront) {
   if (FParent == nullptr) return;
   auto& list = FParent->FControls;
   auto it = std::find(list.begin(), list.end(), this);
   if (it != list.end()) {
     list.erase(it);
-    list.insert(list.begin(), this);
+    list.insert(ToFront ? list.end() : list.begin(), this);
     Invalidate();
   }
 }

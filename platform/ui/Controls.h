@@ -412,6 +412,8 @@ protected:
   bool FEnabled = true;
 
 private:
+  /// BringToFront and SendToBack: to the end (top) or start (bottom) of the parent's list.
+  void MoveInZOrder(bool ToFront);
   friend class TWinControl;
   friend class TSizeConstraints;
   void FontChanged(TObject* Sender);
@@ -772,5 +774,10 @@ void ControlDestroying(TControl* Control);
 /// A hidden message-only window whose messages go to Method (Message.Result is returned).
 HWND AllocateHWnd(TWndMethod Method);
 void DeallocateHWnd(HWND Wnd);
+
+/// The WM_GETDLGCODE flag a control answers to get a special key: DLGC_WANTTAB for Tab,
+/// DLGC_WANTARROWS for the arrows, DLGC_WANTALLKEYS for Return, Escape, Cancel and Execute;
+/// 0 for any other key.
+[[nodiscard]] LRESULT SpecialKeyDialogCode(Word Key);
 
 }  // namespace veneer

@@ -38,6 +38,9 @@ private:
   TControlStateFlag FFlag;
 };
 
+/// A client point as the LParam of a mouse message.
+inline LPARAM PointToLParam(TPoint P) { return MakeLParam(P.X, P.Y); }
+
 /// Registers a window class of `Name` with procedure `Proc` (double clicks on) once.
 void EnsureWindowClass(const std::string& Name, WNDPROC Proc);
 

@@ -227,17 +227,8 @@ void TCustomForm::SetZoom(double Value) {
 
 void TCustomForm::PaintWindow(HDC DC) {
   FCanvas->FreeHandle();
-  FCanvas->Lock();
-  FCanvas->SetHandle(DC);
-  try {
-    if (OnPaint) OnPaint(this);
-  } catch (...) {
-    FCanvas->SetHandle(HDC{});
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(HDC{});
-  FCanvas->Unlock();
+  const TCanvasBinding binding(*FCanvas, DC, true);
+  if (OnPaint) OnPaint(this);
 }
 
 void TCustomForm::SetActiveControl(TWinControl* Control) {

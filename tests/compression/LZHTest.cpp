@@ -276,6 +276,82 @@ TEST(LZH, TruncatedCodeStreamStopsDecodingInsteadOfExpandingFiller) {
   EXPECT_LT(more.written, Integer(in.size()) + 200);
 }
 
+// The fast decoder walks the tree through prefix entries that it rewrites as the model moves
+// subtrees, updates along the walked path and copies matches a word at a time through a
+// straight window; it must write exactly what the plain decoder writes, for any code bytes:
+// well-formed streams of every kind (the skewed one moves subtrees near the root often, the
+// long ones rebuild the model), the same streams with flipped bits or cut short, and noise. It
+// must also take the same code bytes (what it reads ahead and leaves unread aside), which the
+// container's check for bytes past the last symbol relies on. The reader hands out pieces of
+// what it is asked for.
+TEST(LZH, FastDecoderWritesWhatThePlainOneWrites) {
+  auto decode = [](const Bytes& code, Integer size, bool plain) {
+    TLZH lzh;
+    Decoded d;
+    sample::Rng rng(size);
+    auto get = [&](void* buf, Word count, Word& got) {
+      const size_t left = code.size() - std::min(d.codeBytesAsked, code.size());
+      const size_t n = std::min<size_t>(left, 1 + rng.Below(count));
+      std::copy_n(code.begin() + long(d.codeBytesAsked), n, static_cast<Byte*>(buf));
+      d.codeBytesAsked += n;
+      got = Word(n);
+    };
+    auto put = [&](const void* buf, Word count, Word& put) {
+      d.out.insert(d.out.end(), static_cast<const Byte*>(buf), static_cast<const Byte*>(buf) + count);
+      put = count;
+    };
+    d.written = plain ? lzh.DecodePlain(size, get, put) : lzh.Decode(size, get, put);
+    d.codeBytesAsked -= size_t(lzh.UnreadCodeBytes());  // what was taken of it
+    return d;
+  };
+  Bytes skewed;
+  sample::Rng rng(31);
+  for (int i = 0; i < 200000; ++i) {
+    const unsigned r = rng.Below(1u << 20);
+    unsigned s = 0;
+    while (s < 20 && (r >> s & 1)) ++s;
+    skewed.push_back(std::uint8_t(s * 5));
+  }
+  Bytes runs;  // copies from one to sixteen bytes back, the nearest ones repeating themselves
+  for (unsigned k = 0; runs.size() < 60000; ++k)
+    for (unsigned n = 0; n < 70; ++n) runs.push_back(std::uint8_t(runs.size() % (1 + k % 16) + k));
+  std::vector<std::pair<std::string, Bytes>> inputs = {
+      {"text", sample::Text(120000)},    {"image", sample::ImagePayload(200, 150)},
+      {"random", sample::Random(30000)}, {"skewed", skewed},
+      {"runs", runs},                    {"repetitive", sample::Repetitive(90000)},
+      {"empty", {}},
+  };
+  for (const auto& [name, in] : inputs) {
+    const Bytes code = Encode(in).code;
+    std::vector<std::pair<std::string, Bytes>> streams = {{"whole", code}};
+    if (!code.empty()) {
+      streams.emplace_back("cut", Bytes(code.begin(), code.begin() + long(code.size() / 3)));
+      Bytes flipped = code;
+      for (unsigned k = 0; k < 4; ++k) flipped[rng.Below(unsigned(flipped.size()))] ^= Byte(1u << rng.Below(8));
+      streams.emplace_back("flipped", flipped);
+    }
+    for (const auto& [damage, stream] : streams) {
+      SCOPED_TRACE(name + ", " + damage);
+      const Decoded plain = decode(stream, Integer(in.size()), true);
+      const Decoded fast = decode(stream, Integer(in.size()), false);
+      EXPECT_EQ(fast.written, plain.written);
+      EXPECT_EQ(fast.codeBytesAsked, plain.codeBytesAsked);
+      EXPECT_TRUE(fast.out == plain.out);
+      if (damage == "whole") {
+        EXPECT_TRUE(fast.out == in);
+      }
+    }
+  }
+  for (unsigned seed = 0; seed < 40; ++seed) {
+    SCOPED_TRACE("noise " + std::to_string(seed));
+    const Bytes noise = sample::Random(1 + seed * 97, seed + 100);
+    const Decoded plain = decode(noise, 50000, true), fast = decode(noise, 50000, false);
+    EXPECT_EQ(fast.written, plain.written);
+    EXPECT_EQ(fast.codeBytesAsked, plain.codeBytesAsked);
+    EXPECT_TRUE(fast.out == plain.out);
+  }
+}
+
 // Pieces, workers and a coder thread of its own share the encoding out; none of them may change
 // one code byte. The pieces here are the smallest there are, so the inputs cross many piece
 // starts: in long runs of one byte (whose keys replace each other), in text, pixels and noise,

@@ -5,6 +5,7 @@
 #include <climits>
 #include <random>
 
+#include "platform/gdi/IndexMapInternal.h"
 #include "tests/platform/gdi/GdiTestSupport.h"
 
 namespace veneer {
@@ -463,6 +464,29 @@ TEST(BitBlt, HugeCoordinatesAndExtentsAreClippedWithoutHarm) {
   EXPECT_TRUE(MoveToEx(dst.DC(), INT_MIN, INT_MIN, nullptr));
   EXPECT_TRUE(LineTo(dst.DC(), INT_MAX, INT_MAX));
   EXPECT_TRUE(Rectangle(dst.DC(), INT_MIN, INT_MIN, INT_MAX, INT_MAX));
+}
+
+// The row kernels that map 8-bit pixels onto another colour table: each level writes the bytes
+// of the plain loop, over rows of every length around the 32- and 64-pixel steps, at every
+// offset, and leaves the bytes beside the row alone.
+TEST(IndexMapRow, EveryLevelMapsAsThePlainLoop) {
+  std::mt19937 rng(41);
+  std::vector<Byte> map(256);
+  for (Byte& m : map) m = Byte(rng());
+  std::vector<Byte> in(300);
+  for (Byte& b : in) b = Byte(rng());
+  for (const char* level : {"avx2", "avx512"}) {
+    const gdi::TIndexMapRow kernel = gdi::IndexMapRowForLevel(level);
+    if (!kernel) continue;
+    SCOPED_TRACE(level);
+    for (Integer count = 0; count <= 200; count += 1 + Integer(rng() % 5))
+      for (Integer offset = 0; offset < 4; ++offset) {
+        std::vector<Byte> want(in.size(), 0x5A), got(in.size(), 0x5A);
+        gdi::MapIndexRowPlain(want.data() + offset, in.data() + offset, count, map.data());
+        kernel(got.data() + offset, in.data() + offset, count, map.data());
+        ASSERT_EQ(got, want) << "count " << count << ", offset " << offset;
+      }
+  }
 }
 
 }  // namespace
