@@ -44,6 +44,9 @@ TCommandLine::TCommandLine(std::string Name, std::string Usage, std::string Desc
     : FName(std::move(Name)), FUsages(std::make_shared<std::map<const CLI::App*, TUsage>>()),
       FApp(std::make_unique<CLI::App>(std::move(Description), FName)) {
   FApp->formatter(std::make_shared<TFormatter>(FUsages));
+  // Options are "--name" on every system; on Windows CLI11 would also take "/name" for one,
+  // and so swallow absolute paths such as "/home/skins/form.dfm". Subcommands inherit this.
+  FApp->allow_windows_style_options(false);
   (*FUsages)[FApp.get()] = {FName, std::move(Usage)};
 }
 

@@ -33,7 +33,14 @@ TProgramDisplay OpenProgramDisplay(const std::string& Program, bool Headless, st
       result.Headless = HeadlessDisplay() != nullptr;
       return result;
     }
-    if (!NonEmpty(std::getenv("DISPLAY")) && !NonEmpty(std::getenv("WAYLAND_DISPLAY"))) {
+    if (Win32DisplayAvailable()) {
+      try {
+        UseDisplay("win32");
+        return result;
+      } catch (const EInvalidOperation& e) {
+        result.Fallback = e.Message();
+      }
+    } else if (!NonEmpty(std::getenv("DISPLAY")) && !NonEmpty(std::getenv("WAYLAND_DISPLAY"))) {
       result.Fallback = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     } else if (!Sdl2DisplayAvailable()) {
       result.Fallback = "this build has no real display (it was built without SDL2)";

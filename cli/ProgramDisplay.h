@@ -1,7 +1,8 @@
 #pragma once
 // The display of a program that shows windows, chosen by one rule for all of them: the headless
 // display when the program is asked for it (--headless), else the display VENEER_DISPLAY names,
-// else sdl2 when DISPLAY or WAYLAND_DISPLAY names a display that opens, else the headless one.
+// else on Windows win32, else sdl2 when DISPLAY or WAYLAND_DISPLAY names a display that opens,
+// else the headless one.
 // VENEER_BPP (8 or 32, the default) applies to whichever opens. A bad VENEER_DISPLAY or
 // VENEER_BPP is a usage error (EUsageError, exit 2); a display VENEER_DISPLAY names that cannot
 // open raises EInvalidOperation (exit 1).

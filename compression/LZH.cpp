@@ -5,11 +5,8 @@
 #include <thread>
 
 #include "compression/LZHInternal.h"
+#include "platform/core/CpuId.h"
 #include "platform/core/SysUtils.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
 
 namespace veneer {
 
@@ -427,16 +424,10 @@ Integer DecodeFastAll(TDecodeTables& d, TDecodeWindow& w, Integer originalSize, 
 // once. This unit is compiled for the baseline, so the check itself runs anywhere.
 bool UseBmi2() {
   static const bool use = [] {
-#if defined(__x86_64__) || defined(__i386__)
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    const uint32_t b = CpuId(7).Ebx;
     const bool bmi = (b & (1u << 3)) != 0 && (b & (1u << 8)) != 0;  // BMI1, BMI2
-    if (!__get_cpuid(0x80000001u, &a, &b, &c, &d)) return false;
-    const bool lzcnt = (c & (1u << 5)) != 0;
+    const bool lzcnt = (CpuId(0x80000001u).Ecx & (1u << 5)) != 0;
     return bmi && lzcnt && !InstructionSetDisabled("bmi2");
-#else
-    return false;
-#endif
   }();
   return use;
 }

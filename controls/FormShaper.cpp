@@ -204,9 +204,9 @@ std::vector<Byte> BuildShapeRegionData(std::span<const TRect> Rects) {
 
 std::vector<Byte> BuildFormShape(std::span<const TRect> Rects) {
   const std::vector<Byte> block = BuildShapeRegionData(Rects);
-  std::vector<Byte> out(4);
+  std::vector<Byte> out(4 + block.size());
   PutU32(out, 0, Cardinal(block.size()));
-  out.insert(out.end(), block.begin(), block.end());
+  std::copy(block.begin(), block.end(), out.begin() + 4);
   return out;
 }
 

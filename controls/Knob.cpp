@@ -110,7 +110,7 @@ void TCustomDIBKnob::KeyDown(Word& Key, TShiftState Shift) {
     case VK_DOWN: d = -Int64(FSmallChange); break;
     case VK_UP:
     case VK_RIGHT: d = FSmallChange; break;
-    default: return;
+    default: KeyToEnd(Key); return;
   }
   SetPositionBy(d);
 }

@@ -146,7 +146,7 @@ void TCustomDIBSlider::KeyDown(Word& Key, TShiftState Shift) {
     case VK_DOWN: if (!horizontal) SetPositionBy(FSmallChange); break;
     case VK_PRIOR: SetPositionBy(-Int64(FPageSize)); break;
     case VK_NEXT: SetPositionBy(FPageSize); break;
-    default: break;
+    default: KeyToEnd(Key); break;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "controls/SliderGeometry.h"
 #include "framework/DIBControl.h"
+#include "platform/wm/WinUser.h"
 #include "platform/core/Events.h"
 
 namespace veneer {
@@ -94,6 +95,20 @@ protected:
   }
   /// Position moved by Delta through the control's SetPosition, saturated to Integer.
   void SetPositionBy(Int64 Delta) { Self().SetPosition(SaturateInteger(FPosition + Delta)); }
+  /// The wheel steps Position by SmallChange per notch, up raising it, as a key step does;
+  /// parts of a notch (fine-grained wheels) add up until they make a whole one.
+  bool MouseWheel(TShiftState, Integer WheelDelta) override {
+    FWheelRest += WheelDelta;
+    const Integer notches = FWheelRest / WHEEL_DELTA;
+    FWheelRest -= notches * WHEEL_DELTA;
+    if (notches != 0) SetPositionBy(Int64(notches) * FSmallChange);
+    return true;
+  }
+  /// Home and End go to Min and Max.
+  void KeyToEnd(Word Key) {
+    if (Key == VK_HOME) Self().SetPosition(FMin);
+    else if (Key == VK_END) Self().SetPosition(FMax);
+  }
   /// A drag ends on the release, which repaints the pointer if it was dragged.
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
     if (FDragging) Invalidate();
@@ -105,6 +120,7 @@ protected:
   Word FSmallChange = 1, FLargeChange = 5, FPageSize = 5;
   Integer FLastPosition = 0;
   bool FDragging = false;
+  Integer FWheelRest = 0;
 
 private:
   TSelf& Self() { return static_cast<TSelf&>(*this); }

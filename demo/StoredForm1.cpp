@@ -9,6 +9,20 @@
 #error VENEER_DEMO_FORM must name the assembled stored form
 #endif
 
+#ifdef _WIN32
+// PE/COFF knows neither hidden symbols nor .previous: a read-only data section, then back to code.
+asm(".section .rdata,\"dr\"\n"
+    ".balign 16\n"
+    ".globl veneer_demo_form_start\n"
+    ".globl veneer_demo_form_end\n"
+    "veneer_demo_form_start:\n"
+    ".incbin \"" VENEER_DEMO_FORM "\"\n"
+    "veneer_demo_form_end:\n"
+    ".text\n");
+
+extern "C" const char veneer_demo_form_start[];
+extern "C" const char veneer_demo_form_end[];
+#else
 asm(".section .rodata\n"
     ".balign 16\n"
     ".globl veneer_demo_form_start\n"
@@ -22,6 +36,7 @@ asm(".section .rodata\n"
 
 extern "C" __attribute__((visibility("hidden"))) const char veneer_demo_form_start[];
 extern "C" __attribute__((visibility("hidden"))) const char veneer_demo_form_end[];
+#endif
 
 namespace veneer::demo {
 

@@ -38,13 +38,15 @@ void ReadPayload(TAbstractSuperDIB& DIB, TMemoryStream& M, TReader* Budget) {
     throw EReadError("Image data announces more pixels than it holds");
   if (announced > present && Budget && !Budget->SpendUnbacked(announced - present))
     throw EReadError("Image data announces more pixels than it holds, past what the form may leave unfilled");
+  // Resize keeps the pixels of a surface whose size does not change; a new size gets new, zeroed
+  // pixels.
+  const bool kept = width == DIB.Width() && height == DIB.Height();
   DIB.Resize(width, height);
   if (DIB.Bits() == nullptr) return;
   const Int64 bytes = Int64(DIB.Width()) * DIB.Height() * 4;
   const Int64 filled = M.Read(DIB.Bits(), std::min(bytes, present));
-  // Pixels the payload does not hold are zero, not what the surface held before (a surface whose
-  // size did not change keeps its memory).
-  if (filled < bytes) std::memset(DIB.Bits() + filled, 0, std::size_t(bytes - filled));
+  // Pixels the payload does not hold are zero, not what the surface held before.
+  if (kept && filled < bytes) std::memset(DIB.Bits() + filled, 0, std::size_t(bytes - filled));
 }
 
 }  // namespace

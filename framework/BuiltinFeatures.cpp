@@ -1,10 +1,39 @@
 #include "framework/BuiltinFeatures.h"
 
+#include <algorithm>
+
 #include "framework/DIBControl.h"
 #include "platform/core/TypInfo.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer {
+
+namespace {
+
+// The part of a moved control that stays inside its container, so the user can still grab it:
+// 8 pixels, or the control's whole size when it is smaller.
+constexpr Integer kGrabArea = 8;
+
+// Start limited to [grab - Size, Room - grab] on one axis; a container smaller than the grab
+// area pins the control at its start.
+Integer KeepGrabArea(Integer Start, Integer Size, Integer Room) {
+  const Integer grab = std::min(kGrabArea, std::max<Integer>(Size, 0));
+  const Integer lowest = grab - Size;
+  const Integer highest = std::max(lowest, Room - grab);
+  return std::clamp(Start, lowest, highest);
+}
+
+// Moves the control to (Left, Top), keeping the grab area inside its container on each axis
+// the move changes (an axis the feature does not move stays where it is).
+void MoveKeepingGrabArea(TControl& Control, Integer Left, Integer Top) {
+  if (TWinControl* parent = Control.Parent(); parent != nullptr) {
+    if (Left != Control.Left()) Left = KeepGrabArea(Left, Control.Width(), parent->ClientWidth());
+    if (Top != Control.Top()) Top = KeepGrabArea(Top, Control.Height(), parent->ClientHeight());
+  }
+  Control.SetBounds(Left, Top, Control.Width(), Control.Height());
+}
+
+}  // namespace
 
 // --- TMoveableDIB ------------------------------------------------------------------------------
 
@@ -21,16 +50,16 @@ void TMoveableDIB::HandleMessage(TMessage& Message, bool&) {
     case WM_KEYDOWN:
       switch (Word(Message.WParam)) {
         case VK_LEFT:
-          if (FAllowHorizontal) control->SetLeft(control->Left() - FSnapSize);
+          if (FAllowHorizontal) MoveKeepingGrabArea(*control, control->Left() - FSnapSize, control->Top());
           break;
         case VK_UP:
-          if (FAllowVertical) control->SetTop(control->Top() - FSnapSize);
+          if (FAllowVertical) MoveKeepingGrabArea(*control, control->Left(), control->Top() - FSnapSize);
           break;
         case VK_RIGHT:
-          if (FAllowHorizontal) control->SetLeft(control->Left() + FSnapSize);
+          if (FAllowHorizontal) MoveKeepingGrabArea(*control, control->Left() + FSnapSize, control->Top());
           break;
         case VK_DOWN:
-          if (FAllowVertical) control->SetTop(control->Top() + FSnapSize);
+          if (FAllowVertical) MoveKeepingGrabArea(*control, control->Left(), control->Top() + FSnapSize);
           break;
         default: break;
       }
@@ -56,8 +85,7 @@ void TMoveableDIB::HandleMessage(TMessage& Message, bool&) {
         dx = dx / FSnapSize * FSnapSize;
         dy = dy / FSnapSize * FSnapSize;
       }
-      control->SetBounds(control->Left() + dx, control->Top() + dy, control->Width(),
-                         control->Height());
+      MoveKeepingGrabArea(*control, control->Left() + dx, control->Top() + dy);
       break;
     }
     case WM_LBUTTONUP: FDragging = false; break;

@@ -40,6 +40,10 @@ TCustomDIBContainer::~TCustomDIBContainer() {
 
 void TCustomDIBContainer::WndProc(TMessage& Message) {
   if (Message.Msg == WM_LBUTTONUP) CompleteMouseTracking();
+  if (Message.Msg == WM_MOUSEWHEEL && WheelToControl(Message)) {
+    Message.Result = 1;
+    return;
+  }
   inherited::WndProc(Message);
 }
 

@@ -119,6 +119,8 @@ protected:
   void WMPaint(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
   void CNKeyDown(TMessage& Message);
+  /// Passes WM_MOUSEWHEEL to the enabled control under the pointer; true when it used it.
+  bool WheelToControl(TMessage& Message);
   void CNKeyUp(TMessage& Message);
   void CNChar(TMessage& Message);
   void CMFocusChanged(TMessage& Message);

@@ -234,6 +234,8 @@ void TAbstractDIBControl::KeyPress(char& Key) {
   if (OnKeyPress) OnKeyPress(this, Key);
 }
 
+bool TAbstractDIBControl::MouseWheel(TShiftState, Integer) { return false; }
+
 // --- toolkit overrides -------------------------------------------------------------------------
 
 void TAbstractDIBControl::Click() {
@@ -332,6 +334,11 @@ void TAbstractDIBControl::Dispatch(TMessage& Message) {
     }
     case WM_GETDLGCODE: WMGetDlgCode(Message); return;
     case CM_DIALOGCHAR: CMDialogChar(Message); return;
+    case WM_MOUSEWHEEL: {
+      const TWMMouseWheel wheel(Message);
+      Message.Result = MouseWheel(KeysToShiftState(Word(wheel.Keys())), wheel.WheelDelta()) ? 1 : 0;
+      return;
+    }
     default: inherited::Dispatch(Message); return;
   }
 }

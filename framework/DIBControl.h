@@ -167,6 +167,10 @@ protected:
   virtual void KeyDown(Word& Key, TShiftState Shift);
   virtual void KeyUp(Word& Key, TShiftState Shift);
   virtual void KeyPress(char& Key);
+  /// WM_MOUSEWHEEL over the control, WheelDelta in WHEEL_DELTA units per notch (positive:
+  /// away from the user). True when the control used it; an unused wheel goes on to the
+  /// container. The base uses none.
+  virtual bool MouseWheel(TShiftState Shift, Integer WheelDelta);
 
   /// The paint pass of WM_PAINT (the container has set PaintDIB): fetch the background from
   /// the container's buffer, Paint, blend back with Opacity.

@@ -27,6 +27,9 @@ inline std::FILE* OutputFile() {
   return file;
 }
 
+/// Whether outputs are recorded: a target hashes its output only then, so a plain run pays nothing.
+inline bool RecordingOutputs() { return OutputFile() != nullptr; }
+
 inline void RecordOutput(std::span<const std::uint8_t> Input, std::uint64_t OutputHash) {
   if (std::FILE* f = OutputFile()) {
     std::fprintf(f, "%016llx %016llx\n", static_cast<unsigned long long>(Hash(Input)),

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A value the writer leaves out (a float of 0) reads back as the constructor's, so the
     // stream is stable from the second writing on.
     const std::vector<Byte> first = Write(&root);
-    output = fuzz::Hash(first, output);
+    if (fuzz::RecordingOutputs()) output = fuzz::Hash(first, output);
     test::TFeatureRoot second(nullptr);
     TMemoryStream in2(first);
     TReader reader2(in2);
@@ -79,10 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemoryDIB dib(2, 2);
   TMemoryStream blob(input);
   ReadDIBData(dib, blob);
-  output = fuzz::Hash({dib.Bits(), std::size_t(dib.Width()) * dib.Height() * 4}, output);
-  const TColor key = dib.GetTransparentColor();
-  output = fuzz::Hash({reinterpret_cast<const Byte*>(&key), sizeof key}, output);
-  fuzz::RecordOutput(input, output);
+  if (fuzz::RecordingOutputs()) {
+    output = fuzz::Hash({dib.Bits(), std::size_t(dib.Width()) * dib.Height() * 4}, output);
+    const TColor key = dib.GetTransparentColor();
+    output = fuzz::Hash({reinterpret_cast<const Byte*>(&key), sizeof key}, output);
+    fuzz::RecordOutput(input, output);
+  }
 
   try {
     test::TFeatureRoot root(nullptr);

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       TWriter w(written);
       w.WriteRootComponent(form);
     }
-    fuzz::RecordOutput({data, size}, fuzz::Hash(written.Bytes()));
+    if (fuzz::RecordingOutputs()) fuzz::RecordOutput({data, size}, fuzz::Hash(written.Bytes()));
     written.SetPosition(0);
     TFuzzPaletteForm again(nullptr);
     TReader r(written);

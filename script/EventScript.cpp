@@ -4,11 +4,13 @@
 #include "script/EventScript.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/SysUtils.h"
 #include "platform/display/Headless.h"
+#include "platform/gdi/FontCodePages.h"
 #include "platform/ui/Forms.h"
 #include "platform/wm/WinUser.h"
 #include "platform/wm/WindowManager.h"
@@ -116,7 +118,7 @@ std::vector<TScriptEvent> ParseEventScript(const std::string& path, const std::s
     ++lineNo;
     const std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') continue;
-    const std::vector<std::string> w = Words(line);
+    std::vector<std::string> w = Words(line);
     const std::string verb = LowerCase(w[0]);
     TScriptEvent e{};
     auto numbers = [&](size_t count, bool allowNegative) {
@@ -128,16 +130,43 @@ std::vector<TScriptEvent> ParseEventScript(const std::string& path, const std::s
         e.Numbers.push_back(v);
       }
     };
+    // Pointer events take an optional button after their numbers: left (the default), right
+    // or middle.
+    auto pointer = [&](TScriptEvent::TKind kind, size_t count) {
+      e.Kind = kind;
+      std::string button;
+      if (w.size() == count + 2) {
+        button = LowerCase(w.back());
+        w.pop_back();
+      }
+      numbers(count, true);
+      if (button.empty() || button == "left") e.Button = TMouseButton::mbLeft;
+      else if (button == "right") e.Button = TMouseButton::mbRight;
+      else if (button == "middle") e.Button = TMouseButton::mbMiddle;
+      else fail("unknown button '" + button + "' (expected left, right or middle)");
+    };
     if (verb == "move") { e.Kind = TScriptEvent::kMove; numbers(2, true); }
-    else if (verb == "down") { e.Kind = TScriptEvent::kDown; numbers(2, true); }
-    else if (verb == "up") { e.Kind = TScriptEvent::kUp; numbers(2, true); }
-    else if (verb == "click") { e.Kind = TScriptEvent::kClick; numbers(2, true); }
-    else if (verb == "drag") { e.Kind = TScriptEvent::kDrag; numbers(4, true); }
+    else if (verb == "down") pointer(TScriptEvent::kDown, 2);
+    else if (verb == "up") pointer(TScriptEvent::kUp, 2);
+    else if (verb == "click") pointer(TScriptEvent::kClick, 2);
+    else if (verb == "dblclick") pointer(TScriptEvent::kDoubleClick, 2);
+    else if (verb == "drag") pointer(TScriptEvent::kDrag, 4);
+    else if (verb == "wheel") {
+      e.Kind = TScriptEvent::kWheel;
+      numbers(3, true);
+      if (e.Numbers[2] == 0 || std::abs(e.Numbers[2]) > 1000) fail("'wheel' turns 1 to 1000 notches, up or down");
+    }
     else if (verb == "wait") { e.Kind = TScriptEvent::kWait; numbers(1, false); }
-    else if (verb == "key") {
-      e.Kind = TScriptEvent::kKey;
-      if (w.size() != 2) fail("'key' takes one key name");
+    else if (verb == "key" || verb == "hold") {
+      const bool hold = verb == "hold";
+      e.Kind = hold ? TScriptEvent::kHold : TScriptEvent::kKey;
+      if (w.size() != (hold ? 3u : 2u)) fail(hold ? "'hold' takes a key name and a number" : "'key' takes one key name");
       if (!ParseKey(w[1], e.Modifiers, e.Key)) fail("unknown key '" + w[1] + "'");
+      if (hold) {
+        Integer ms = 0;
+        if (!ParseNumber(w[2], ms, false)) fail("'" + w[2] + "' is not a valid number");
+        e.Numbers.push_back(ms);
+      }
     } else if (verb == "char") {
       e.Kind = TScriptEvent::kChar;
       // The character is the rest of the line after one space; "char  " types a space.
@@ -145,10 +174,14 @@ std::vector<TScriptEvent> ParseEventScript(const std::string& path, const std::s
       std::string rest = raw.substr(at + 4);
       if (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) rest.erase(0, 1);
       while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.pop_back();
-      if (rest.size() != 1) fail("'char' takes exactly one character");
-      e.Char = rest[0];
+      // Scripts are UTF-8; the toolkit types characters of its code page.
+      const std::string typed = gdi::UTF8ToToolkit(rest);
+      if (typed.size() != 1 || (typed[0] == '?' && rest != "?"))
+        fail("'char' takes exactly one character the toolkit's code page holds");
+      e.Char = typed[0];
     } else {
-      fail("unknown event '" + w[0] + "' (expected move, down, up, click, drag, key, char or wait)");
+      fail("unknown event '" + w[0] +
+           "' (expected move, down, up, click, dblclick, drag, wheel, key, hold, char or wait)");
     }
     events.push_back(std::move(e));
   }
@@ -180,27 +213,39 @@ void TScriptPlayer::Play(const TScriptEvent& e) {
   const auto& n = e.Numbers;
   switch (e.Kind) {
     case TScriptEvent::kMove: MoveTo(n[0], n[1]); break;
-    case TScriptEvent::kDown: MoveTo(n[0], n[1]); FDisplay.Press(); Settle(); break;
-    case TScriptEvent::kUp: MoveTo(n[0], n[1]); FDisplay.Release(); Settle(); break;
+    case TScriptEvent::kDown: MoveTo(n[0], n[1]); FDisplay.Press(e.Button); Settle(); break;
+    case TScriptEvent::kUp: MoveTo(n[0], n[1]); FDisplay.Release(e.Button); Settle(); break;
     case TScriptEvent::kClick:
+    case TScriptEvent::kDoubleClick:
       MoveTo(n[0], n[1]);
-      FDisplay.Press();
-      Settle();
-      FDisplay.Release();
-      Settle();
+      for (int i = e.Kind == TScriptEvent::kDoubleClick ? 2 : 1; i > 0; --i) {
+        FDisplay.Press(e.Button);
+        Settle();
+        FDisplay.Release(e.Button);
+        Settle();
+      }
       break;
     case TScriptEvent::kDrag: {
       MoveTo(n[0], n[1]);
-      FDisplay.Press();
+      FDisplay.Press(e.Button);
       Settle();
       // The pointer travels in steps, as a hand does, so hover changes on the way are seen.
       constexpr Integer kSteps = 8;
       for (Integer i = 1; i <= kSteps; ++i)
         MoveTo(n[0] + (n[2] - n[0]) * i / kSteps, n[1] + (n[3] - n[1]) * i / kSteps);
-      FDisplay.Release();
+      FDisplay.Release(e.Button);
       Settle();
       break;
     }
+    case TScriptEvent::kWheel:
+      MoveTo(n[0], n[1]);
+      // One message per notch, as a wheel sends them.
+      for (Integer i = 0; i < std::abs(n[2]); ++i) {
+        FDisplay.Wheel(n[2] > 0 ? WHEEL_DELTA : -WHEEL_DELTA);
+        Settle();
+      }
+      break;
+    case TScriptEvent::kHold: HoldKey(e.Modifiers, e.Key, n[0]); break;
     case TScriptEvent::kKey:
       for (Word m : e.Modifiers) FDisplay.KeyDown(m);
       FDisplay.KeyPress(e.Key);
@@ -210,6 +255,24 @@ void TScriptPlayer::Play(const TScriptEvent& e) {
     case TScriptEvent::kChar: FDisplay.TypeText(std::string(1, e.Char)); Settle(); break;
     case TScriptEvent::kWait: FDisplay.Run(DWORD(n[0])); Settle(); break;
   }
+}
+
+void TScriptPlayer::HoldKey(const std::vector<Word>& Modifiers, Word Key, Integer Ms) {
+  for (Word m : Modifiers) FDisplay.KeyDown(m);
+  FDisplay.KeyDown(Key);
+  Settle();
+  // Each repeat is a key-down of a key already down, which the messages mark as a repeat.
+  Integer held = 0;
+  for (Integer next = kKeyRepeatDelayMs; next <= Ms; next += kKeyRepeatIntervalMs) {
+    FDisplay.Run(DWORD(next - held));
+    held = next;
+    FDisplay.KeyDown(Key);
+    Settle();
+  }
+  FDisplay.Run(DWORD(Ms - held));
+  FDisplay.KeyUp(Key);
+  for (auto it = Modifiers.rbegin(); it != Modifiers.rend(); ++it) FDisplay.KeyUp(*it);
+  Settle();
 }
 
 std::vector<TScriptEvent> LoadEventScript(const std::string& Path) {

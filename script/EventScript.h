@@ -8,6 +8,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Types.h"
+#include "platform/wm/WinUser.h"
 
 namespace veneer {
 
@@ -21,12 +22,18 @@ VENEER_EXCEPTION(EScriptError, Exception);
 /// One line of an event script: pointer events in client coordinates of the form, keys,
 /// characters and waits on the virtual clock.
 struct TScriptEvent {
-  enum TKind { kMove, kDown, kUp, kClick, kDrag, kKey, kChar, kWait } Kind;
+  enum TKind { kMove, kDown, kUp, kClick, kDoubleClick, kDrag, kWheel, kKey, kHold, kChar, kWait } Kind;
   std::vector<Integer> Numbers;
   std::vector<Word> Modifiers;
   Word Key = 0;
+  /// The toolkit's character (code page 1252) that a char line types.
   char Char = 0;
+  TMouseButton Button = TMouseButton::mbLeft;
 };
+
+/// A held key repeats as a keyboard does: first after this delay, then at this interval.
+inline constexpr Integer kKeyRepeatDelayMs = 500;
+inline constexpr Integer kKeyRepeatIntervalMs = 33;
 
 /// Parses an event script; a bad line raises EScriptError naming Path and the line.
 std::vector<TScriptEvent> ParseEventScript(const std::string& Path, const std::string& Text);
@@ -41,6 +48,8 @@ public:
   TScriptPlayer(THeadlessDisplay& Display, TCustomForm& Form);
   void Settle();
   void MoveTo(Integer X, Integer Y);
+  /// Holds Key (after Modifiers) for Ms milliseconds of the virtual clock while it repeats.
+  void HoldKey(const std::vector<Word>& Modifiers, Word Key, Integer Ms);
   void Play(const TScriptEvent& Event);
   /// Settles, plays Events in order and settles again.
   void PlayAll(const std::vector<TScriptEvent>& Events);

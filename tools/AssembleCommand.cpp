@@ -18,8 +18,10 @@
 //   colors = "sheet.png"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <sstream>
 
 #include <toml++/toml.h>
@@ -143,9 +145,23 @@ TSkinImageList ReadList(const TSkin& Skin, const std::string& Name, const toml::
 struct TWorkDir {
   fs::path Path;
   TWorkDir() {
+#ifdef _WIN32
+    // No mkdtemp: a random name, taken only if create_directory made it (it fails on one that
+    // exists).
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && Path.empty(); ++attempt) {
+      char name[32];
+      std::snprintf(name, sizeof name, "veneer-assemble-%08x", unsigned(random()));
+      const fs::path candidate = fs::temp_directory_path() / name;
+      std::error_code ec;
+      if (fs::create_directory(candidate, ec)) Path = candidate;
+    }
+    if (Path.empty()) throw EFCreateError("Cannot create a temporary folder for the assembly");
+#else
     std::string pattern = (fs::temp_directory_path() / "veneer-assemble-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw EFCreateError("Cannot create a temporary folder for the assembly");
     Path = pattern;
+#endif
   }
   ~TWorkDir() {
     std::error_code ignored;

@@ -3,8 +3,16 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
-#include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
+
+#include "cli/FilesWin32.h"
+#else
+#include <unistd.h>
+#endif
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Stream.h"
@@ -142,7 +150,18 @@ CLI::App* AddToolSubcommand(cli::TCommandLine& Line, CLI::App& Parent, const std
 int Run(Args args, std::ostream& out, std::ostream& err) { return Run(args, std::cin, out, err); }
 
 int RunCommandLine(int argc, char** argv) {
+#ifdef _WIN32
+  // The words as UTF-8 from the wide command line (argv holds them in the ANSI code page,
+  // which loses names such as C:\Users\Zoë\...), and the standard streams in binary mode,
+  // since "-" carries stored forms and containers.
+  std::vector<std::string> args = cli::Utf8CommandLine();
+  if (!args.empty()) args.erase(args.begin());
+  else args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ::_setmode(::_fileno(stdin), _O_BINARY);
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+#else
   std::vector<std::string> args(argv + 1, argv + argc);
+#endif
   return Run(args, std::cin, std::cout, std::cerr);
 }
 
@@ -173,6 +192,10 @@ void WriteOutput(const std::string& path, std::ostream& out, const std::function
   if (!out) throw EWriteError("Cannot write to standard output");
 }
 
+#ifdef _WIN32
+bool ErrorIsTerminal() { return ::_isatty(::_fileno(stderr)) != 0; }
+#else
 bool ErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+#endif
 
 }  // namespace veneer::tools

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/FileNames.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
@@ -211,9 +212,8 @@ int Extract(const std::string& Path, const std::string& Dir, bool KeepGoing, std
                           " pixels is larger than an image can be");
         continue;
       }
-      pictures.push_back({(fs::path(Dir) / (SafeFileName(list.Name) + "_" + std::to_string(i) + "_" +
-                                            SafeFileName(list.Items[i]->DisplayName()) + ".png"))
-                              .string(),
+      pictures.push_back({Utf8Of(PathOf(Dir) / PathOf(SafeFileName(list.Name) + "_" + std::to_string(i) + "_" +
+                                                      SafeFileName(list.Items[i]->DisplayName()) + ".png")),
                           EncodePng(d)});
     }
   }
@@ -273,7 +273,7 @@ int ImportImages(const std::string& path, const std::string& listName, const std
       item->DIB()->SetTransparent(true);
     }
     item->DIB()->SetOpacity(file.Opacity);
-    item->SetDisplayName(std::filesystem::path(file.Path).stem().string());
+    item->SetDisplayName(Utf8Of(PathOf(file.Path).stem()));
     added.push_back(std::move(item));
   }
 

@@ -18,7 +18,7 @@
 #include "platform/core/Stream.h"
 #include "platform/core/SysUtils.h"
 #include "tools/Commands.h"
-#include "tools/MedianCut.h"
+#include "tools/PaletteColors.h"
 #include "tools/Png.h"
 #include "tools/StoredForm.h"
 
@@ -183,32 +183,6 @@ std::vector<Byte> EncodeUseTable() {
   return {m.Bytes().begin(), m.Bytes().end()};
 }
 
-/// The 235 entries chosen for an image: median-cut colours, the rest of the entries (when the
-/// image has fewer colours) an even grey ramp.
-std::vector<PALETTEENTRY> EntriesForImage(const std::string& Png, std::size_t& Distinct) {
-  TMemoryDIB image;
-  DecodePng(Png, image);
-  const std::size_t n = std::size_t(image.Width()) * image.Height();
-  std::vector<Cardinal> pixels(n);
-  std::memcpy(pixels.data(), image.Bits(), n * 4);
-  const std::vector<Cardinal> colors = MedianCutColors(pixels.data(), n, TDIBPalette::EntryCount);
-  Distinct = colors.size();
-  std::vector<PALETTEENTRY> e(TDIBPalette::EntryCount);
-  const std::size_t rest = e.size() - colors.size();
-  for (std::size_t i = 0; i < e.size(); ++i) {
-    Cardinal c;
-    if (i < colors.size()) {
-      c = colors[i];
-    } else {
-      const Cardinal grey = rest > 1 ? Cardinal((i - colors.size()) * 255 / (rest - 1)) : 128;
-      c = grey * 0x010101u;
-    }
-    e[i] = {Byte(c), Byte(c >> 8), Byte(c >> 16), 0};  // b0 blue, b1 green, b2 red
-  }
-  return e;
-}
-
-
 }  // namespace
 
 int BuildPalette(const std::string& Path, const std::string& Name, const std::string& OutPath,
@@ -227,7 +201,9 @@ int BuildPalette(const std::string& Path, const std::string& Name, const std::st
   std::size_t distinct = 0;
   std::vector<PALETTEENTRY> entries;
   if (!ColorsPng.empty()) {
-    entries = EntriesForImage(ColorsPng, distinct);
+    TMemoryDIB image;
+    DecodePng(ColorsPng, image);
+    entries = EntriesForImage(image, DefaultColorChoice(), distinct);
   } else if (auto stored = EntriesOf(*palette)) {
     entries = *stored;
   } else {

@@ -3,6 +3,8 @@
 // and read again when one of the files it came from changes. A load that fails keeps the form
 // that shows and says why; the next good one replaces it where the old one stood.
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,11 +34,20 @@ public:
   /// last load that read the source's description.
   [[nodiscard]] const std::vector<std::string>& Files() const { return FFiles; }
 
-  /// Watches the folders of Files() with inotify; true when a change to one of the files is
-  /// waiting (it is consumed). Never blocks.
+  /// True when one of Files() has changed since the last call (the change is consumed). Watches
+  /// their folders with inotify where there is one, else compares the files' times and sizes.
+  /// Never blocks.
   bool Changed();
 
 private:
+  /// When a file was last written and its size, as seen by a watch without inotify.
+  struct TFileStamp {
+    std::filesystem::file_time_type Time{};
+    std::uintmax_t Size = 0;
+    bool Exists = false;
+    bool operator==(const TFileStamp&) const = default;
+  };
+  [[nodiscard]] std::vector<TFileStamp> Stamps() const;
   void Watch();
 
   std::string FSource;
@@ -46,6 +57,7 @@ private:
   std::vector<std::string> FFiles;
   int FNotify = -1;
   std::vector<int> FWatches;
+  std::vector<TFileStamp> FStamps;
 };
 
 }  // namespace veneer::tools

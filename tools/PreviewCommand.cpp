@@ -2,8 +2,11 @@
 // place, whenever a file it is made of is saved; with --screenshot it renders one frame on the
 // headless display instead.
 
+#ifdef __linux__
 #include <sys/inotify.h>
 #include <unistd.h>
+#define VENEER_INOTIFY 1
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include "cli/ProgramDisplay.h"
 #include "controls/LoadForm.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/FileNames.h"
 #include "platform/core/Stream.h"
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Forms.h"
@@ -29,7 +33,9 @@ TPreview::TPreview(std::string Source, bool Designing) : FSource(std::move(Sourc
 
 TPreview::~TPreview() {
   delete FForm;
+#ifdef VENEER_INOTIFY
   if (FNotify >= 0) ::close(FNotify);
+#endif
 }
 
 bool TPreview::Reload() {
@@ -70,7 +76,23 @@ bool TPreview::Reload() {
   return true;
 }
 
+std::vector<TPreview::TFileStamp> TPreview::Stamps() const {
+  std::vector<TFileStamp> stamps;
+  for (const std::string& f : FFiles) {
+    std::error_code ec;
+    TFileStamp st;
+    st.Time = fs::last_write_time(PathOf(f), ec);
+    if (!ec) st.Size = fs::file_size(PathOf(f), ec);
+    st.Exists = !ec;
+    if (ec) st = {};
+    stamps.push_back(st);
+  }
+  return stamps;
+}
+
 void TPreview::Watch() {
+  FStamps = Stamps();
+#ifdef VENEER_INOTIFY
   if (FNotify < 0) FNotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (FNotify < 0) return;
   for (int w : FWatches) ::inotify_rm_watch(FNotify, w);
@@ -85,24 +107,33 @@ void TPreview::Watch() {
     const int w = ::inotify_add_watch(FNotify, d.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE);
     if (w >= 0) FWatches.push_back(w);
   }
+#endif
 }
 
 bool TPreview::Changed() {
-  if (FNotify < 0) return false;
-  std::set<std::string> names;
-  for (const std::string& f : FFiles) names.insert(fs::absolute(f).filename().string());
-  bool changed = false;
-  alignas(inotify_event) char buffer[8192];
-  for (;;) {
-    const ssize_t n = ::read(FNotify, buffer, sizeof buffer);
-    if (n <= 0) break;
-    for (ssize_t at = 0; at < n;) {
-      const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (e->len > 0 && names.count(e->name)) changed = true;
-      at += ssize_t(sizeof(inotify_event) + e->len);
+#ifdef VENEER_INOTIFY
+  if (FNotify >= 0) {
+    std::set<std::string> names;
+    for (const std::string& f : FFiles) names.insert(fs::absolute(f).filename().string());
+    bool changed = false;
+    alignas(inotify_event) char buffer[8192];
+    for (;;) {
+      const ssize_t n = ::read(FNotify, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (e->len > 0 && names.count(e->name)) changed = true;
+        at += ssize_t(sizeof(inotify_event) + e->len);
+      }
     }
+    return changed;
   }
-  return changed;
+#endif
+  // No inotify: a file whose time or size differs from the last look has been saved.
+  std::vector<TFileStamp> now = Stamps();
+  if (now == FStamps) return false;
+  FStamps = std::move(now);
+  return true;
 }
 
 namespace {

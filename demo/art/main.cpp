@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     for (const auto& i : art::ButtonImages()) all.push_back(i);
     const auto rendered = RenderAll(all);
     std::string skin = "# The demo's skin, written by veneer-demo-art; `veneer assemble` reads it.\nform = " +
-                       Quoted(fs::absolute(argv[2]).string()) + "\n";
+                       Quoted(fs::absolute(argv[2]).generic_string()) + "\n";
     skin += SaveList(all, rendered, 0, mainCount, out, "dilMain");
     skin += SaveList(all, rendered, mainCount, all.size(), out, "dilButtons");
     skin += "\n[shape]\nshaper = \"DIBFormShaper1\"\nmask = \"shape.png\"\n"

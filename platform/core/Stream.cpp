@@ -8,9 +8,14 @@
 #include <stdexcept>
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/FileNames.h"
 
 namespace veneer {
 
@@ -155,9 +160,47 @@ void TMemoryStream::SaveToFile(const std::string& fileName) {
 // ---------------------------------------------------------------------------------------------
 // TFileStream
 
+namespace {
+
+// The descriptor calls of each system. File names are UTF-8; on Windows they open through
+// their UTF-16 form, in binary mode and not inherited by child processes.
+#ifdef _WIN32
+constexpr int kCreateFlags = _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT;
+constexpr int kOpenFlags = _O_BINARY | _O_NOINHERIT;
+int OpenFile(const std::string& name, int flags) {
+  return ::_wopen(PathOf(name).c_str(), flags, _S_IREAD | _S_IWRITE);
+}
+bool IsFolder(int fd) {
+  struct _stat64 st {};
+  return ::_fstat64(fd, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFDIR;
+}
+Int64 ReadSome(int fd, void* to, Int64 n) { return ::_read(fd, to, unsigned(std::min<Int64>(n, 1 << 30))); }
+Int64 WriteSome(int fd, const void* from, Int64 n) {
+  return ::_write(fd, from, unsigned(std::min<Int64>(n, 1 << 30)));
+}
+Int64 SeekTo(int fd, Int64 offset, int whence) { return ::_lseeki64(fd, offset, whence); }
+bool Truncate(int fd, Int64 size) { return ::_chsize_s(fd, size) == 0; }
+int CloseFile(int fd) { return ::_close(fd); }
+#else
+constexpr int kCreateFlags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC;
+constexpr int kOpenFlags = O_CLOEXEC;
+int OpenFile(const std::string& name, int flags) { return ::open(name.c_str(), flags, 0666); }
+bool IsFolder(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+Int64 ReadSome(int fd, void* to, Int64 n) { return ::read(fd, to, size_t(n)); }
+Int64 WriteSome(int fd, const void* from, Int64 n) { return ::write(fd, from, size_t(n)); }
+Int64 SeekTo(int fd, Int64 offset, int whence) { return ::lseek(fd, off_t(offset), whence); }
+bool Truncate(int fd, Int64 size) { return ::ftruncate(fd, off_t(size)) == 0; }
+int CloseFile(int fd) { return ::close(fd); }
+#endif
+
+}  // namespace
+
 TFileStream::TFileStream(const std::string& fileName, Word mode) : FFileName(fileName) {
   if (mode == fmCreate) {
-    FHandle = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    FHandle = OpenFile(fileName, kCreateFlags);
     if (FHandle < 0)
       throw EFCreateError("Cannot create file \"" + fileName + "\". " + SystemReason());
     return;
@@ -165,26 +208,31 @@ TFileStream::TFileStream(const std::string& fileName, Word mode) : FFileName(fil
   int flags = O_RDONLY;
   if ((mode & 3) == fmOpenWrite) flags = O_WRONLY;
   if ((mode & 3) == fmOpenReadWrite) flags = O_RDWR;
-  FHandle = ::open(fileName.c_str(), flags | O_CLOEXEC);
-  if (FHandle < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemReason());
+  FHandle = OpenFile(fileName, flags | kOpenFlags);
+  if (FHandle < 0) {
+    // Windows refuses to open a folder at all ("Permission denied"); name the real fault there too.
+    std::error_code ec;
+    if (std::filesystem::is_directory(PathOf(fileName), ec))
+      throw EFOpenError("Cannot open file \"" + fileName + "\". It is a folder");
+    throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemReason());
+  }
   // A folder opens for reading like a file and then fails every read; its size is
   // meaningless (a reader sizing a buffer from it runs out of memory). Name the real fault.
-  struct stat st {};
-  if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(FHandle);
+  if (IsFolder(FHandle)) {
+    CloseFile(FHandle);
     FHandle = -1;
     throw EFOpenError("Cannot open file \"" + fileName + "\". It is a folder");
   }
 }
 
 TFileStream::~TFileStream() {
-  if (FHandle >= 0) ::close(FHandle);
+  if (FHandle >= 0) CloseFile(FHandle);
 }
 
 Int64 TFileStream::Read(void* buffer, Int64 count) {
   Int64 done = 0;
   while (done < count) {
-    const ssize_t n = ::read(FHandle, static_cast<Byte*>(buffer) + done, size_t(count - done));
+    const Int64 n = ReadSome(FHandle, static_cast<Byte*>(buffer) + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
@@ -195,7 +243,7 @@ Int64 TFileStream::Read(void* buffer, Int64 count) {
 Int64 TFileStream::Write(const void* buffer, Int64 count) {
   Int64 done = 0;
   while (done < count) {
-    const ssize_t n = ::write(FHandle, static_cast<const Byte*>(buffer) + done, size_t(count - done));
+    const Int64 n = WriteSome(FHandle, static_cast<const Byte*>(buffer) + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
@@ -205,13 +253,13 @@ Int64 TFileStream::Write(const void* buffer, Int64 count) {
 
 Int64 TFileStream::Seek(Int64 offset, TSeekOrigin origin) {
   const int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
-  const off_t pos = ::lseek(FHandle, off_t(offset), whence);
+  const Int64 pos = SeekTo(FHandle, offset, whence);
   if (pos < 0) throw EStreamError("Stream seek error");
   return pos;
 }
 
 void TFileStream::SetSize(Int64 newSize) {
-  if (::ftruncate(FHandle, off_t(newSize)) != 0) throw EStreamError("Stream write error");
+  if (!Truncate(FHandle, newSize)) throw EStreamError("Stream write error");
   if (Position() > newSize) SetPosition(newSize);
 }
 

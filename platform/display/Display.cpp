@@ -14,6 +14,9 @@ namespace veneer {
 #ifdef VENEER_HAVE_SDL2
 std::unique_ptr<TDisplayBackend> CreateSdl2Display();  // Sdl2Display.cpp
 #endif
+#ifdef _WIN32
+std::unique_ptr<TDisplayBackend> CreateWin32Display();  // Win32Display.cpp
+#endif
 
 namespace {
 
@@ -22,8 +25,12 @@ std::unique_ptr<TDisplayBackend> Create(const std::string& name) {
 #ifdef VENEER_HAVE_SDL2
   if (name == "sdl2") return CreateSdl2Display();
 #endif
+#ifdef _WIN32
+  if (name == "win32") return CreateWin32Display();
+#endif
   if (name == "sdl2") throw EInvalidArgument("The sdl2 display is not part of this build");
-  throw EInvalidArgument("Unknown display \"" + name + "\" (use headless or sdl2)");
+  if (name == "win32") throw EInvalidArgument("The win32 display is part of Windows builds only");
+  throw EInvalidArgument("Unknown display \"" + name + "\" (use headless, sdl2 or win32)");
 }
 
 bool NonEmpty(const char* v) { return v && *v; }
@@ -80,9 +87,18 @@ bool Sdl2DisplayAvailable() {
 #endif
 }
 
+bool Win32DisplayAvailable() {
+#ifdef _WIN32
+  return true;
+#else
+  return false;
+#endif
+}
+
 std::string ChosenDisplayName() {
   const char* v = std::getenv("VENEER_DISPLAY");
   if (NonEmpty(v)) return v;
+  if (Win32DisplayAvailable()) return "win32";
   if (Sdl2DisplayAvailable() && (NonEmpty(std::getenv("DISPLAY")) || NonEmpty(std::getenv("WAYLAND_DISPLAY"))))
     return "sdl2";
   return "headless";

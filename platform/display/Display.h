@@ -1,9 +1,10 @@
 #pragma once
-// Choosing and installing a display: the display named by VENEER_DISPLAY (headless or sdl2),
-// else sdl2 when DISPLAY or WAYLAND_DISPLAY is set and SDL2 support is built and it opens, else
-// headless. VENEER_BPP=8 asks either display for a palette screen (32, the default, for true
-// colour). VENEER_SCALE=S shows every window at zoom S (1 to 4 in steps of 0.25; "auto" or unset:
-// the screen's own scale). A program either installs a display itself or calls RegisterDisplayChooser, after
+// Choosing and installing a display: the display named by VENEER_DISPLAY (headless, sdl2 or
+// win32), else on Windows win32, else sdl2 when DISPLAY or WAYLAND_DISPLAY is set and SDL2
+// support is built and it opens, else headless. VENEER_BPP=8 asks either display for a palette
+// screen (32, the default, for true colour). VENEER_SCALE=S shows every window at zoom S (1 to 4
+// in steps of 0.25; "auto" or unset: the screen's own scale). A program either installs a
+// display itself or calls RegisterDisplayChooser, after
 // which the window manager creates the chosen one when it first needs a display.
 //
 // A bad VENEER_DISPLAY, VENEER_BPP or VENEER_SCALE raises EInvalidArgument, a usage error (programs exit 2);
@@ -16,7 +17,7 @@
 
 namespace veneer {
 
-/// "headless" or "sdl2" for the environment as it is.
+/// "headless", "sdl2" or "win32" for the environment as it is.
 std::string ChosenDisplayName();
 /// Installs the display of that name (see InstallDisplay: existing windows are discarded).
 /// Throws EInvalidArgument for an unknown name or one not built, EInvalidOperation when the
@@ -37,5 +38,7 @@ THeadlessOptions HeadlessOptionsFromEnvironment(Integer zoom = 0);
 void RegisterDisplayChooser();
 /// Whether the sdl2 display is part of this build.
 bool Sdl2DisplayAvailable();
+/// Whether the win32 display is part of this build (Windows builds).
+bool Win32DisplayAvailable();
 
 }  // namespace veneer

@@ -1,14 +1,13 @@
-// Screen composition, window captures and PNG files (libpng).
+// Screen composition, window captures and PNG files.
 
 #include "platform/display/Screenshot.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "platform/display/PngCodec.h"
 #include "platform/gdi/Surface.h"
 #include "platform/display/ZoomKernels.h"
 #include "platform/wm/WindowManager.h"
@@ -42,10 +41,6 @@ Cardinal DesktopValue(Integer bits) {
   }
   return best;
 }
-
-struct TFileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -142,69 +137,29 @@ TImage CaptureWindow(HWND hwnd, bool atZoom) {
 
 bool SavePng(const TImage& image, const std::string& path) {
   if (image.Width <= 0 || image.Height <= 0) return false;
-  std::unique_ptr<std::FILE, TFileCloser> f(std::fopen(path.c_str(), "wb"));
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  std::vector<Byte> row(size_t(image.Width) * 4);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
+  png::TRgbaImage rgba{image.Width, image.Height, std::vector<Byte>(image.Pixels.size() * 4)};
+  for (size_t i = 0; i < image.Pixels.size(); ++i) {
+    const Cardinal p = image.Pixels[i];
+    Byte* to = rgba.Rgba.data() + i * 4;
+    to[0] = Byte(p >> 16), to[1] = Byte(p >> 8), to[2] = Byte(p), to[3] = Byte(p >> 24);
   }
-  png_init_io(png, f.get());
-  png_set_IHDR(png, info, png_uint_32(image.Width), png_uint_32(image.Height), 8, PNG_COLOR_TYPE_RGBA,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (Integer y = 0; y < image.Height; ++y) {
-    for (Integer x = 0; x < image.Width; ++x) {
-      Cardinal p = image.Pixel(x, y);
-      row[size_t(x) * 4 + 0] = Byte(p >> 16);
-      row[size_t(x) * 4 + 1] = Byte(p >> 8);
-      row[size_t(x) * 4 + 2] = Byte(p);
-      row[size_t(x) * 4 + 3] = Byte(p >> 24);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fflush(f.get()) == 0;
+  const std::vector<Byte> file = png::Encode(rgba);
+  return !file.empty() && png::WriteFile(path, file);
 }
 
 bool LoadPng(const std::string& path, TImage& image) {
-  std::unique_ptr<std::FILE, TFileCloser> f(std::fopen(path.c_str(), "rb"));
-  if (!f) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  std::vector<Byte> pixels;
-  std::vector<png_bytep> rows;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    return false;
-  }
-  png_init_io(png, f.get());
-  png_read_info(png, info);
-  png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-  if (w == 0 || h == 0 || w > 16384 || h > 16384) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  png_read_update_info(png, info);
-  pixels.resize(size_t(w) * size_t(h) * 4);
-  rows.resize(h);
-  for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + size_t(y) * size_t(w) * 4;
-  png_read_image(png, rows.data());
-  png_destroy_read_struct(&png, &info, nullptr);
-  image.Width = Integer(w);
-  image.Height = Integer(h);
-  image.Pixels.resize(size_t(w) * size_t(h));
+  std::vector<Byte> file;
+  Integer w = 0, h = 0;
+  if (!png::ReadFile(path, file) || !png::ReadSize(file, w, h)) return false;
+  if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
+  png::TRgbaImage rgba;
+  std::string error;
+  if (!png::Decode(file, rgba, error)) return false;
+  image.Width = rgba.Width;
+  image.Height = rgba.Height;
+  image.Pixels.resize(size_t(rgba.Width) * size_t(rgba.Height));
   for (size_t i = 0; i < image.Pixels.size(); ++i) {
-    const Byte* p = pixels.data() + i * 4;
+    const Byte* p = rgba.Rgba.data() + i * 4;
     image.Pixels[i] = (Cardinal(p[3]) << 24) | (Cardinal(p[0]) << 16) | (Cardinal(p[1]) << 8) | p[2];
   }
   return true;

@@ -18,6 +18,8 @@
 #include "platform/display/Display.h"
 #include "platform/display/X11Window.h"
 #include "platform/display/ZoomKernels.h"
+#include "platform/gdi/FontCodePages.h"
+#include "platform/gdi/SysColors.h"
 #include "platform/gdi/Surface.h"
 #include "platform/wm/DisplayBackend.h"
 #include "platform/wm/WindowManager.h"
@@ -406,18 +408,10 @@ private:
   static constexpr DWORD kDragPollMs = 10;
 
   void InjectText(const char* utf8) {
-    // Printable ASCII comes from the key events through TranslateMessage; the rest of what
-    // Latin-1 holds arrives as characters.
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-    while (*p) {
-      Cardinal cp = *p;
-      int n = 1;
-      if (cp >= 0xC0 && cp < 0xE0 && p[1]) cp = ((cp & 0x1F) << 6) | (p[1] & 0x3F), n = 2;
-      else if (cp >= 0xE0 && cp < 0xF0 && p[1] && p[2]) cp = 0x110000, n = 3;
-      else if (cp >= 0xF0 && p[1] && p[2] && p[3]) cp = 0x110000, n = 4;
-      if (cp >= 0xA0 && cp <= 0xFF) InjectChar(Byte(cp));
-      p += n;
-    }
+    // Printable ASCII comes from the key events through TranslateMessage; the rest that the
+    // toolkit's code page holds arrives as characters (what it lacks, as '?', is dropped).
+    for (char c : gdi::UTF8ToToolkit(utf8))
+      if (Byte(c) >= 0x80) InjectChar(Byte(c));
   }
 
   HWND HandleOf(Uint32 windowId) {
@@ -430,7 +424,8 @@ private:
     HWND h = HandleOf(e.windowID);
     if (!h) return;
     switch (e.event) {
-      case SDL_WINDOWEVENT_EXPOSED: PresentAll(h); break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED: PresentAll(h); break;
       case SDL_WINDOWEVENT_CLOSE: NotifyCloseRequested(h); break;
       case SDL_WINDOWEVENT_MOVED: {
         TSdlWindow& w = FWindows[h.Value];
@@ -462,6 +457,25 @@ private:
   void PresentAll(HWND h) {
     TFrameBufferView fb = FrameBuffer(h);
     if (fb.Pixels) Present(h, {0, 0, fb.Width, fb.Height});
+    FillBeyondWindow(h);
+  }
+
+  /// A window manager may make the X window larger than the window (it need not honour the
+  /// size hints): the part beyond is filled with the face colour instead of staying black.
+  void FillBeyondWindow(HWND h) {
+    auto it = FWindows.find(h.Value);
+    if (it == FWindows.end() || !it->second.Window || !it->second.Shown) return;
+    SDL_Surface* dst = SDL_GetWindowSurface(it->second.Window);
+    if (!dst) return;
+    const RECT r = DeviceWindowRect(h);
+    const int w = int(r.Right - r.Left), hgt = int(r.Bottom - r.Top);
+    if (dst->w <= w && dst->h <= hgt) return;
+    const DWORD face = GetSysColor(COLOR_BTNFACE);  // 0x00BBGGRR
+    const Uint32 colour = SDL_MapRGB(dst->format, Uint8(face), Uint8(face >> 8), Uint8(face >> 16));
+    const SDL_Rect strips[2] = {{w, 0, std::max(0, dst->w - w), dst->h}, {0, hgt, std::min(w, dst->w), std::max(0, dst->h - hgt)}};
+    for (const SDL_Rect& strip : strips)
+      if (strip.w > 0 && strip.h > 0) SDL_FillRect(dst, &strip, colour);
+    SDL_UpdateWindowSurface(it->second.Window);
   }
 
   void Sync(HWND h) {
@@ -478,7 +492,8 @@ private:
       return;
     }
     TSdlWindow& w = FWindows[h.Value];
-    std::string title = WindowCaption(h);
+    // Captions are the toolkit's 8-bit text; the window system takes UTF-8.
+    std::string title = gdi::ToolkitToUTF8(WindowCaption(h));
     const bool noActivate = (GetWindowLongPtr(h, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
     bool fresh = false;
     if (!w.Window) {
@@ -508,8 +523,9 @@ private:
       fresh = true;
     }
     w.Rect = r;
-    if (title != w.Title) {
-      SDL_SetWindowTitle(w.Window, title.c_str());
+    if (fresh || title != w.Title) {
+      if (title != w.Title) SDL_SetWindowTitle(w.Window, title.c_str());
+      SetX11Latin1Name(w.Window, title);
       w.Title = title;
     }
     std::vector<RECT> shape;

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
@@ -37,6 +38,34 @@ bool ApplyX11Shape(SDL_Window* window, const std::vector<RECT>* rects) {
     // The rectangles come y-banded and sorted, as the region keeps them.
     XShapeCombineRectangles(display, xwindow, ShapeBounding, 0, 0, xr.data(), int(xr.size()), ShapeSet,
                             YXBanded);
+  }
+  XFlush(display);
+  return true;
+}
+
+bool SetX11Latin1Name(SDL_Window* window, const std::string& utf8) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  std::string latin1;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    unsigned cp = *p++;
+    if (cp >= 0x80) {
+      // Lead byte: its length; every character past U+00FF becomes '?'.
+      int more = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+      unsigned value = cp & (0x3F >> more);
+      for (; more > 0 && p < end && (*p & 0xC0) == 0x80; --more) value = (value << 6) | (*p++ & 0x3F);
+      cp = more == 0 && value <= 0xFF && value >= 0x80 ? value : '?';
+    }
+    latin1 += char(cp);
+  }
+  ::Display* display = info.info.x11.display;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(latin1.data());
+  for (const char* name : {"WM_NAME", "WM_ICON_NAME"}) {
+    const Atom atom = XInternAtom(display, name, False);
+    XChangeProperty(display, info.info.x11.window, atom, XA_STRING, 8, PropModeReplace, bytes, int(latin1.size()));
   }
   XFlush(display);
   return true;

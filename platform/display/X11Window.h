@@ -3,6 +3,7 @@
 // the pointer's position on the screen, now and in the X events. Kept apart from the rest of
 // the display because the X11 headers define names (None, Bool, Status) that clash.
 
+#include <string>
 #include <vector>
 
 #include "platform/gdi/WinTypes.h"
@@ -15,6 +16,11 @@ namespace veneer {
 /// Sets the bounding shape of the SDL window's X11 window to the rectangles (window
 /// coordinates), or removes it when `rects` is null. False when the window is not on X11.
 bool ApplyX11Shape(SDL_Window* window, const std::vector<RECT>* rects);
+
+/// Sets the X window's WM_NAME and WM_ICON_NAME, which are Latin-1 (STRING) properties, to the
+/// UTF-8 title with what Latin-1 lacks as '?'; SDL writes its UTF-8 bytes there. False when
+/// the window is not on X11.
+bool SetX11Latin1Name(SDL_Window* window, const std::string& utf8);
 
 /// The pointer's position on the screen as the X server has it now (not SDL's cached global
 /// mouse state, which X test input such as xdotool does not refresh); false when the window is

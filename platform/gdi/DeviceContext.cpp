@@ -29,7 +29,14 @@ TScreen& Screen() {
 
 void BuildScreen(TScreen& s) {
   const Integer stride = s.Width * (s.BitsPerPixel / 8);
-  s.Pixels = std::make_shared<std::vector<Byte>>(std::size_t(stride) * std::size_t(s.Height), Byte(0));
+  const std::size_t bytes = std::size_t(stride) * std::size_t(s.Height);
+  // A screen of the same size that no device context still holds is cleared and kept: programs
+  // that install a display again and again (tests, fuzz targets) then do not map a new block of
+  // fresh pages each time.
+  if (s.Pixels && s.Pixels.use_count() == 1 && s.Pixels->size() == bytes)
+    std::fill(s.Pixels->begin(), s.Pixels->end(), Byte(0));
+  else
+    s.Pixels = std::make_shared<std::vector<Byte>>(bytes, Byte(0));
   s.Surface = TSurfaceDesc{};
   s.Surface.Bits = s.Pixels->data();
   s.Surface.Width = s.Width;

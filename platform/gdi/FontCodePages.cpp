@@ -287,4 +287,60 @@ char32_t CodePageToUnicode(Word codePage, Byte b) noexcept {
   return UpperHalf(codePage)[b - 0x80];
 }
 
+std::string ToolkitToUTF8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const Byte b = Byte(c);
+    char32_t cp = CodePageToUnicode(1252, b);
+    if (cp == 0) cp = b;
+    if (cp < 0x80) {
+      out += char(cp);
+    } else if (cp < 0x800) {
+      out += char(0xC0 | (cp >> 6));
+      out += char(0x80 | (cp & 0x3F));
+    } else {
+      out += char(0xE0 | (cp >> 12));
+      out += char(0x80 | ((cp >> 6) & 0x3F));
+      out += char(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string UTF8ToToolkit(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  auto continuation = [&](const unsigned char* at) { return at < end && (*at & 0xC0) == 0x80; };
+  while (p < end) {
+    char32_t cp = *p;
+    int n = 1;
+    if (cp >= 0xC2 && cp < 0xE0 && continuation(p + 1)) {
+      cp = ((cp & 0x1F) << 6) | (p[1] & 0x3F), n = 2;
+    } else if (cp >= 0xE0 && cp < 0xF0 && continuation(p + 1) && continuation(p + 2)) {
+      cp = ((cp & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F), n = 3;
+    } else if (cp >= 0xF0 && cp < 0xF5 && continuation(p + 1) && continuation(p + 2) && continuation(p + 3)) {
+      cp = 0x110000, n = 4;  // beyond the code page in any case
+    }
+    p += n;
+    if (cp < 0x80 || (n == 1)) {
+      out += char(cp);
+      continue;
+    }
+    char mapped = '?';
+    for (int b = 0x80; b <= 0xFF; ++b)
+      if (CodePageToUnicode(1252, Byte(b)) == cp) {
+        mapped = char(b);
+        break;
+      }
+    // Bytes 0x81, 0x8D, 0x8F, 0x90, 0x9D are undefined in the code page: their C1 controls
+    // map to themselves, as ToolkitToUTF8 writes them.
+    if (mapped == '?' && cp >= 0x80 && cp <= 0x9F && CodePageToUnicode(1252, Byte(cp)) == 0) mapped = char(cp);
+    out += mapped;
+  }
+  return out;
+}
+
 }  // namespace veneer::gdi

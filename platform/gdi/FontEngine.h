@@ -1,5 +1,7 @@
 #pragma once
-// Realised fonts: faces found through fontconfig, glyphs rasterised by FreeType, both cached.
+// Realised fonts and their glyphs, both cached. Two backends implement this interface, chosen
+// at build time: FreeType with faces found through fontconfig (FontEngineFreeType.cpp), and the
+// system's own font mapper and glyph outlines on Windows (FontEngineGdi.cpp).
 //
 // Layout is deterministic: every advance is a whole number of pixels taken from the hinted glyph,
 // and no kerning is applied, so the same text always measures the same on the same fonts.
@@ -8,6 +10,7 @@
 // first use without one, so a font instance belongs to one thread at a time.
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,8 +137,43 @@ private:
   std::array<std::unique_ptr<TGlyph>, 256> FGlyphs;
 };
 
-/// Where a face name leads: the family and file fontconfig chose, and whether that face is
-/// bold or italic itself.
+/// The em of a request of height 0, in pixels.
+inline constexpr Integer kDefaultEm = 11;
+/// Requested heights are clamped to this many pixels, so glyph bitmaps stay bounded.
+inline constexpr Integer kMaxPixelSize = 1024;
+/// Realised fonts beyond this many are dropped from the cache once nothing else holds them.
+inline constexpr std::size_t kInstanceCacheSize = 64;
+
+/// A face name without the blanks around it.
+[[nodiscard]] std::string TrimFaceName(const std::string& faceName);
+/// A face name as caches compare it: trimmed and in lower case (ASCII letters).
+[[nodiscard]] std::string FaceKey(const std::string& faceName);
+
+[[nodiscard]] inline Integer RoundDiv(Int64 num, Int64 den) {  // den > 0, num >= 0
+  return static_cast<Integer>((2 * num + den) / (2 * den));
+}
+[[nodiscard]] inline Integer CeilDiv(Int64 num, Int64 den) {  // den > 0, num >= 0
+  return static_cast<Integer>((num + den - 1) / den);
+}
+
+/// The cell of a face at a requested height, from its em square and its Windows ascent and
+/// descent (OS/2 usWinAscent, usWinDescent; winAscent >= 1): a positive height is the cell,
+/// split in the face's proportion, with the em that gives it; a negative one is a whole-pixel
+/// em with ascent and descent rounded outwards. Em26 is the em in 1/64 pixels.
+struct TCellSize {
+  Integer Ascent = 0;
+  Integer Descent = 0;
+  Int64 Em26 = 0;
+};
+[[nodiscard]] TCellSize CellOfHeight(Integer height, Int64 upem, Int64 winAscent, Int64 winDescent);
+
+/// Fills a glyph's Rows, Padded, Weights (antialiased only), Spans and Edges from its Coverage.
+void CompleteGlyph(TGlyph& glyph, bool antialiased);
+/// The frequency-weighted average advance of the lower-case letters and the space, rounded.
+[[nodiscard]] Integer ClassicAverageWidth(TFontInstance& font);
+
+/// Where a face name leads: the family and file the backend chose (on Windows the face name
+/// the system mapped to, as there is no file), and whether that face is bold or italic itself.
 struct TFaceMatch {
   std::string Family;
   std::string File;

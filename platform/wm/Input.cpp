@@ -299,6 +299,13 @@ bool CookKey(TInputEvent& e) {
   TWindow* target = Find(s.Focus);
   bool noFocus = !target;
   if (!target) target = Find(s.Active);
+  if (e.Kind == TInputKind::ikWheel) {
+    // The wheel goes to the window under the pointer (the one with the capture while a button
+    // holds it), so it scrolls what the user points at; over no window of ours, to the focus.
+    TWindow* under = Find(s.Capture);
+    if (!under) under = WindowAt(e.Pt, nullptr, &e.Device);
+    if (under && !(Root(under)->Style & WS_DISABLED)) target = under;
+  }
   if (!target) return false;
   m.hwnd = target->Handle;
   if (e.Kind == TInputKind::ikChar) {

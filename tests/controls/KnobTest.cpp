@@ -78,9 +78,10 @@ TEST_F(KnobTest, KeysTurnTheKnobAndStopAtTheEnds) {
     Word Key;
     Integer Delta;
   };
-  // Page Up raises the knob's value, where it lowers the slider's.
-  const Case cases[] = {{VK_PRIOR, 5}, {VK_NEXT, -5}, {VK_LEFT, -1}, {VK_DOWN, -1},
-                        {VK_UP, 1},    {VK_RIGHT, 1}, {VK_HOME, 0},  {VK_END, 0}};
+  // Page Up raises the knob's value, where it lowers the slider's; Home and End go to Min (0)
+  // and Max (359).
+  const Case cases[] = {{VK_PRIOR, 5}, {VK_NEXT, -5}, {VK_LEFT, -1},    {VK_DOWN, -1},
+                        {VK_UP, 1},    {VK_RIGHT, 1}, {VK_HOME, -100}, {VK_END, 259}};
   Load("      SmallChange = 1\n      PageSize = 5\n      Position = 100\n");
   Knob->SetFocus();
   Settle();

@@ -200,9 +200,10 @@ TEST_F(SliderTest, KeysStepThePositionAndStopAtTheRangeEnds) {
   const Case cases[] = {
       {stHorizontal, VK_LEFT, -1}, {stHorizontal, VK_RIGHT, 1}, {stHorizontal, VK_UP, 0},
       {stHorizontal, VK_DOWN, 0},  {stHorizontal, VK_PRIOR, -16}, {stHorizontal, VK_NEXT, 16},
-      {stHorizontal, VK_HOME, 0},  {stHorizontal, VK_END, 0},     {stVertical, VK_LEFT, 0},
+      {stHorizontal, VK_HOME, -100}, {stHorizontal, VK_END, 155},   {stVertical, VK_LEFT, 0},
       {stVertical, VK_RIGHT, 0},   {stVertical, VK_UP, -1},       {stVertical, VK_DOWN, 1},
       {stVertical, VK_PRIOR, -16}, {stVertical, VK_NEXT, 16},
+      {stVertical, VK_HOME, -100}, {stVertical, VK_END, 155},  // Min 0 and Max 255
   };
   Load("      Position = 100\n");
   Slider->SetFocus();

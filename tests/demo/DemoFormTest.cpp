@@ -136,6 +136,76 @@ TEST_F(DemoForm, ADragBarMovesItsFourButtonsOrCheckBoxes) {
   EXPECT_EQ(Form->DIBCheckBox4->Left(), 100);
 }
 
+TEST_F(DemoForm, TheWheelStepsTheSliderOrKnobUnderThePointerAndFiresOnChange) {
+  // The logo keeps the focus: the wheel goes to what the pointer is over.
+  ASSERT_EQ(Focused(), "diLogo");
+  const Integer small = Form->dsLogo->SmallChange();
+  Play("wheel 100 149 5\n");
+  EXPECT_EQ(Form->dsLogo->Position(), 5 * small);
+  EXPECT_EQ(Form->DIBSlider1->Position(), 5 * small) << "OnChange ran";
+  Play("wheel 100 149 -2\n");
+  EXPECT_EQ(Form->dsLogo->Position(), 3 * small);
+  Play("wheel 35 210 3\n");
+  EXPECT_EQ(Form->dkLogo->Position(), 3 * Form->dkLogo->SmallChange());
+  EXPECT_EQ(Form->diLogo->Angle(), Form->dkLogo->Position()) << "OnChange ran";
+  EXPECT_EQ(Form->dsLogo->Position(), 3 * small);
+  EXPECT_EQ(Focused(), "diLogo");
+}
+
+TEST_F(DemoForm, HomeAndEndGoToMinAndMaxAndAHeldKeyRepeats) {
+  Play("key Tab\nkey End\n");
+  ASSERT_EQ(Focused(), "dsLogo");
+  EXPECT_EQ(Form->dsLogo->Position(), Form->dsLogo->Max());
+  EXPECT_EQ(Form->DIBSlider1->Position(), Form->dsLogo->Max());
+  Play("key Home\n");
+  EXPECT_EQ(Form->dsLogo->Position(), Form->dsLogo->Min());
+  // Held for a second: the press, then repeats from 500 ms every 33 ms (16 of them).
+  Play("hold Right 1000\n");
+  EXPECT_EQ(Form->dsLogo->Position(), Form->dsLogo->Min() + 17 * Form->dsLogo->SmallChange());
+  Play("key Tab\nkey End\n");
+  ASSERT_EQ(Focused(), "dkLogo");
+  EXPECT_EQ(Form->dkLogo->Position(), Form->dkLogo->Max());
+  Play("key Home\n");
+  EXPECT_EQ(Form->dkLogo->Position(), Form->dkLogo->Min());
+  EXPECT_EQ(Form->diLogo->Angle(), Form->dkLogo->Min());
+}
+
+TEST_F(DemoForm, ScriptsPressEveryButtonAndDoubleClick) {
+  std::vector<std::string> seen;
+  Form->dsLogo->OnMouseDown = [&](TObject*, TMouseButton b, TShiftState shift, Integer, Integer) {
+    seen.push_back(std::string(b == mbLeft ? "left" : b == mbRight ? "right" : "middle") +
+                   (shift.Contains(ssDouble) ? " double" : ""));
+  };
+  Play("click 20 149 right\nwait 600\nclick 20 149 middle\nwait 600\ndblclick 20 149\n");
+  EXPECT_EQ(seen, (std::vector<std::string>{"right", "middle", "left", "left double"}));
+}
+
+TEST(EventScript, ParsesTheNewEventsAndNamesTheLineOfABadOne) {
+  const auto events = ParseEventScript("s", "drag 1 2 3 4 right\nwheel 5 6 -3\nhold Shift+End 700\nchar \xC3\xA9\n");
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].Button, TMouseButton::mbRight);
+  EXPECT_EQ(events[1].Numbers, (std::vector<Integer>{5, 6, -3}));
+  EXPECT_EQ(events[2].Key, VK_END);
+  EXPECT_EQ(events[2].Modifiers, std::vector<Word>{VK_SHIFT});
+  EXPECT_EQ(events[2].Numbers, std::vector<Integer>{700});
+  EXPECT_EQ(events[3].Char, '\xE9') << "UTF-8 e-acute is the code page's byte";
+  const std::pair<const char*, const char*> bad[] = {
+      {"click 1 2 left right", "takes 2 numbers"},  {"click 1 2 side", "unknown button 'side'"},
+      {"wheel 1 2 0", "1 to 1000 notches"},         {"wheel 1 2", "takes 3 numbers"},
+      {"hold Tab", "a key name and a number"},     {"hold Tab -5", "not a valid number"},
+      {"char \xE2\x82\xAC\xE2\x82\xAC", "exactly one character"}, {"char \xE4\xB8\x80", "exactly one character"},
+  };
+  for (const auto& [line, why] : bad) {
+    try {
+      ParseEventScript("s", std::string("move 1 1\n") + line + "\n");
+      ADD_FAILURE() << line;
+    } catch (const EScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("s:2: ") ), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_F(DemoForm, TheLabelShapesTheWindowAndRestoresIt) {
   HRGN probe = CreateRectRgn(0, 0, 0, 0);
   Play("move 400 62\nclick 424 62\nwait 100\n");
@@ -156,10 +226,10 @@ TEST_F(DemoForm, TheLabelShapesTheWindowAndRestoresIt) {
 }
 
 TEST_F(DemoForm, TypingOnTheLogoLengthensTheCaption) {
-  Play("char x\nchar y\nchar z\n");
-  EXPECT_EQ(Form->Caption(), "Form1xyz");
+  Play("char x\nchar y\nchar z\nchar \xC3\xA9\n");
+  EXPECT_EQ(Form->Caption(), "Form1xyz\xE9") << "a UTF-8 line types the code page's character";
   Play("key Tab\nchar q\n");
-  EXPECT_EQ(Form->Caption(), "Form1xyz") << "the slider has the focus now";
+  EXPECT_EQ(Form->Caption(), "Form1xyz\xE9") << "the slider has the focus now";
 }
 
 TEST_F(DemoForm, TabWalksTheWholeOrderAndAFocusedKnobShowsItsPointerOpaque) {

@@ -275,5 +275,60 @@ TEST(DemoWindowZoom, XftDpiOfTheServerChoosesTheZoom) {
 #endif
 }
 
+// A caption typed beyond ASCII reaches the window system as UTF-8 (and as Latin-1 where the
+// property is Latin-1), the wheel steps the slider under the pointer without the focus, and a
+// window manager that makes the window larger than its fixed size sees the rest painted.
+TEST(DemoWindowText, TheTitleTheWheelAndAnOuterResizeWorkInARealWindow) {
+#ifndef VENEER_DEMO
+  VENEER_E2E_UNAVAILABLE() << "the demo is not part of this build";
+#else
+  if (const std::string missing = Missing(); !missing.empty())
+    VENEER_E2E_UNAVAILABLE() << missing << " is missing (scripts/setup installs it)";
+  if (const std::string missing = veneer::testing::FirstMissingTool({"xprop", "import"}); !missing.empty())
+    VENEER_E2E_UNAVAILABLE() << missing << " is missing (scripts/setup installs it)";
+  const fs::path work = fs::temp_directory_path() / ("veneer_demo_text_" + std::to_string(getpid()));
+  fs::create_directories(work);
+  veneer::testing::TXvfbServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start("1280x1024x24", (work / "xvfb.log").string(), error)) << error;
+  const std::string x = "DISPLAY=" + server.Display() + " LC_ALL=C.UTF-8 ";
+  TProcess demo;
+  std::string wid;
+  StartRealDemo(server, work, {"--state", "--exit-after", "5000"}, "VENEER_SCALE=1", demo, wid);
+  if (::testing::Test::HasFatalFailure()) return;
+  std::this_thread::sleep_for(500ms);
+  const std::string geometry = Shell(x + "xdotool getwindowgeometry --shell " + wid);
+  Integer left = 0, top = 0;
+  ASSERT_EQ(std::sscanf(geometry.substr(geometry.find("X=")).c_str(), "X=%d\nY=%d", &left, &top), 2) << geometry;
+  // The logo has the focus: what is typed lengthens the caption.
+  Shell(x + "xdotool windowfocus " + wid + " sleep 0.2 type --delay 40 'Hello, World! \xC3\xA4\xC3\xA9'");
+  // Five notches up over the slider (client 100, 149 below a 3 x 22 frame).
+  Shell(x + "xdotool mousemove " + std::to_string(left + 103) + " " + std::to_string(top + 171) +
+        " sleep 0.2 click --repeat 5 --delay 60 4");
+  std::this_thread::sleep_for(500ms);
+  const std::string names = Shell(x + "xprop -id " + wid + " _NET_WM_NAME WM_NAME WM_NORMAL_HINTS");
+  EXPECT_NE(names.find("_NET_WM_NAME(UTF8_STRING) = \"Form1Hello, World! \xC3\xA4\xC3\xA9\""), std::string::npos) << names;
+  EXPECT_NE(names.find("WM_NAME(STRING) = \"Form1Hello, World! \xC3\xA4\xC3\xA9\""), std::string::npos)
+      << "xprop shows Latin-1 as UTF-8; raw UTF-8 there would show as two characters each\n" << names;
+  EXPECT_NE(names.find("minimum size: 614 by 511"), std::string::npos) << names;
+  EXPECT_NE(names.find("maximum size: 614 by 511"), std::string::npos) << names;
+  // No window manager runs here, so the hints are not enforced: the window grows.
+  Shell(x + "xdotool windowsize " + wid + " 800 700");
+  std::this_thread::sleep_for(700ms);
+  Shell(x + "import -window " + wid + " " + (work / "grown.png").string());
+  TImage grown;
+  ASSERT_TRUE(LoadPng((work / "grown.png").string(), grown));
+  ASSERT_EQ(grown.Width, 800);
+  for (const auto& [px, py] : {std::pair{700, 100}, {300, 650}, {790, 690}})
+    EXPECT_NE(grown.Pixel(px, py) & 0xFFFFFF, 0u) << px << "," << py << " is black";
+  ASSERT_EQ(demo.Wait(60s), 0) << ReadFile(work / "real.out.err");
+  const std::string state = StateLine(ReadFile(work / "real.out"));
+  EXPECT_NE(state.find(" slider=5 "), std::string::npos) << state;
+  EXPECT_NE(state.find(" focus=diLogo"), std::string::npos) << state;
+  server.Stop();
+  if (!::testing::Test::HasFailure()) fs::remove_all(work);
+#endif
+}
+
 }  // namespace
 }  // namespace veneer

@@ -153,6 +153,29 @@ TEST_F(Mouse, SnapStepsAxesAndArrowKeys) {
   EXPECT_EQ(HandleBar->Left(), 108);
 }
 
+TEST_F(Mouse, AMovedControlKeepsAGrabAreaInsideItsContainer) {
+  // The 60 x 10 handle in a 300 x 200 container: 8 pixels across and its whole height stay in.
+  Down(110, 25);
+  Move(500, -100);
+  EXPECT_EQ(HandleBar->Left(), 300 - 8);
+  EXPECT_EQ(HandleBar->Top(), 8 - 10);
+  EXPECT_EQ(LeftBox->Left(), 300 - 8) << "the children move by the limited amount";
+  Move(-400, 700);
+  EXPECT_EQ(HandleBar->Left(), 8 - 60);
+  EXPECT_EQ(HandleBar->Top(), 200 - 8);
+  Up(-400, 700);
+  // Arrow keys stop at the same limits; a move inside them is unchanged.
+  Container->SetActiveControl(HandleBar);
+  Key(VK_LEFT);
+  EXPECT_EQ(HandleBar->Left(), 8 - 60);
+  Key(VK_DOWN);
+  EXPECT_EQ(HandleBar->Top(), 200 - 8);
+  Key(VK_RIGHT);
+  Key(VK_UP);
+  EXPECT_EQ(HandleBar->Left(), 8 - 60 + 1);
+  EXPECT_EQ(HandleBar->Top(), 200 - 8 - 1);
+}
+
 TEST_F(Mouse, HoverAndFocusRaiseTheOpacityUntilTheLastOfThemEnds) {
   // The handle, first in the tab order, took the focus when the form showed.
   EXPECT_EQ(HandleBar->Opacity(), 255);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -322,6 +324,8 @@ TEST_F(CompressCommands, DashIsStandardInputAndOutput) {
   EXPECT_NE(listing.str().find("original size  20000"), std::string::npos) << listing.str();
 }
 
+// The next two tests need POSIX signals, fork and pseudo-terminals, which Windows lacks.
+#ifndef _WIN32
 TEST_F(CompressCommands, AnInterruptedCompressLeavesNoTemporaryFile) {
   WriteFile("big.raw", sample::Random(24 << 20));
   for (int signal : {SIGINT, SIGTERM}) {
@@ -394,6 +398,8 @@ TEST_F(CompressCommands, LargeInputsShowAProgressBarOnATerminal) {
   }
   EXPECT_TRUE(ReadFile("big.back") == ReadFile("big.raw"));
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace veneer::tools

@@ -2,6 +2,12 @@
 // failures that leave existing output alone.
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>

@@ -2,8 +2,12 @@
 // in any of its shapes, and clear failures that write nothing.
 
 #include <gtest/gtest.h>
-#include <png.h>
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cstring>
@@ -13,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FileNames.h"
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
@@ -44,23 +49,36 @@ std::string ReadFile(const fs::path& P) {
   return {std::istreambuf_iterator<char>(f), {}};
 }
 
-// Writes one row of 16-bit RGBA samples as a PNG of 16 bits per sample.
-void WritePng16(const fs::path& P, const std::vector<std::array<png_uint_16, 4>>& Row) {
-  FILE* f = std::fopen(P.string().c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(Row.size()), 1, 16, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> bytes;
+// Writes one row of 16-bit RGBA samples as a PNG of 16 bits per sample, its image data in one
+// stored (uncompressed) deflate block, so the file needs no encoder of its own.
+void WritePng16(const fs::path& P, const std::vector<std::array<uint16_t, 4>>& Row) {
+  auto crc32 = [](const std::string& bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+  };
+  auto be32 = [](uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  auto chunk = [&](const std::string& type, const std::string& body) {
+    return be32(uint32_t(body.size())) + type + body + be32(crc32(type + body));
+  };
+  std::string raw(1, '\0');  // filter type 0
   for (const auto& px : Row)
-    for (png_uint_16 v : px) bytes.insert(bytes.end(), {png_byte(v >> 8), png_byte(v)});  // big-endian
-  png_write_row(png, bytes.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
+    for (uint16_t v : px) raw += {char(v >> 8), char(v)};  // big-endian
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
+  const uint16_t n = uint16_t(raw.size());
+  const std::string zlib = std::string{'\x78', '\x01', '\x01', char(n), char(n >> 8), char(~n), char(~n >> 8)} +
+                           raw + be32((b << 16) | a);
+  std::ofstream f(P, std::ios::binary);
+  f << "\x89PNG\r\n\x1a\n"
+    << chunk("IHDR", be32(uint32_t(Row.size())) + be32(1) + std::string{16, 6, 0, 0, 0})
+    << chunk("IDAT", zlib) << chunk("IEND", "");
+  ASSERT_TRUE(f.good());
 }
 
 class ImagesCommand : public ::testing::Test {
@@ -126,8 +144,9 @@ TEST_F(ImagesCommand, ListsEveryImageWithIndexNameSizeAndSettings) {
 }
 
 TEST_F(ImagesCommand, ExtractedPngsKeepAlphaAndImportBringsThemBackInEveryFormShape) {
-  const fs::path pngs = Dir / "pngs";
-  ASSERT_EQ(Veneer({"images", "extract", Form.string(), pngs.string()}), 0) << Err.str();
+  // A folder whose name no 8-bit code page holds: names are UTF-8 all the way to the files.
+  const fs::path pngs = Dir / PathOf("pngs-\u03a9\u0416");
+  ASSERT_EQ(Veneer({"images", "extract", Form.string(), Utf8Of(pngs)}), 0) << Err.str();
   EXPECT_TRUE(fs::exists(pngs / "Buttons_0_Up.png"));
   EXPECT_TRUE(fs::exists(pngs / "Buttons_1_Glow_1.png"));
 
@@ -144,7 +163,7 @@ TEST_F(ImagesCommand, ExtractedPngsKeepAlphaAndImportBringsThemBackInEveryFormSh
     SCOPED_TRACE(name);
     const fs::path in = Dir / name, out = Dir / (std::string("new-") + name);
     ASSERT_EQ(Veneer({"images", "import", in.string(), "empty", out.string(),
-                      (pngs / "Buttons_1_Glow_1.png").string(), (pngs / "Buttons_0_Up.png").string()}), 0)
+                      Utf8Of(pngs / "Buttons_1_Glow_1.png"), Utf8Of(pngs / "Buttons_0_Up.png")}), 0)
         << Err.str();
     EXPECT_EQ(Out.str(), "2 images appended to Empty (now 2)\n");
     TMemoryStream a, b;
@@ -172,14 +191,14 @@ TEST_F(ImagesCommand, ExtractedPngsKeepAlphaAndImportBringsThemBackInEveryFormSh
   t.replace(t.find("TImagesRoot"), 11, "TUnknownForm");
   std::ofstream(Dir / "unknown.txt", std::ios::binary) << t;
   ASSERT_EQ(Veneer({"images", "import", (Dir / "unknown.txt").string(), "Buttons", (Dir / "u2.txt").string(),
-                    (pngs / "Buttons_0_Up.png").string()}), 0) << Err.str();
+                    Utf8Of(pngs / "Buttons_0_Up.png")}), 0) << Err.str();
   ASSERT_EQ(Veneer({"images", (Dir / "u2.txt").string()}), 0);
   EXPECT_NE(Out.str().find("Buttons (3 images)"), std::string::npos) << Out.str();
   EXPECT_NE(Out.str().find("  2  Buttons_0_Up  5 x 3"), std::string::npos) << Out.str();
 
   // --masked marks the new entries to be drawn by their alpha; without it they are not.
   ASSERT_EQ(Veneer({"images", "import", "--masked", (Dir / "u2.txt").string(), "Buttons", (Dir / "u3.txt").string(),
-                    (pngs / "Buttons_0_Up.png").string()}), 0) << Err.str();
+                    Utf8Of(pngs / "Buttons_0_Up.png")}), 0) << Err.str();
   ASSERT_EQ(Veneer({"images", (Dir / "u3.txt").string()}), 0);
   EXPECT_NE(Out.str().find("  2  Buttons_0_Up  5 x 3  angle 0, opacity 255, scale 100, masked no"), std::string::npos)
       << Out.str();
@@ -265,7 +284,7 @@ TEST_F(ImagesCommand, BadInputFailsClearlyAndWritesNothing) {
 
 TEST_F(ImagesCommand, SixteenBitSamplesAreRoundedToEightBits) {
   // Each sample v becomes round(v * 255 / 65535): 1500 is 5.84 and must give 6, 32896 gives 128.
-  const std::vector<std::array<png_uint_16, 4>> row = {
+  const std::vector<std::array<uint16_t, 4>> row = {
       {0, 1500, 65535, 1500}, {32896, 32767, 128, 65535}, {65535, 129, 40000, 32896}};
   WritePng16(Dir / "deep.png", row);
   const fs::path out = Dir / "deep.bin";
@@ -277,7 +296,7 @@ TEST_F(ImagesCommand, SixteenBitSamplesAreRoundedToEightBits) {
   for (size_t x = 0; x < row.size(); ++x) {
     SCOPED_TRACE(x);
     const Byte* p = d.Bits() + x * 4;  // blue, green, red, alpha
-    auto eight = [](png_uint_16 v) { return int((unsigned(v) * 255 + 32767) / 65535); };
+    auto eight = [](uint16_t v) { return int((unsigned(v) * 255 + 32767) / 65535); };
     EXPECT_EQ(int(p[2]), eight(row[x][0]));
     EXPECT_EQ(int(p[1]), eight(row[x][1]));
     EXPECT_EQ(int(p[0]), eight(row[x][2]));

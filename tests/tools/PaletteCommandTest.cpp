@@ -2,7 +2,12 @@
 // it (also for colours chosen for an image), and failures that write nothing.
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <filesystem>

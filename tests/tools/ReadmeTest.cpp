@@ -53,6 +53,9 @@ std::string Nproc() {
 // scripts/demo builds with CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set: run in a copy of
 // its folder with cmake, the set-up and the demo stubbed, and the build line read back.
 TEST(Readme, TheDemoScriptHonoursTheBuildParallelLevel) {
+#ifdef _WIN32
+  GTEST_SKIP() << "scripts/demo is a shell script of the build machine, not a Windows program";
+#endif
   const fs::path root = VENEER_SOURCE_DIR;
   const fs::path work = fs::temp_directory_path() / ("veneer_demo_script_" + std::to_string(::getpid()));
   fs::remove_all(work);

@@ -2,7 +2,12 @@
 // stored shape is drawn back as the same silhouette, and bad input fails clearly, writing nothing.
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <sstream>

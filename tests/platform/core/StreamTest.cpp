@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/FileNames.h"
 #include "platform/core/Stream.h"
 
 namespace veneer {
@@ -102,6 +108,24 @@ TEST(FileStream, RoundTripAndErrorsNameTheFile) {
   const std::string nodir = (dir / "no" / "such.bin").string();
   EXPECT_THROW(TFileStream(nodir, fmCreate), EFCreateError);
   std::filesystem::remove_all(dir);
+}
+
+
+TEST(FileStream, NamesOutsideTheAnsiCodePageOpen) {
+  // File names are UTF-8: a folder and a file whose names no 8-bit code page holds (Greek and
+  // Cyrillic together) are created, written, read and refused as a folder by their names.
+  const std::string dir = Utf8Of(std::filesystem::temp_directory_path()) + "/veneer-Zo\u00eb-" +
+                          std::to_string(::getpid()) + "-\u03a9\u0416";
+  std::filesystem::create_directories(PathOf(dir));
+  const std::string path = dir + "/skin-\u03b1.bin";
+  const Byte data[] = {4, 5, 6, 7};
+  TMemoryStream(data).SaveToFile(path);
+  EXPECT_TRUE(std::filesystem::exists(PathOf(path)));
+  TMemoryStream back;
+  back.LoadFromFile(path);
+  EXPECT_EQ(std::vector<Byte>(back.Bytes().begin(), back.Bytes().end()), (std::vector<Byte>{4, 5, 6, 7}));
+  EXPECT_EQ(Message([&] { TFileStream f(dir, fmOpenRead); }), "Cannot open file \"" + dir + "\". It is a folder");
+  std::filesystem::remove_all(PathOf(dir));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/wm/WindowManager.h"
 #include "platform/wm/WmTesting.h"
 #include "platform/wm/WinUser.h"
+#include "tests/support/Environment.h"
 
 namespace veneer {
 namespace {
@@ -203,7 +204,7 @@ TEST(DisplayChoice, FollowsTheEnvironmentAndRejectsUnknownNames) {
     return (d && *d) || (w && *w) ? std::string() : ChosenDisplayName();
   }();
   if (!withoutX.empty()) {
-    EXPECT_EQ(withoutX, "headless");
+    EXPECT_EQ(withoutX, Win32DisplayAvailable() ? "win32" : "headless");
   }
   if (old) setenv("VENEER_DISPLAY", saved.c_str(), 1);
   ResetWindowManager();

@@ -19,6 +19,7 @@
 #include "platform/wm/WinUser.h"
 #include "platform/wm/WmTesting.h"
 #include "platform/wm/Zoom.h"
+#include "tests/support/Environment.h"
 
 namespace veneer {
 namespace {

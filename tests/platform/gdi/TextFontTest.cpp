@@ -24,12 +24,17 @@ TEST(TextFont, ClassicFaceNamesMapToInstalledFamilies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.face);
     const TFaceMatch match = MatchFace(c.face, 400, false);
+#if VENEER_FONTS_GDI
+    // The system's font mapper picks the family: some outline face, whichever it is.
+    EXPECT_FALSE(match.Family.empty());
+#else
     EXPECT_EQ(match.Family, c.family);
+#endif
     EXPECT_FALSE(match.File.empty());
     EXPECT_FALSE(match.Bold);
   }
   const TFaceMatch bold = MatchFace("MS Sans Serif", 700, false);
-  EXPECT_EQ(bold.Family, "Liberation Sans");
+  EXPECT_EQ(bold.Family, MatchFace("MS Sans Serif", 400, false).Family);
   EXPECT_TRUE(bold.Bold);
   EXPECT_NE(bold.File, MatchFace("MS Sans Serif", 400, false).File);
   EXPECT_TRUE(MatchFace("Arial", 400, true).Italic);
@@ -132,4 +137,15 @@ TEST(TextFont, CharSetSelectsTheCodePageOfTheBytes) {
   EXPECT_GT(alef.Advance, 0);
   EXPECT_NE(alef.Coverage, ansi->Glyph(0x81).Coverage);
   EXPECT_NE(arabic->Glyph(0xC8).Coverage, arabic->Glyph(0xC9).Coverage);
+}
+
+TEST(TextFont, ToolkitTextAndUTF8ConvertBothWaysWithoutLoss) {
+  // Every byte of the toolkit's code page survives the way out and back, undefined ones too.
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += char(b);
+  EXPECT_EQ(UTF8ToToolkit(ToolkitToUTF8(all)), all);
+  EXPECT_EQ(ToolkitToUTF8("\xE4\xE9\x80"), "\xC3\xA4\xC3\xA9\xE2\x82\xAC");
+  // What the code page lacks becomes '?'; a stray byte stands for itself.
+  EXPECT_EQ(UTF8ToToolkit("a\xE4\xB8\x80" "b\xF0\x9F\x98\x80" "c"), "a?b?c");
+  EXPECT_EQ(UTF8ToToolkit("\xE9x"), "\xE9x");
 }

@@ -133,6 +133,33 @@ TEST_F(WmInput, CaptureSendsMouseToTheCapturingWindowAndReportsItsLoss) {
   EXPECT_FALSE(GetCapture()) << "a destroyed window gives up the capture";
 }
 
+TEST_F(WmInput, TheWheelGoesToTheWindowUnderThePointerElseTheCaptureOrTheFocus) {
+  HWND top = Top(0, 0, 300, 300);
+  HWND a = Child(top, 0, 0, 100, 100);
+  HWND b = Child(top, 150, 150, 100, 100);
+  Pump();
+  SetFocus(a);
+  struct Case {
+    Integer X, Y;
+    bool Capture;
+    HWND Expected;
+  };
+  for (const Case& c : {Case{200, 210, false, b}, {400, 400, false, a}, {200, 210, true, a}}) {
+    if (c.Capture) SetCapture(a);
+    Display->MoveMouse(c.X, c.Y);
+    Pump();
+    Log().clear();
+    Display->Wheel(-WHEEL_DELTA);
+    Pump();
+    const auto wheels = Entries(WM_MOUSEWHEEL);
+    ASSERT_FALSE(wheels.empty()) << c.X;
+    EXPECT_EQ(wheels[0].Window, c.Expected) << c.X << " " << c.Capture;
+    EXPECT_EQ(SmallInt(HiWord(wheels[0].WParam)), -WHEEL_DELTA);
+    EXPECT_EQ(wheels[0].LParam, MakeLParam(c.X, c.Y)) << "the position is the screen's";
+    ReleaseCapture();
+  }
+}
+
 TEST_F(WmInput, FocusMovesWithKillAndSetFocusAndLeavesDestroyedWindows) {
   HWND top = Top(0, 0, 300, 300);
   HWND a = Child(top, 0, 0, 10, 10);
