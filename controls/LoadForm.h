@@ -12,6 +12,7 @@ namespace veneer {
 
 class TStream;
 
+/// How LoadForm makes the new form.
 struct TLoadFormOptions {
   /// The class of the new form. Null: the stored root's class when it is a registered form
   /// class, else TForm.
@@ -33,7 +34,7 @@ TCustomForm* LoadForm(const std::string& FileName, const TLoadFormOptions& Optio
 /// As above from the stream's position to its end; SourceName stands for the file in errors.
 TCustomForm* LoadForm(TStream& Stream, const std::string& SourceName, const TLoadFormOptions& Options = {});
 
-/// LoadForm into a new T.
+/// LoadForm into a new T (a registered form class), raising as LoadForm does.
 template <class T>
 T* LoadForm(const std::string& FileName) {
   TLoadFormOptions options;
