@@ -1,8 +1,13 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <iostream>
 #include <sstream>
+
+#ifdef _WIN32
+#include "cli/FilesWin32.h"
+#endif
 
 namespace veneer::cli {
 
@@ -21,6 +26,17 @@ std::string UsageBlock(const std::string& Lines) {
 }
 
 }  // namespace
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+#ifdef _WIN32
+  std::vector<std::string> words = Utf8CommandLine();
+  if (!words.empty()) {
+    words.erase(words.begin());
+    return words;
+  }
+#endif
+  return std::vector<std::string>(argv + std::min(argc, 1), argv + std::max(argc, 1));
+}
 
 // The help: the description, the usage lines of the program or subcommand, then CLI11's lists
 // of arguments, options and subcommands.
@@ -115,7 +131,7 @@ int TCommandLine::Run(std::span<const std::string> Args, std::ostream& Out, std:
 }
 
 int TCommandLine::RunMain(int argc, char** argv, const std::function<int()>& Body) {
-  const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  const std::vector<std::string> args = ProgramArguments(argc, argv);
   try {
     return Run(args, std::cout, std::cerr, Body);
   } catch (const std::exception& e) {

@@ -39,6 +39,11 @@ VENEER_EXCEPTION(EUsageError, Exception);
 /// The version every program reports.
 [[nodiscard]] const char* Version();
 
+/// A program's arguments, without its name, from main's argc and argv. On Windows they come from
+/// the wide command line as UTF-8 (argv holds them in the ANSI code page, which loses names such
+/// as "Zoë.png"); argv is the fallback when the system cannot split that line.
+[[nodiscard]] std::vector<std::string> ProgramArguments(int argc, char** argv);
+
 class TCommandLine {
 public:
   /// Name is how help and errors name the program ("veneer-demo", "veneer compress"); Usage holds

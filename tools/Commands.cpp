@@ -150,17 +150,11 @@ CLI::App* AddToolSubcommand(cli::TCommandLine& Line, CLI::App& Parent, const std
 int Run(Args args, std::ostream& out, std::ostream& err) { return Run(args, std::cin, out, err); }
 
 int RunCommandLine(int argc, char** argv) {
+  const std::vector<std::string> args = cli::ProgramArguments(argc, argv);
 #ifdef _WIN32
-  // The words as UTF-8 from the wide command line (argv holds them in the ANSI code page,
-  // which loses names such as C:\Users\Zoë\...), and the standard streams in binary mode,
-  // since "-" carries stored forms and containers.
-  std::vector<std::string> args = cli::Utf8CommandLine();
-  if (!args.empty()) args.erase(args.begin());
-  else args.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // The standard streams in binary mode, since "-" carries stored forms and containers.
   ::_setmode(::_fileno(stdin), _O_BINARY);
   ::_setmode(::_fileno(stdout), _O_BINARY);
-#else
-  std::vector<std::string> args(argv + 1, argv + argc);
 #endif
   return Run(args, std::cin, std::cout, std::cerr);
 }

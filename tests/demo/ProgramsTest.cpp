@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ReadFile;
+using testing::ReadText;
 using testing::TProcess;
 
 struct TRun {
@@ -33,8 +34,8 @@ TRun RunProgram(const std::vector<std::string>& Args, std::vector<std::string> E
   TProcess p(Args, Env, Work / "out.txt");
   TRun r;
   r.Code = p.Wait(60s);
-  r.Out = ReadFile(Work / "out.txt");
-  r.Err = ReadFile(Work / "out.txt.err");
+  r.Out = ReadText(Work / "out.txt");
+  r.Err = ReadText(Work / "out.txt.err");
   return r;
 }
 
@@ -68,8 +69,9 @@ TEST(Programs, ShareOneCommandLineAndOneDisplayRule) {
         {{"--bogus"}, {}, 2, "", name + ": The following argument was not expected: --bogus"},
         {{"--headless"}, {"VENEER_BPP=16"}, 2, "", name + ": VENEER_BPP must be 8 or 32, not \"16\"\nusage: "},
         {{}, {"VENEER_DISPLAY=vnc"}, 2, "", name + ": Unknown display \"vnc\""},
-        {{"--headless", "--screenshot", (work / "nodir" / "x.png").string()}, {}, 1, "",
-         name + ": Cannot create file \"" + (work / "nodir" / "x.png").string() + "\". The folder"},
+        // A word with spaces, quotes and backslashes reaches the program whole.
+        {{"--headless", "--screenshot", (work / "no dir" / "x \"1\\\" 2\\").string()}, {}, 1, "",
+         name + ": Cannot create file \"" + (work / "no dir" / "x \"1\\\" 2\\").string() + "\". The folder"},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.Args.empty() ? c.Env.front() : c.Args.front());
@@ -96,6 +98,8 @@ TEST(Programs, ShareOneCommandLineAndOneDisplayRule) {
 
 TEST(Programs, TheDemoWithoutADisplaySaysSoAndWhatItDid) {
   const fs::path work = testing::WorkDir("veneer_demo_nodisplay_");
+#ifndef _WIN32
+  // Windows always has its own display: only an X11 or Wayland build can find none.
   const TRun r = RunProgram({VENEER_DEMO}, {"DISPLAY=", "WAYLAND_DISPLAY=", "VENEER_DISPLAY="}, work);
   EXPECT_EQ(r.Code, 0) << r.Err;
   EXPECT_NE(r.Err.find("veneer-demo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); running on the "
@@ -104,6 +108,7 @@ TEST(Programs, TheDemoWithoutADisplaySaysSoAndWhatItDid) {
       << r.Err;
   EXPECT_NE(r.Err.find("--screenshot FILE.png saves a picture of it, --tour DIR plays a tour"), std::string::npos)
       << r.Err;
+#endif
   // Asked for the headless display, it does not say so.
   const TRun asked = RunProgram({VENEER_DEMO, "--headless"}, {}, work);
   EXPECT_EQ(asked.Code, 0);

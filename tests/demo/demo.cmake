@@ -11,3 +11,13 @@ if(TARGET test_demo AND TARGET veneer-wm-sample AND TARGET veneer-panel-sample A
                              VENEER_PANEL_SAMPLE="$<TARGET_FILE:veneer-panel-sample>"
                              VENEER_FRAMEWORK_SAMPLE="$<TARGET_FILE:veneer-framework-sample>")
 endif()
+# The demo and the samples take their words as UTF-8 (on Windows, from the wide command line).
+string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+foreach(program veneer-demo veneer-wm-sample veneer-panel-sample veneer-framework-sample)
+  if(TARGET ${program})
+    add_test(NAME ${program}_utf8_arguments
+             COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:${program}>" "-DEMULATOR=${emulator}"
+                     -DWORK=${CMAKE_CURRENT_BINARY_DIR}/utf8-arguments/${program}
+                     -P ${CMAKE_CURRENT_LIST_DIR}/Utf8Arguments.cmake)
+  endif()
+endforeach()

@@ -1,13 +1,19 @@
 #pragma once
 // Child processes for end-to-end tests: starting a program with extra
 // environment and its output in files, running shell commands, and reading their files. A
-// child is ended by its PID when its guard goes.
+// child is ended by its PID when its guard goes. On Windows the child is started with
+// CreateProcessW (tests/support/ProcessesWin32.cpp, which keeps the system's headers out of the
+// tests); its words and environment are UTF-8 here and UTF-16 there.
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -19,12 +25,52 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace veneer::testing {
 
 using namespace std::chrono_literals;
 
+#ifdef _WIN32
+/// A child process, terminated and its handle closed when the guard goes.
+struct TProcess {
+  /// The process's handle (a HANDLE); null when none runs.
+  void* Handle = nullptr;
+  /// The process's identifier; 0 when none runs.
+  unsigned long Pid = 0;
+  TProcess() = default;
+  /// Starts args[0] with args as its words and extraEnv ("NAME=VALUE") over this process's
+  /// environment; its standard output goes to output, its standard error to output + ".err",
+  /// its standard input is the null device. Pid stays 0 when it cannot start.
+  TProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+           const std::filesystem::path& output);
+  TProcess(const TProcess&) = delete;
+  TProcess& operator=(const TProcess&) = delete;
+  ~TProcess() { Stop(); }
+  /// Terminates the child (there is no request to quit a console program from outside) and
+  /// waits for it to go.
+  void Stop();
+  /// Whether the child still runs.
+  bool Running();
+  /// Waits for the exit; the exit code, or -1 when it did not end in time.
+  int Wait(std::chrono::milliseconds limit);
+};
+
+inline std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = _popen(command.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    _pclose(p);
+  }
+  return out;
+}
+
+/// This test process's identifier.
+inline unsigned long ProcessId() { return static_cast<unsigned long>(_getpid()); }
+#else
 /// A child process, killed and reaped when the guard goes.
 struct TProcess {
   pid_t Pid = -1;
@@ -118,6 +164,14 @@ inline std::string Shell(const std::string& command) {
   return out;
 }
 
+inline TProcess::TProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                          const std::filesystem::path& output)
+    : Pid(Spawn(args, extraEnv, output.string())) {}
+
+/// This test process's identifier.
+inline unsigned long ProcessId() { return static_cast<unsigned long>(getpid()); }
+#endif
+
 /// A shell command's output without its trailing newlines and spaces.
 inline std::string ShellLine(const std::string& command) {
   std::string out = Shell(command);
@@ -125,11 +179,16 @@ inline std::string ShellLine(const std::string& command) {
   return out;
 }
 
-inline TProcess::TProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-                          const std::filesystem::path& output)
-    : Pid(Spawn(args, extraEnv, output.string())) {}
-
+/// A file's bytes as they are (a picture, a stored form).
 inline std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+/// A text file a program wrote, its line ends as "\n" (Windows programs write "\r\n").
+inline std::string ReadText(const std::filesystem::path& p) {
   std::ifstream f(p);
   std::stringstream s;
   s << f.rdbuf();
@@ -138,7 +197,7 @@ inline std::string ReadFile(const std::filesystem::path& p) {
 
 /// A folder for one test process's files: `name` and the process's PID in the temporary folder.
 inline std::filesystem::path WorkDir(const std::string& name) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / (name + std::to_string(getpid()));
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / (name + std::to_string(ProcessId()));
   std::filesystem::create_directories(dir);
   return dir;
 }
