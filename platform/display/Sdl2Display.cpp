@@ -299,19 +299,7 @@ public:
       PresentZoomed(fb, q, r, out, dst->pitch);
       SDL_UnlockSurface(dst);
     } else {
-      std::vector<Cardinal> converted(size_t(r.Width()) * size_t(r.Height()));
-      if (fb.BitsPerPixel == 8) {
-        // Palette screens: the indexes are zoomed, then become colours through the system palette.
-        std::vector<Byte> indexes(converted.size());
-        PresentZoomed(fb, q, r, indexes.data(), r.Width());
-        const RGBQUAD* pal = gdi::SystemPaletteColors();
-        for (size_t i = 0; i < indexes.size(); ++i) {
-          const RGBQUAD& c = pal[indexes[i]];
-          converted[i] = (Cardinal(c.rgbRed) << 16) | (Cardinal(c.rgbGreen) << 8) | c.rgbBlue;
-        }
-      } else {
-        PresentZoomed(fb, q, r, reinterpret_cast<Byte*>(converted.data()), r.Width() * 4);
-      }
+      std::vector<Cardinal> converted = PresentZoomedColors(fb, q, r);
       SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(converted.data(), r.Width(), r.Height(), 32, r.Width() * 4,
                                                           SDL_PIXELFORMAT_RGB888);
       if (!s) return;
