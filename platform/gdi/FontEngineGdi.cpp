@@ -11,13 +11,7 @@
 
 #if VENEER_FONTS_GDI
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/core/WindowsApi.h"
 
 #include <algorithm>
 #include <map>
