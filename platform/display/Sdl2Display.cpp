@@ -16,6 +16,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/display/Display.h"
+#include "platform/display/DisplayPrivate.h"
 #include "platform/display/X11Window.h"
 #include "platform/display/ZoomKernels.h"
 #include "platform/gdi/FontCodePages.h"
@@ -273,10 +274,9 @@ public:
   void WindowCreated(HWND h) override { Sync(h); }
   void WindowChanged(HWND h) override { Sync(h); }
   void WindowDestroyed(HWND h) override {
-    auto it = FWindows.find(h.Value);
-    if (it == FWindows.end()) return;
-    if (it->second.Window) SDL_DestroyWindow(it->second.Window);
-    FWindows.erase(it);
+    ForgetWindow(FWindows, h, [](TSdlWindow& w) {
+      if (w.Window) SDL_DestroyWindow(w.Window);
+    });
   }
 
   void Present(HWND h, const TRect& damage) override {

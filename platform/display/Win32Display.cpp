@@ -14,6 +14,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/display/Display.h"
+#include "platform/display/DisplayPrivate.h"
 #include "platform/display/Win32Window.h"
 #include "platform/display/ZoomKernels.h"
 #include "platform/gdi/Surface.h"
@@ -68,10 +69,7 @@ public:
   void WindowCreated(HWND h) override { Sync(h); }
   void WindowChanged(HWND h) override { Sync(h); }
   void WindowDestroyed(HWND h) override {
-    auto it = FWindows.find(h.Value);
-    if (it == FWindows.end()) return;
-    win32::DestroySystemWindow(it->second.Window);
-    FWindows.erase(it);
+    ForgetWindow(FWindows, h, [](TWin32Window& w) { win32::DestroySystemWindow(w.Window); });
   }
 
   void Present(HWND h, const TRect& damage) override {
