@@ -25,6 +25,7 @@ include(GNUInstallDirs)
 set(VENEER_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/veneer)
 set(VENEER_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/veneer)
 set_property(GLOBAL PROPERTY VENEER_LIBRARIES "")
+set_property(GLOBAL PROPERTY VENEER_PUBLIC_HEADERS "")
 
 # Installed programs and shared libraries find the libraries relative to where they are installed,
 # so a prefix needs no LD_LIBRARY_PATH and can be moved.
@@ -87,6 +88,7 @@ function(veneer_library name)
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
           RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   set_property(GLOBAL APPEND PROPERTY VENEER_LIBRARIES veneer_${name})
+  set_property(GLOBAL APPEND PROPERTY VENEER_PUBLIC_HEADERS ${public_headers})
 endfunction()
 
 # veneer_test(<name> DIR <folder under tests/> [DEPS targets...])

@@ -1,5 +1,6 @@
 #include "controls/ControlsClasses.h"
 
+#include "controls/ControlsAccessible.h"
 #include "controls/DIBButton.h"
 #include "controls/DIBCheckBox.h"
 #include "controls/DIBFadeLabel.h"
@@ -18,6 +19,7 @@ void RegisterControlsClasses() {
     RegisterClasses({TDIBSlider::StaticClass(), TDIBKnob::StaticClass(), TDIBImage::StaticClass(),
                      TDIBMagnifier::StaticClass(), TDIBButton::StaticClass(), TDIBCheckBox::StaticClass(),
                      TDIBFadeLabel::StaticClass(), TDIBFormShaper::StaticClass()});
+    RegisterControlsAccessibility();
     return true;
   }();
   (void)done;

@@ -3,6 +3,7 @@
 #include "controls/ControlProperties.h"
 #include "framework/DIBContainer.h"
 #include "platform/core/TypInfo.h"
+#include "platform/ui/AccessibleEvents.h"
 #include "platform/ui/ActnList.h"
 
 namespace veneer {
@@ -147,8 +148,10 @@ void TCustomDIBButton::SetDown(bool Value) {
     OnClick(this);
     if (!*alive) return;
   }
+  const bool changed = FDown != Value;
   FDown = Value;
   SetAnimation(FDown ? baDown : Highlighted() ? baMouseOver : baEnabled);
+  if (changed) NotifyAccessible(*this, TAccessibleEvent::State);
 }
 
 void TCustomDIBButton::ReleaseGroup() {

@@ -27,37 +27,69 @@ class TCustomDIBButton : public TCustomDIBControl {
   VENEER_CLASS(TCustomDIBButton, TCustomDIBControl)
 
 public:
+  /// A button placed in its owner's container, with seven empty states, toggling, no group, its
+  /// timer stopped.
   explicit TCustomDIBButton(TComponent* AOwner);
+  /// Stops and frees the timer and the states.
   ~TCustomDIBButton() override;
 
+  /// The steady state shown while enabled, neither hovered nor down. Each setter copies Value's
+  /// settings into the state held (Assign).
+  ///@{
   [[nodiscard]] TDIBButtonState* AnimEnabled() const { return State(baEnabled); }
   void SetAnimEnabled(TDIBButtonState* Value) { AnimEnabled()->Assign(Value); }
+  ///@}
+  /// The steady state shown while disabled.
+  ///@{
   [[nodiscard]] TDIBButtonState* AnimDisabled() const { return State(baDisabled); }
   void SetAnimDisabled(TDIBButtonState* Value) { AnimDisabled()->Assign(Value); }
+  ///@}
+  /// The transitional state played once as the pointer enters.
+  ///@{
   [[nodiscard]] TDIBButtonState* AnimMouseEnter() const { return State(baMouseEnter); }
   void SetAnimMouseEnter(TDIBButtonState* Value) { AnimMouseEnter()->Assign(Value); }
+  ///@}
+  /// The steady state shown while hovered.
+  ///@{
   [[nodiscard]] TDIBButtonState* AnimMouseOver() const { return State(baMouseOver); }
   void SetAnimMouseOver(TDIBButtonState* Value) { AnimMouseOver()->Assign(Value); }
+  ///@}
+  /// The transitional state played once on a click.
+  ///@{
   [[nodiscard]] TDIBButtonState* AnimMouseClick() const { return State(baMouseClick); }
   void SetAnimMouseClick(TDIBButtonState* Value) { AnimMouseClick()->Assign(Value); }
+  ///@}
+  /// The transitional state played once as the pointer leaves.
+  ///@{
   [[nodiscard]] TDIBButtonState* AnimMouseLeave() const { return State(baMouseLeave); }
   void SetAnimMouseLeave(TDIBButtonState* Value) { AnimMouseLeave()->Assign(Value); }
+  ///@}
+  /// The steady state shown while Down.
+  ///@{
   [[nodiscard]] TDIBButtonState* AnimDown() const { return State(baDown); }
   void SetAnimDown(TDIBButtonState* Value) { AnimDown()->Assign(Value); }
+  ///@}
 
   /// The state being played; null until the first animation is chosen.
   [[nodiscard]] TDIBButtonState* CurrentState() const { return FCurrentState; }
+  /// The animation being played; baNone until the first is chosen.
   [[nodiscard]] TButtonAnimation Animation() const { return FAnimation; }
   /// Buttons of the same owner with the same non-zero Group release each other.
+  ///@{
   [[nodiscard]] Integer Group() const { return FGroup; }
   void SetGroup(Integer Value) { FGroup = Value; }
+  ///@}
+  /// Whether the button is down (a toggle that is on, or a released member of its group).
   [[nodiscard]] bool Down() const { return FDown; }
   /// The write method of Down: releases the group when going down, raises OnClick when the
   /// value changes, then shows the down, over or enabled animation.
   virtual void SetDown(bool Value);
   /// A click inverts Down.
+  ///@{
   [[nodiscard]] bool ToggleDown() const { return FToggleDown; }
   void SetToggleDown(bool Value) { FToggleDown = Value; }
+  ///@}
+  /// The timer that steps the frames.
   [[nodiscard]] TDIBTimer* AnimTimer() const { return FAnimTimer.get(); }
 
   /// Clicks every other button of the owner with the same Group that is down.
@@ -77,8 +109,11 @@ public:
   /// Dropped while disabled or during the click animation.
   void Click() override;
 
+  /// Shows the down animation for a button loaded down, and starts the timer when needed.
   void Loaded() override;
+  /// Forgets a freed cells component in every state.
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  /// Space (WM_CHAR) clicks the button; no character reaches OnKeyPress. The rest as the base does.
   void Dispatch(TMessage& Message) override;
 
 protected:
@@ -109,6 +144,7 @@ class TDIBButton : public TCustomDIBButton {
   VENEER_CLASS(TDIBButton, TCustomDIBButton)
 
 public:
+  /// Creates the button (see TCustomDIBButton).
   explicit TDIBButton(TComponent* AOwner);
 };
 

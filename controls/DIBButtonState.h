@@ -31,13 +31,22 @@ public:
   /// Copies Cells, AnimMethod and FrameDelay from another state; Frame and Step stay.
   void Assign(TPersistent* Source) override;
 
+  /// The image cells that hold the frames (not owned); null when none, or once that component is
+  /// freed.
+  ///@{
   [[nodiscard]] TDIBCells* Cells() const { return FCells; }
   void SetCells(TDIBCells* Value);
+  ///@}
+  /// The order in which the frames play.
+  ///@{
   [[nodiscard]] TAnimMethod AnimMethod() const { return FAnimMethod; }
   void SetAnimMethod(TAnimMethod Value) { FAnimMethod = Value; }
+  ///@}
   /// Milliseconds between two frames.
+  ///@{
   [[nodiscard]] Word FrameDelay() const { return FFrameDelay; }
   void SetFrameDelay(Word Value) { FFrameDelay = Value; }
+  ///@}
 
   /// Index of the frame shown.
   Integer Frame = 0;

@@ -13,16 +13,24 @@ class TDIBCheckBox : public TCustomDIBButton {
   VENEER_CLASS(TDIBCheckBox, TCustomDIBButton)
 
 public:
+  /// An unchecked box that toggles on each click.
   explicit TDIBCheckBox(TComponent* AOwner);
 
   /// The frames shown while checked (the button's AnimDown).
+  ///@{
   [[nodiscard]] TDIBButtonState* AnimChecked() const { return AnimDown(); }
   void SetAnimChecked(TDIBButtonState* Value) { SetAnimDown(Value); }
+  ///@}
   /// The frames shown while unchecked (the button's AnimEnabled).
+  ///@{
   [[nodiscard]] TDIBButtonState* AnimUnchecked() const { return AnimEnabled(); }
   void SetAnimUnchecked(TDIBButtonState* Value) { SetAnimEnabled(Value); }
+  ///@}
+  /// Whether the box is checked (the button's Down); setting plays the transition the way it goes.
+  ///@{
   [[nodiscard]] bool Checked() const { return Down(); }
   void SetChecked(bool Value) { SetDown(Value); }
+  ///@}
 
   /// The button's SetDown, then the transition is pointed the way the next click goes.
   void SetDown(bool Value) override;

@@ -21,39 +21,67 @@ class TCustomDIBFadeLabel : public TCustomDIBControl {
   VENEER_CLASS(TCustomDIBFadeLabel, TCustomDIBControl)
 
 public:
+  /// A label that sizes itself to its caption: white highlight, a 10-step fade of 50 ms per step,
+  /// left and top aligned, drawn opaque.
   explicit TCustomDIBFadeLabel(TComponent* AOwner);
+  /// Stops and frees the fade timer.
   ~TCustomDIBFadeLabel() override;
 
   /// Text colour while highlighted; also the shadow of disabled text. Rebuilds the ramp.
+  ///@{
   [[nodiscard]] TColor ColorHighlighted() const { return FColorHighlighted; }
   void SetColorHighlighted(TColor Value);
+  ///@}
   /// Steps of the fade back to the font colour; below 2 there is no fade. Rebuilds the ramp.
+  ///@{
   [[nodiscard]] Byte FrameCount() const { return FFrameCount; }
   void SetFrameCount(Byte Value);
+  ///@}
   /// Milliseconds per fade step; 0 means no fade.
+  ///@{
   [[nodiscard]] Cardinal FrameDelay() const { return FFrameDelay; }
   void SetFrameDelay(Cardinal Value) { FFrameDelay = Value; }
+  ///@}
+  /// Horizontal alignment of the text in the control; repaints on a change.
+  ///@{
   [[nodiscard]] TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
+  ///@}
+  /// Vertical placement of the text in the control; repaints on a change.
+  ///@{
   [[nodiscard]] TTextLayout Layout() const { return FLayout; }
   void SetLayout(TTextLayout Value);
+  ///@}
+  /// Breaks the caption into lines at the control's width; repaints on a change.
+  ///@{
   [[nodiscard]] bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
+  ///@}
   /// "&" marks an accelerator and is not drawn.
+  ///@{
   [[nodiscard]] bool ShowAccelChar() const { return FShowAccelChar; }
   void SetShowAccelChar(bool Value);
+  ///@}
   /// Size the control to its text.
+  ///@{
   [[nodiscard]] bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool Value);
+  ///@}
   /// Key out the background, so that only the text is composed.
+  ///@{
   [[nodiscard]] bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value);
+  ///@}
   /// Rotation of the composed label, whole degrees.
+  ///@{
   [[nodiscard]] TAngle Angle() const { return FAngle; }
   void SetAngle(TAngle Value);
+  ///@}
   /// Scale of the composed label, percent.
+  ///@{
   [[nodiscard]] double Scale() const { return FScale; }
   void SetScale(double Value);
+  ///@}
 
   /// The colour the text is drawn in now.
   [[nodiscard]] TColor CurrentColor() const { return FCurrentColor; }
@@ -61,11 +89,15 @@ public:
   [[nodiscard]] const std::vector<TColor>& FadeColors() const { return FFadeColors; }
   /// The next ramp entry the fade shows.
   [[nodiscard]] Integer FadeStep() const { return FFadeStep; }
+  /// The timer that steps the fade.
   [[nodiscard]] TDIBTimer* FadeTimer() const { return FFadeTimer.get(); }
   /// The fade timer's handler: the next ramp entry, or the font colour at the end.
   void FadeTick(TObject* Sender);
 
+  /// Sizes the loaded label to its text when AutoSize.
   void Loaded() override;
+  /// Alt + the "&" character of the caption clicks the label; a font change rebuilds the ramp; both
+  /// font and caption changes resize and repaint.
   void Dispatch(TMessage& Message) override;
 
 protected:
@@ -81,6 +113,7 @@ protected:
   void Highlight() override;
   void Unhighlight() override;
   void Paint() override;
+  /// The base's KeyPress, then space clicks the label.
   void KeyPress(char& Key) override;
 
 private:
@@ -117,6 +150,7 @@ class TDIBFadeLabel : public TCustomDIBFadeLabel {
   VENEER_CLASS(TDIBFadeLabel, TCustomDIBFadeLabel)
 
 public:
+  /// Creates the label (see TCustomDIBFadeLabel).
   explicit TDIBFadeLabel(TComponent* AOwner);
 };
 

@@ -21,11 +21,15 @@
 
 namespace veneer {
 
+/// Gives a window the stored non-rectangular shape while Active (see the file comment for the
+/// "FormShape" layout).
 class TDIBFormShaper : public TComponent {
   VENEER_CLASS(TDIBFormShaper, TComponent)
 
 public:
+  /// An inactive shaper without shape data, shaping its owner (ControlToShape).
   explicit TDIBFormShaper(TComponent* AOwner);
+  /// Frees the shape data; the window keeps the region it holds.
   ~TDIBFormShaper() override;
 
   /// The shape is applied to the window. Starts False.
@@ -45,8 +49,10 @@ public:
 
   /// The shape is in client coordinates of a form and is moved past the form's border and
   /// caption. Only settable while the control to shape is a form.
+  ///@{
   [[nodiscard]] bool ClientAreaOnly() const { return FClientAreaOnly; }
   void SetClientAreaOnly(bool Value);
+  ///@}
 
   /// The stored "FormShape" value as a new stream, positioned at its end.
   [[nodiscard]] std::unique_ptr<TMemoryStream> Shape() const;
@@ -68,7 +74,9 @@ public:
   /// Removes the window's region and frees the shape data; Active is not changed.
   void ClearShape();
 
+  /// The region data of "FormShape" (without its byte count).
   [[nodiscard]] std::span<const Byte> RegionData() const { return {FRegionData.get(), FRegionDataSize}; }
+  /// Its size in bytes.
   [[nodiscard]] Cardinal RegionDataSize() const { return FRegionDataSize; }
   /// A new region made of the shape data (the caller owns it); null when there is no data or
   /// no region can be made of it.
@@ -76,8 +84,11 @@ public:
   /// The last region made; the window owns it once SetWindowRgn has taken it.
   [[nodiscard]] HRGN Region() const { return FRegion; }
 
+  /// Defines the binary "FormShape" property, always written (empty without shape data).
   void DefineProperties(TFiler* Filer) override;
+  /// Applies the shape when it was loaded active.
   void Loaded() override;
+  /// Forgets the control to shape when it is freed; the shaper becomes inactive.
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:

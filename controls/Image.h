@@ -15,27 +15,46 @@ public:
   /// No image, angle 0, scale 100, neither AutoSize nor Center nor Stretch.
   explicit TCustomDIBImage(TComponent* AOwner);
 
+  /// The image of the list shown; -1 none.
+  ///@{
   [[nodiscard]] TDIBImageIndex IndexImage() const { return FIndexImage; }
   void SetIndexImage(TDIBImageIndex Value);
+  ///@}
+  /// Rotation of the image about its centre.
+  ///@{
   [[nodiscard]] TAngle Angle() const { return FAngle; }
   /// Degrees; values from 360 on are taken modulo 360.
   void SetAngle(TAngle Value);
+  ///@}
+  /// Scale of the image.
+  ///@{
   [[nodiscard]] double Scale() const { return FScale; }
   /// Percent, both axes; switches Stretch off.
   void SetScale(double Value);
+  ///@}
+  /// The control takes the size of the turned, scaled image.
+  ///@{
   [[nodiscard]] bool AutoSize() const { return FAutoSize; }
   /// Switching it on switches Stretch off and sizes the control.
   void SetAutoSize(bool Value);
+  ///@}
+  /// Centres the image in the control.
+  ///@{
   [[nodiscard]] bool Center() const { return FCenter; }
   void SetCenter(bool Value);
+  ///@}
+  /// The image fills the control.
+  ///@{
   [[nodiscard]] bool Stretch() const { return FStretch; }
   /// Switching it on switches AutoSize off.
   void SetStretch(bool Value);
+  ///@}
 
   /// With AutoSize and an image, sizes the control to the turned, scaled image; always
   /// repaints.
   virtual void UpdateSize();
 
+  /// A deleted image clears IndexImage and a deleted earlier one lowers it; then UpdateSize.
   void ImageChanged(TDIBImageIndex Index, TDIBOperation Operation) override;
   void Paint() override;
 
@@ -53,6 +72,7 @@ class TDIBImage : public TCustomDIBImage {
   VENEER_CLASS(TDIBImage, TCustomDIBImage)
 
 public:
+  /// Creates the image control (see TCustomDIBImage).
   explicit TDIBImage(TComponent* AOwner) : TCustomDIBImage(AOwner) {}
 };
 

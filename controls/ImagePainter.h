@@ -8,10 +8,16 @@ namespace veneer {
 
 /// What the image control draws with.
 struct TImageLook {
+  /// The image of the list; -1 none.
   TDIBImageIndex IndexImage = -1;
+  /// Rotation, whole degrees.
   TAngle Angle = 0;
+  /// Scale, percent.
   double Scale = 100;
+  /// The image control's AutoSize, Center and Stretch.
+  ///@{
   bool AutoSize = false, Center = false, Stretch = false;
+  ///@}
 };
 
 /// Draws image IndexImage of List into the Width x Height Target: on the list's shared view

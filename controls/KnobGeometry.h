@@ -12,7 +12,9 @@ namespace veneer {
 /// Right and Bottom lie one pixel further (Right = Left + width), and the body is stretched to
 /// that one pixel more. Both are (-1, -1, -1, -1) without their image.
 struct TKnobGeometry {
+  /// The body's rectangle.
   TRect MainRect{-1, -1, -1, -1};
+  /// The pointer's rectangle.
   TRect PointerRect{-1, -1, -1, -1};
   friend bool operator==(const TKnobGeometry&, const TKnobGeometry&) = default;
 };

@@ -24,51 +24,95 @@ public:
   explicit TCustomDIBSlider(TComponent* AOwner);
 
   // --- properties --------------------------------------------------------------------------
+  /// The cap image at the track's start (left or top); -1 none. Each index setter clamps below -1
+  /// to -1, then the geometry follows and the slider repaints.
+  ///@{
   [[nodiscard]] TDIBImageIndex IndexEnd1() const { return FIndexEnd1; }
   void SetIndexEnd1(TDIBImageIndex Value) { SetIndex(FIndexEnd1, Value); }
+  ///@}
+  /// The cap image at the track's end (right or bottom); -1 none.
+  ///@{
   [[nodiscard]] TDIBImageIndex IndexEnd2() const { return FIndexEnd2; }
   void SetIndexEnd2(TDIBImageIndex Value) { SetIndex(FIndexEnd2, Value); }
+  ///@}
+  /// The track image, stretched between the caps; -1 none.
+  ///@{
   [[nodiscard]] TDIBImageIndex IndexMain() const { return FIndexMain; }
   void SetIndexMain(TDIBImageIndex Value) { SetIndex(FIndexMain, Value); }
+  ///@}
+  /// The overlay image drawn over the track, inset by OverlayBorderX and OverlayBorderY; -1 none.
+  ///@{
   [[nodiscard]] TDIBImageIndex IndexOverlay() const { return FIndexOverlay; }
   void SetIndexOverlay(TDIBImageIndex Value) { SetIndex(FIndexOverlay, Value); }
+  ///@}
+  /// The pointer image that travels along the track; -1 none.
+  ///@{
   [[nodiscard]] TDIBImageIndex IndexPointer() const { return FIndexPointer; }
   void SetIndexPointer(TDIBImageIndex Value) { SetIndex(FIndexPointer, Value); }
+  ///@}
 
   /// Position := Value clamped to Min..Max; the pointer goes to the pixel of the requested
   /// value (so a request past Max puts it at the track's very end); then Changed.
   void SetPosition(Integer Value);
+  /// Horizontal or vertical; the geometry follows.
+  ///@{
   [[nodiscard]] TSliderType SliderType() const { return FSliderType; }
   void SetSliderType(TSliderType Value);
+  ///@}
+  /// Fits the cross size to the images (ApplyAutoSize) when switched on.
+  ///@{
   [[nodiscard]] bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool Value);
+  ///@}
+  /// The overlay's inset from the track's left and right ends; the geometry follows.
+  ///@{
   [[nodiscard]] Byte OverlayBorderX() const { return FOverlayBorderX; }
   void SetOverlayBorderX(Byte Value);
+  ///@}
+  /// The overlay's inset from the track's top and bottom; the geometry follows.
+  ///@{
   [[nodiscard]] Byte OverlayBorderY() const { return FOverlayBorderY; }
   void SetOverlayBorderY(Byte Value);
+  ///@}
+  /// The opacity the overlay is blended with; repaints.
+  ///@{
   [[nodiscard]] Byte OverlayOpacity() const { return FOverlayOpacity; }
   void SetOverlayOpacity(Byte Value);
+  ///@}
+  /// The pointer's shift across the track from its centred place; the geometry follows.
+  ///@{
   [[nodiscard]] Integer PointerOffset() const { return FPointerOffset; }
   void SetPointerOffset(Integer Value);
+  ///@}
+  /// The opacity of the pointer while it is not dragged (then 255); repaints.
+  ///@{
   [[nodiscard]] Byte PointerOpacityLow() const { return FPointerOpacityLow; }
   void SetPointerOpacityLow(Byte Value);
+  ///@}
   /// Stored and published; nothing draws with it.
+  ///@{
   [[nodiscard]] Byte PointerOpacityHigh() const { return FPointerOpacityHigh; }
   void SetPointerOpacityHigh(Byte Value);
+  ///@}
 
   // --- state -------------------------------------------------------------------------------
+  /// The five rectangles for the current size, images and pointer position.
   [[nodiscard]] const TSliderGeometry& Geometry() const { return FGeometry; }
   /// The pointer's offset from the track's start, in pixels.
   [[nodiscard]] Integer PointerPos() const { return FPointerPos; }
+  /// Where in the pointer the drag grabbed it, from the pointer's top-left corner.
   [[nodiscard]] TPoint GrabOffset() const { return FGrabOffset; }
   /// The pixels the pointer can travel.
   [[nodiscard]] Integer TrackLength() const { return SliderTrackLength(FGeometry, FSliderType); }
+  /// Value to pointer offset along the track and back, over Min..Max and TrackLength.
+  ///@{
   [[nodiscard]] Integer PositionToPixel(Integer Value) const {
     return SliderPositionToPixel(TrackLength(), FMin, FMax, Value);
   }
   [[nodiscard]] Integer PixelToPosition(Integer Pixels) const {
     return SliderPixelToPosition(TrackLength(), FMin, FMax, Pixels);
   }
+  ///@}
 
   /// Recomputes the five rectangles from the size and the images.
   void UpdateGeometry();
@@ -80,14 +124,24 @@ public:
   void DragTo(Integer Pixels);
 
   // --- overrides ---------------------------------------------------------------------------
+  /// Applies AutoSize to the loaded slider and puts the pointer at Position.
   void Loaded() override;
+  /// The base's SetBounds; then, once loaded, the pointer follows Position, the geometry is
+  /// recomputed and the slider repaints.
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  /// Indexes follow a deleted image (a deleted image clears its index, an earlier one lowers it);
+  /// then the size and geometry follow and the slider repaints.
   void ImageChanged(TDIBImageIndex Index, TDIBOperation Operation) override;
   void Paint() override;
 
 protected:
+  /// The arrows along the slider's orientation move Position by SmallChange, Page Up and Page Down
+  /// by PageSize.
   void KeyDown(Word& Key, TShiftState Shift) override;
+  /// A press on the pointer (or, auto-repeating, in line with it) starts a drag; on a cap moves
+  /// Position by SmallChange; elsewhere on the track pages toward the mouse by at most LargeChange.
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  /// While dragging, the pointer follows the mouse along the track and Position follows it.
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
 
 private:
@@ -112,6 +166,7 @@ class TDIBSlider : public TCustomDIBSlider {
   VENEER_CLASS(TDIBSlider, TCustomDIBSlider)
 
 public:
+  /// Creates the slider (see TCustomDIBSlider).
   explicit TDIBSlider(TComponent* AOwner) : TCustomDIBSlider(AOwner) {}
 };
 

@@ -16,14 +16,25 @@ VENEER_ENUM(TSliderType, stHorizontal, stVertical)
 
 /// The sizes of the slider's images whose indexes are valid; an absent image is nullopt.
 struct TSliderParts {
+  /// The sizes of the first cap, the second cap, the track and the pointer images.
+  ///@{
   std::optional<TSize> End1, End2, Main, Pointer;
+  ///@}
 };
 
 /// What the layout depends on besides the images.
 struct TSliderLayout {
+  /// Horizontal or vertical.
   TSliderType SliderType = stHorizontal;
+  /// The control's size.
+  ///@{
   Integer Width = 0, Height = 0;
+  ///@}
+  /// The overlay's insets from the track.
+  ///@{
   Integer OverlayBorderX = 0, OverlayBorderY = 0;
+  ///@}
+  /// The pointer's shift across the track.
   Integer PointerOffset = 0;
   /// The pointer's offset along the track, in pixels from the track's start.
   Integer PointerPos = 0;
@@ -32,10 +43,15 @@ struct TSliderLayout {
 /// The five rectangles, each with inclusive Right and Bottom (Right = Left + width - 1). Absent
 /// parts keep the start values: (-1, -1, -1, -1), and (W, H, W, H) for the second cap.
 struct TSliderGeometry {
+  /// The first cap (left or top).
   TRect End1Rect{-1, -1, -1, -1};
+  /// The second cap (right or bottom).
   TRect End2Rect{-1, -1, -1, -1};
+  /// The track between the caps.
   TRect TrackRect{-1, -1, -1, -1};
+  /// The overlay, the track inset by the overlay borders.
   TRect OverlayRect{-1, -1, -1, -1};
+  /// The pointer.
   TRect PointerRect{-1, -1, -1, -1};
   friend bool operator==(const TSliderGeometry&, const TSliderGeometry&) = default;
 };
@@ -86,8 +102,11 @@ struct TSliderGeometry {
 
 // The value range of the slider and the knob: Max stays above Min across the whole Integer
 // range (at its ends the new bound gives way by one), and a step lies in 1..32767.
+/// A new Min: any value but the largest Integer, which gives way by one.
 [[nodiscard]] constexpr Integer RangeMin(Integer Value) { return Value == INT32_MAX ? Value - 1 : Value; }
+/// A new Max: any value but the smallest Integer, which gives way by one.
 [[nodiscard]] constexpr Integer RangeMax(Integer Value) { return Value == INT32_MIN ? Value + 1 : Value; }
+/// A step brought into 1..32767.
 [[nodiscard]] constexpr Word RangeStep(Word Value) { return Value < 1 ? 1 : Value > 32767 ? 32767 : Value; }
 
 }  // namespace veneer

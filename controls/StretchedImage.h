@@ -22,9 +22,11 @@ inline constexpr Int64 kMaxStretchedPixels = Int64(4096) * 4096;
 /// pixels a side) or than kMaxStretchedPixels draws nothing.
 class TStretchedCopy {
 public:
+  /// Draws the copy as the class comment says, stretching it again first when needed.
   void Draw(TAbstractSuperDIB& Target, TMemoryDIB& Image, Integer X, Integer Y, Integer Width,
             Integer Height, std::optional<Byte> Opacity, Integer VisibleWidth,
             Integer VisibleHeight);
+  /// Makes the next Draw stretch again.
   void Forget() { FSourceBits = nullptr; }
 
 private:
@@ -34,9 +36,11 @@ private:
 };
 
 /// The inclusive rectangle's width and height (Right - Left + 1), in 64 bits.
+///@{
 [[nodiscard]] constexpr Int64 InclusiveWidth(const TRect& R) { return Int64(R.Right) - R.Left + 1; }
 [[nodiscard]] constexpr Int64 InclusiveHeight(const TRect& R) {
   return Int64(R.Bottom) - R.Top + 1;
 }
+///@}
 
 }  // namespace veneer

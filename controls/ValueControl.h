@@ -9,16 +9,20 @@
 #include "framework/DIBControl.h"
 #include "platform/wm/WinUser.h"
 #include "platform/core/Events.h"
+#include "platform/ui/AccessibleEvents.h"
 
 namespace veneer {
 
+/// The value model of the slider and the knob (see the file comment).
 /// TSelf is the control itself (TCustomDIBSlider, TCustomDIBKnob); it provides
 /// SetPosition(Integer), which clamps through ClampPosition and ends in Changed.
 template <class TSelf>
 class TValueControl : public TCustomDIBControl {
 public:
+  /// Min 0, Max 100, Position 0, steps 1 / 5 / 5.
   explicit TValueControl(TComponent* AOwner) : TCustomDIBControl(AOwner) {}
 
+  /// The lowest value.
   [[nodiscard]] Integer Min() const { return FMin; }
   /// Min := Value; Max moves to Value + 1 when Value >= Max; Position follows into the range.
   void SetMin(Integer Value) {
@@ -27,6 +31,7 @@ public:
     if (FPosition < FMin) Self().SetPosition(FMin);
     RangeChanged();
   }
+  /// The highest value, always above Min.
   [[nodiscard]] Integer Max() const { return FMax; }
   /// Max := Value; Min moves to Value - 1 when Min >= Value; Position follows into the range.
   void SetMax(Integer Value) {
@@ -35,13 +40,19 @@ public:
     if (FMax < FPosition) Self().SetPosition(FMax);
     RangeChanged();
   }
+  /// The value, within Min..Max; TSelf's SetPosition writes it.
   [[nodiscard]] Integer Position() const { return FPosition; }
-  /// Steps are 1..32767.
+  /// The step of the arrow keys and the caps, 1..32767.
   [[nodiscard]] Word SmallChange() const { return FSmallChange; }
+  /// Stores Value brought into 1..32767.
   void SetSmallChange(Word Value) { FSmallChange = RangeStep(Value); }
+  /// The largest step of a press beside the slider's pointer, 1..32767.
   [[nodiscard]] Word LargeChange() const { return FLargeChange; }
+  /// Stores Value brought into 1..32767.
   void SetLargeChange(Word Value) { FLargeChange = RangeStep(Value); }
+  /// The step of Page Up and Page Down, 1..32767.
   [[nodiscard]] Word PageSize() const { return FPageSize; }
+  /// Stores Value brought into 1..32767.
   void SetPageSize(Word Value) { FPageSize = RangeStep(Value); }
 
   /// Raised when Position has changed since it was last reported.
@@ -49,6 +60,7 @@ public:
 
   /// The pointer is being dragged.
   [[nodiscard]] bool PointerDragging() const { return FDragging; }
+  /// The Position last reported by Changed.
   [[nodiscard]] Integer LastPosition() const { return FLastPosition; }
 
   /// Fires OnChange when Position differs from the last reported one, then remembers it.
@@ -56,14 +68,16 @@ public:
     // The value is noted before the handler runs, which may free the control.
     if (FLastPosition == FPosition) return;
     FLastPosition = FPosition;
+    NotifyAccessible(*this, TAccessibleEvent::Value);
     if (OnChange) OnChange(this);
   }
 
-  /// The pointer's look follows the focus: both repaint after the base behaviour.
+  /// The pointer's look follows the focus: the base's DoEnter, then a repaint.
   void DoEnter() override {
     TCustomDIBControl::DoEnter();
     Invalidate();
   }
+  /// The base's DoExit, then a repaint.
   void DoExit() override {
     TCustomDIBControl::DoExit();
     Invalidate();
@@ -77,6 +91,7 @@ public:
 protected:
   /// Runs after Min or Max was set (and Position followed); nothing by default.
   virtual void RangeChanged() {}
+  /// Value limited to Min..Max.
   [[nodiscard]] Integer ClampPosition(Integer Value) const {
     return Value < FMin ? FMin : Value > FMax ? FMax : Value;
   }
@@ -116,11 +131,15 @@ protected:
     TCustomDIBControl::MouseUp(Button, Shift, X, Y);
   }
 
+  // The stored values and the drag state, which the controls read and write directly; kept
+  // out of the reference (they are the accessors' fields).
+  /// \cond
   Integer FMin = 0, FMax = 100, FPosition = 0;
   Word FSmallChange = 1, FLargeChange = 5, FPageSize = 5;
   Integer FLastPosition = 0;
   bool FDragging = false;
   Integer FWheelRest = 0;
+  /// \endcond
 
 private:
   TSelf& Self() { return static_cast<TSelf&>(*this); }

@@ -17,6 +17,9 @@
 #include <iostream>
 #include <string>
 
+#ifdef VENEER_ATSPI
+#include "atspi/AtSpi.h"
+#endif
 #include "cli/CommandLine.h"
 #include "cli/OutputFile.h"
 #include "cli/ProgramDisplay.h"
@@ -91,6 +94,10 @@ int main(int argc, char** argv) {
 
     RegisterDemo();
     Application->Initialize();
+#ifdef VENEER_ATSPI
+    // In a real window the form is published to assistive technology when its bus runs.
+    if (display == nullptr) atspi::StartAtSpi();
+#endif
     TForm1* form = nullptr;
     Application->CreateForm(form);
     form->Show();

@@ -19,14 +19,23 @@ using TRowKernel = void (*)(const Byte* Src, Byte* Dst, Integer Count, Byte Opac
 
 /// The fixed-point steps of a rotated, scaled resampling (8.8 fixed point).
 struct TRotateSteps {
-  Integer C1 = 0, C2 = 0, C3 = 0, C4 = 0;  // per destination column (C1, C2) and row (C3, C4)
-  Integer P0 = 0, Q0 = 0;                  // start values of the first destination row
+  /// The source steps per destination column (C1, C2) and row (C3, C4).
+  ///@{
+  Integer C1 = 0, C2 = 0, C3 = 0, C4 = 0;
+  ///@}
+  /// The source position of the first destination pixel.
+  ///@{
+  Integer P0 = 0, Q0 = 0;
+  ///@}
 };
 
 /// Source and destination of a resampling: tightly packed bottom-up 32-bit pixels.
 struct TPixelPlane {
+  /// The first pixel in memory (the bottom row's first).
   const Byte* Bits = nullptr;
+  /// Pixels per row.
   Integer Width = 0;
+  /// Rows.
   Integer Height = 0;
 };
 
@@ -42,15 +51,25 @@ using TStretchKernel = void (*)(TPixelPlane Src, Byte* Dst, Integer DstWidth,
 
 /// A complete set of kernels of one instruction-set level.
 struct TCombinerKernels {
+  /// The level's name, one of kKernelLevels.
   const char* Level = "scalar";
+  /// Copies only the alpha bytes.
   TRowKernel AlphaOnly = nullptr;
+  /// Copies whole pixels.
   TRowKernel Copy = nullptr;
+  /// Blends the colour bytes with weight Opacity.
   TRowKernel Opacity = nullptr;
+  /// Blends the colour bytes with the source's alpha as weight.
   TRowKernel Alpha = nullptr;
+  /// Blends the colour bytes with weight (alpha * Opacity) >> 8.
   TRowKernel AlphaOpacity = nullptr;
+  /// Copies the colour of the pixels whose colour is not Key, with alpha 0.
   TRowKernel Key = nullptr;
+  /// Blends the pixels whose colour is not Key with weight Opacity.
   TRowKernel KeyOpacity = nullptr;
+  /// The rotated, scaled resampling.
   TRotateKernel RotateScale = nullptr;
+  /// The nearest-neighbour stretch.
   TStretchKernel Stretch = nullptr;
 };
 

@@ -12,13 +12,18 @@ class TCustomMemoryDIB : public TAbstractSuperDIB {
   VENEER_CLASS(TCustomMemoryDIB, TAbstractSuperDIB)
 
 public:
+  /// An empty surface without pixels.
   TCustomMemoryDIB();
+  /// A surface of the given size (0 becomes 1) with all pixels zero, clipped to that size.
   TCustomMemoryDIB(Word AWidth, Word AHeight);
+  /// A view on *Source with its settings; a null Source raises EDIBError.
   explicit TCustomMemoryDIB(TAbstractSuperDIB* Source);
+  /// Frees the pixels it owns.
   ~TCustomMemoryDIB() override;
 
   /// A new heap block of Width * Height * 4 bytes, all zero; EOutOfMemory when it fails.
   void AllocBits() override;
+  /// Frees the heap block.
   void FreeBits() override;
 };
 
@@ -27,6 +32,7 @@ class TMemoryDIB : public TCustomMemoryDIB {
   VENEER_CLASS(TMemoryDIB, TCustomMemoryDIB)
 
 public:
+  /// The constructors of TCustomMemoryDIB.
   using TCustomMemoryDIB::TCustomMemoryDIB;
 };
 

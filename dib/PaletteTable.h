@@ -15,6 +15,7 @@
 
 namespace veneer {
 
+/// Cells of a lookup table: six bits of each colour byte, 64 x 64 x 64.
 inline constexpr std::size_t kPaletteTableSize = 64 * 64 * 64;
 /// Bytes a table handed to IndexPixelRow must have readable after its last cell (the wide
 /// kernels fetch four bytes per cell and keep the first).
@@ -72,7 +73,9 @@ void IndexPixelRow(const Byte* Src, Byte* Dst, Integer Count, const Byte* Table)
 /// kPaletteTablePadding readable bytes), null when the palette has none. The palette component
 /// converts to it, so the output needs nothing of the component itself.
 struct TPaletteLookup {
+  /// The palette object.
   HPALETTE Handle{};
+  /// The lookup table; null when the palette has none.
   const Byte* Table = nullptr;
 };
 

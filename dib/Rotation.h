@@ -10,8 +10,10 @@ namespace veneer {
 
 /// Round(256 * sin(d * pi / 180)) and Round(256 * cos(d * pi / 180)) for d = 0..359: sine and
 /// cosine in 8.8 fixed point. Built once at start-up, read-only afterwards.
+///@{
 [[nodiscard]] const std::array<Integer, 360>& SinTable() noexcept;
 [[nodiscard]] const std::array<Integer, 360>& CosTable() noexcept;
+///@}
 
 /// Width (X) and height (Y) of the box holding an AWidth x AHeight image scaled by AScaleX /
 /// AScaleY percent and turned by AAngle degrees: Round(|cos a| * w + |sin a| * h) and

@@ -21,10 +21,16 @@ VENEER_ENUM(TTransparentMode, tmAuto, tmFixed)
 
 /// Parameters of ApplyFilter: a 3 x 3 convolution per colour byte.
 struct TDIBFilter {
-  SmallInt RedBias = 0, GreenBias = 0, BlueBias = 0;  // added to the weighted sums
-  Byte Opacity = 255;                                  // with which the result is drawn back
-  Integer Divisor = 0;                                 // 0 or less: the sum of the kernel values
-  std::array<std::array<SmallInt, 3>, 3> Kernel{};     // rows top to bottom, each left to right
+  /// Added to the weighted sums of each colour byte.
+  ///@{
+  SmallInt RedBias = 0, GreenBias = 0, BlueBias = 0;
+  ///@}
+  /// The opacity with which the result is drawn back.
+  Byte Opacity = 255;
+  /// The sums are divided by it; 0 or less: by the sum of the kernel values.
+  Integer Divisor = 0;
+  /// The weights, rows top to bottom, each left to right.
+  std::array<std::array<SmallInt, 3>, 3> Kernel{};
 };
 
 class TAbstractSuperDIB;
@@ -34,11 +40,15 @@ struct TPaletteLookup;
 /// draws). Called with Src and Dst at the first pixel of the area's top row; after each row both
 /// pointers go back by their step minus Count * 4 bytes (step = Count * 4 + row stride).
 struct TRowCombiner {
+  /// A combiner method of the surface.
   using TCode = void (TAbstractSuperDIB::*)(const Byte* Src, Byte* Dst, Integer SrcStep,
                                             Integer DstStep, Integer Count, Integer Rows);
+  /// The combiner.
   TCode Code = nullptr;
+  /// The surface it is called on.
   TAbstractSuperDIB* Object = nullptr;
 
+  /// Runs the combiner over Rows rows of Count pixels.
   void operator()(const Byte* Src, Byte* Dst, Integer SrcStep, Integer DstStep, Integer Count,
                   Integer Rows) const {
     (Object->*Code)(Src, Dst, SrcStep, DstStep, Count, Rows);
@@ -74,32 +84,44 @@ public:
   virtual void UpdateDrawMethod();
 
   // --- the row combiners (each reads Opacity and the key of this surface once per call) ----
+  /// Copies only the alpha bytes (DrawAlpha).
   virtual void CombineAlphaOnly(const Byte* Src, Byte* Dst, Integer SrcStep, Integer DstStep,
                                 Integer Count, Integer Rows);
+  /// Copies whole pixels: opaque, unmasked, not keyed.
   virtual void CombineCopy(const Byte* Src, Byte* Dst, Integer SrcStep, Integer DstStep,
                            Integer Count, Integer Rows);
+  /// Blends the colour bytes with weight Opacity; the destination's alpha stays.
   virtual void CombineOpacity(const Byte* Src, Byte* Dst, Integer SrcStep, Integer DstStep,
                               Integer Count, Integer Rows);
+  /// Blends the colour bytes with the source pixel's alpha as weight (Masked).
   virtual void CombineAlpha(const Byte* Src, Byte* Dst, Integer SrcStep, Integer DstStep,
                             Integer Count, Integer Rows);
+  /// Blends with weight (alpha * Opacity) >> 8 (Masked, below full opacity).
   virtual void CombineAlphaOpacity(const Byte* Src, Byte* Dst, Integer SrcStep, Integer DstStep,
                                    Integer Count, Integer Rows);
+  /// Copies the colour (alpha 0) of the pixels whose colour is not the key (Transparent).
   virtual void CombineKey(const Byte* Src, Byte* Dst, Integer SrcStep, Integer DstStep,
                           Integer Count, Integer Rows);
+  /// Blends the pixels whose colour is not the key with weight Opacity.
   virtual void CombineKeyOpacity(const Byte* Src, Byte* Dst, Integer SrcStep, Integer DstStep,
                                  Integer Count, Integer Rows);
 
   // --- setters (store, then Changed only on a real change) -----------------------------------
   /// Angles are whole degrees; values from 360 on are taken modulo 360.
   virtual void SetAngle(TAngle Value);
+  /// Stored for the image users that size themselves to the surface.
   virtual void SetAutoSize(bool Value);
   /// Resize with the width unchanged (no Changed).
   virtual void SetHeight(Word Value);
+  /// Per-pixel alpha: the source's alpha byte weighs each pixel.
   virtual void SetMasked(bool Value);
+  /// The weight of the whole surface, 0..255.
   virtual void SetOpacity(Byte Value);
   /// Both scales; Changed when Value differs from either.
   virtual void SetScale(double Value);
+  /// The horizontal scale, percent.
   virtual void SetScaleX(double Value);
+  /// The vertical scale, percent.
   virtual void SetScaleY(double Value);
   /// Resize with the height unchanged (no Changed).
   virtual void SetWidth(Word Value);
@@ -164,29 +186,47 @@ public:
   /// The key in effect: TransparentColor in tmFixed mode, else the first pixel in memory (all
   /// four bytes; 0 while the surface has no pixels).
   [[nodiscard]] TColor GetTransparentColor() const;
+  /// Colour keying: pixels of the key's colour are not drawn.
   void SetTransparent(bool Value);
   /// Stores Value and notifies only when it differs from the key in effect.
   void SetTransparentColor(TColor Value);
+  /// Where the key comes from (GetTransparentColor).
   void SetTransparentMode(TTransparentMode Value);
 
   // --- state ---------------------------------------------------------------------------------
+  /// The rotation, whole degrees 0..359.
   [[nodiscard]] TAngle Angle() const { return FAngle; }
+  /// See SetAutoSize.
   [[nodiscard]] bool AutoSize() const { return FAutoSize; }
+  /// The part of the surface that drawing into it may change, inclusive on all sides.
   [[nodiscard]] const TRect& ClipRect() const { return FClipRect; }
+  /// Rows of pixels.
   [[nodiscard]] Word Height() const { return FHeight; }
+  /// See SetMasked.
   [[nodiscard]] bool Masked() const { return FMasked; }
+  /// See SetOpacity.
   [[nodiscard]] Byte Opacity() const { return FOpacity; }
+  /// False for a view, which points at another surface's pixels.
   [[nodiscard]] bool OwnsBits() const { return FOwnsBits; }
+  /// The horizontal scale, percent.
   [[nodiscard]] double ScaleX() const { return FScaleX; }
+  /// The vertical scale, percent.
   [[nodiscard]] double ScaleY() const { return FScaleY; }
   /// The published Scale reads the horizontal scale.
   [[nodiscard]] double Scale() const { return FScaleX; }
+  /// See SetTransparent.
   [[nodiscard]] bool Transparent() const { return FTransparent; }
+  /// See SetTransparentMode.
   [[nodiscard]] TTransparentMode TransparentMode() const { return FTransparentMode; }
+  /// Pixels per row.
   [[nodiscard]] Word Width() const { return FWidth; }
+  /// The first pixel in memory (the bottom row's first); null without pixels.
   [[nodiscard]] Byte* Bits() const { return FBits; }
+  /// The combiner Draw puts rows with; UpdateDrawMethod chooses it from the settings.
+  ///@{
   [[nodiscard]] const TRowCombiner& DrawMethod() const { return FDrawMethod; }
   void SetDrawMethod(const TRowCombiner& Value) { FDrawMethod = Value; }
+  ///@}
 
   /// Address of the first pixel of image row Y (0 = top).
   [[nodiscard]] Byte* ScanLine(Integer Y) const {
@@ -195,8 +235,10 @@ public:
   }
   /// The pixel at (X, Y) in image coordinates as 0xAARRGGBB; callers stay inside the surface.
   [[nodiscard]] Cardinal Pixel(Integer X, Integer Y) const;
+  /// Writes the pixel at (X, Y) as 0xAARRGGBB; callers stay inside the surface. No Changed.
   void SetPixel(Integer X, Integer Y, Cardinal Value);
 
+  /// Raised by Changed and PixelsChanged, with the surface as Sender.
   TNotifyEvent OnChange;
 
 protected:
@@ -211,10 +253,14 @@ protected:
   /// The clip step of the sized constructors: (0, 0, AWidth, AHeight) clamped to the surface.
   void ClipToSize(Word AWidth, Word AHeight) { SetClipRect(Rect(0, 0, AWidth, AHeight)); }
 
+  /// Into another surface: its size, a copy of the pixels, the drawing settings, then its
+  /// Changed.
   void AssignTo(TPersistent* Dest) override;
   /// "Data", the stored pixels, is defined here by the image data stream.
   void DefineProperties(TFiler* Filer) override;
 
+  // The fields of the accessors above, which the concrete kinds set directly.
+  /// \cond
   TAngle FAngle = 0;
   bool FAutoSize = false;
   TRect FClipRect{};
@@ -230,6 +276,7 @@ protected:
   Word FWidth = 0;
   TRowCombiner FDrawMethod{};
   Byte* FBits = nullptr;
+  /// \endcond
 
 private:
   // The straight and the rotated path of Draw.

@@ -26,11 +26,16 @@ public:
   explicit TCustomWinDIB(TAbstractSuperDIB* Source);
   ~TCustomWinDIB() override;
 
+  /// Creates the memory DC and the section, selects it and binds the canvas.
   void AllocBits() override;
+  /// Unbinds the canvas, selects the DC's own bitmap back, deletes the section and the DC.
   void FreeBits() override;
 
+  /// The memory DC with the section selected; 0 without pixels.
   [[nodiscard]] HDC Handle() const { return FHandle; }
+  /// The DIB section holding the pixels; 0 without pixels.
   [[nodiscard]] HBITMAP Bitmap() const { return FBitmap; }
+  /// The DC's own bitmap, selected back before the DC is deleted.
   [[nodiscard]] HGDIOBJ OldBitmap() const { return FOldBitmap; }
   /// The canvas bound to Handle (nullptr for a view).
   [[nodiscard]] TCanvas* Canvas() const { return FCanvas.get(); }
@@ -47,6 +52,7 @@ class TWinDIB : public TCustomWinDIB {
   VENEER_CLASS(TWinDIB, TCustomWinDIB)
 
 public:
+  /// The constructors of TCustomWinDIB.
   using TCustomWinDIB::TCustomWinDIB;
 };
 

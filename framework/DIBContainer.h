@@ -18,7 +18,9 @@ namespace veneer {
 
 /// What a windowless child paints with in its paint pass (TCustomDIBContainer::PaintSurfaces).
 struct TDIBPaintSurfaces {
+  /// The container's composition surface.
   TWinDIB* Buffer = nullptr;
+  /// The scratch surface the child paints its image into before it is blended onto Buffer.
   TWinDIB* Scratch = nullptr;
 };
 
@@ -29,6 +31,7 @@ class TCustomDIBContainer : public TCustomPanel {
 public:
   /// Accepts child controls; no tab stop, no border, no bevels or caption drawn.
   explicit TCustomDIBContainer(TComponent* AOwner);
+  /// Frees the surfaces; the children are freed by their owner.
   ~TCustomDIBContainer() override;
 
   // --- new virtual methods ---------------------------------------------------------------
@@ -57,13 +60,23 @@ public:
   /// The next enabled and visible windowless control after Current in the tab list,
   /// cyclically; Current itself is tested last. Null when the list is empty or none qualifies.
   [[nodiscard]] TControl* FindNextDIBControl(TControl* Current, bool GoForward);
+  /// The first control Tab reaches on entering: the head of the tab list, else the first windowed
+  /// tab stop.
   [[nodiscard]] TControl* FirstTabControl();
+  /// The control Shift+Tab reaches on entering: the last windowed tab stop, else the tail of the
+  /// tab list.
   [[nodiscard]] TControl* LastTabControl();
+  /// The control after the active one in the one tab order over both kinds of children; null when
+  /// Tab should leave the container.
   [[nodiscard]] TControl* FindNextTabControl();
+  /// The control before the active one in that order; null when Shift+Tab should leave the
+  /// container.
   [[nodiscard]] TControl* FindPrevTabControl();
   /// Tab and Shift+Tab inside the container; false when the focus should leave it.
+  ///@{
   bool SelectNextTabControl();
   bool SelectPrevTabControl();
+  ///@}
   /// Whether the key message goes to the active control (sets the result to 1 when there is
   /// one): not a menu key, not eaten by CM_CHILDKEY, and a special key only when asked for.
   bool ActiveControlWantsKey(TMessage& Message);
@@ -81,6 +94,7 @@ public:
   /// default settings. Both null unless the container is painting that child now.
   [[nodiscard]] TDIBPaintSurfaces PaintSurfaces(const TAbstractDIBControl& Control) const;
 
+  /// Raised after the active control has changed (SetActiveControl).
   TNotifyEvent OnActiveControlChange;
 
   /// The palette component used on 8-bit displays (not owned): the last one inserted into the
@@ -88,9 +102,15 @@ public:
   [[nodiscard]] TDIBPalette* Palette() const { return FPalette; }
 
   // --- toolkit overrides -------------------------------------------------------------------
+  /// Sizes the buffer to the loaded panel and builds the tab list.
   void Loaded() override;
+  /// Links an inserted palette component, and drops every reference to a removed control or
+  /// component.
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  /// Completes mouse enter and leave on a left-button release, then the toolkit's handling.
   void WndProc(TMessage& Message) override;
+  /// Takes WM_PAINT, WM_ERASEBKGND (nothing: the composition paints every pixel), WM_GETDLGCODE and
+  /// the key messages it routed already; the rest as the toolkit does.
   void Dispatch(TMessage& Message) override;
   /// Inherited; then, unless loading, the buffer takes the new size.
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
@@ -99,7 +119,10 @@ protected:
   /// The background of UpdateRect: a fill with Color (the whole buffer when UpdateRect is the
   /// whole panel).
   void Paint() override;
+  /// Gives the focus to the first control of the tab order (the last with Shift held) unless a
+  /// control is active already; with an empty tab list, as the toolkit does.
   void DoEnter() override;
+  /// Takes the focus from the active control.
   void DoExit() override;
 
   /// Copies UpdateRect of the buffer to the window DC in one block transfer. On an 8-bit
@@ -116,13 +139,23 @@ protected:
   /// removing the linked one unlinks it.
   virtual void PaletteNotification(TComponent* AComponent, TOperation Operation);
 
+  /// Composes the update rectangle (the whole client area for a DC passed in the message) and
+  /// copies it to the window.
   void WMPaint(TMessage& Message);
+  /// Asks for every key, so Tab and the arrows reach the windowless children.
   void WMGetDlgCode(TMessage& Message);
+  /// A key press goes to the active control when it wants it; else Tab navigation and the toolkit's
+  /// handling.
   void CNKeyDown(TMessage& Message);
   /// Passes WM_MOUSEWHEEL to the enabled control under the pointer; true when it used it.
   bool WheelToControl(TMessage& Message);
+  /// A key release or character goes to the active control when it wants it.
+  ///@{
   void CNKeyUp(TMessage& Message);
   void CNChar(TMessage& Message);
+  ///@}
+  /// A windowed child that takes the focus becomes the active control; the focus coming back to the
+  /// container itself selects the first (Shift: the previous) control.
   void CMFocusChanged(TMessage& Message);
 
 private:
@@ -173,6 +206,7 @@ class TDIBContainer : public TCustomDIBContainer {
   VENEER_CLASS(TDIBContainer, TCustomDIBContainer)
 
 public:
+  /// Creates the container (see TCustomDIBContainer).
   explicit TDIBContainer(TComponent* AOwner) : TCustomDIBContainer(AOwner) {}
 };
 

@@ -6,6 +6,7 @@
 #include "platform/core/Scope.h"
 #include "platform/core/TypInfo.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/AccessibleEvents.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 
@@ -146,11 +147,13 @@ void TAbstractDIBControl::DoEnter() {
     container->SetActiveControl(this);
     if (container->CanFocus()) container->SetFocus();
   }
+  NotifyAccessible(*this, TAccessibleEvent::Focus);
   if (OnEnter) OnEnter(this);
 }
 
 void TAbstractDIBControl::DoExit() {
   FFocused = false;
+  NotifyAccessible(*this, TAccessibleEvent::State);
   const auto alive = FAlive;
   if (OnExit) OnExit(this);
   if (!*alive) return;

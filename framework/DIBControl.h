@@ -29,6 +29,7 @@ class TCustomDIBContainer;
 /// The special keys a control wants routed to it (its answer to WM_GETDLGCODE).
 enum TDIBWantedKey { wkTab, wkArrows, wkAll };
 VENEER_ENUM(TDIBWantedKey, wkTab, wkArrows, wkAll)
+/// A set of wanted keys.
 using TDIBWantedKeys = TSet<TDIBWantedKey>;
 
 /// The base of every windowless image control. Its parent is always a TCustomDIBContainer (or
@@ -55,25 +56,40 @@ public:
   /// The auto-repeat timer is running.
   [[nodiscard]] bool IsAutoRepeating() const;
 
+  ///@{
   [[nodiscard]] Byte Opacity() const { return FOpacity; }
   /// On a change: store and Invalidate.
   void SetOpacity(Byte Value);
+  ///@}
   /// Alt + this character (compared exactly) clicks the control; 0 for none.
+  ///@{
   [[nodiscard]] char Accelerator() const { return FAccelerator; }
   void SetAccelerator(char Value) { FAccelerator = Value; }
+  ///@}
   /// The index in the container's tab list, -1 when not in it (or without a parent). Writing
   /// while loading only keeps the value for the container (applied after loading); otherwise
   /// moves the control to that position (negative removes it, past the end appends it).
+  ///@{
   [[nodiscard]] TTabOrder TabOrder() const;
   void SetTabOrder(TTabOrder Value);
+  ///@}
   /// The tab position read from the stream (-1 none); after loading, the position held.
   [[nodiscard]] TTabOrder StoredTabOrder() const { return FStoredTabOrder; }
+  /// Controls that move with this one (SetBounds moves them by the same delta); Assign copies the
+  /// list.
+  ///@{
   [[nodiscard]] TControlList* Children() const { return FChildren.get(); }
   void SetChildren(TControlList* Value) { FChildren->Assign(Value); }
+  ///@}
+  /// The features attached to the control, which see each of its messages first; Assign copies the
+  /// list.
+  ///@{
   [[nodiscard]] TDIBFeatures* DIBFeatures() const { return FDIBFeatures.get(); }
   void SetDIBFeatures(TDIBFeatures* Value) { FDIBFeatures->Assign(Value); }
+  ///@}
   /// The linked image list (read-only here; TCustomDIBControl makes it writable).
   [[nodiscard]] TDIBImageList* DIBImageList() const;
+  /// The link through which the image list reports removed and changed images.
   [[nodiscard]] TDIBImageListLink* ImageListLink() const { return FImageListLink.get(); }
 
   /// True from construction until Loaded has run.
@@ -97,17 +113,37 @@ public:
   /// Bound to PaintDIB's device context only while Paint runs.
   [[nodiscard]] TCanvas* Canvas() const { return FCanvas.get(); }
 
+  /// While the left button is held on the control, its press message is sent again every
+  /// RepeatInterval (paused while the pointer is outside).
+  ///@{
   [[nodiscard]] bool AutoRepeat() const { return FAutoRepeat; }
   void SetAutoRepeat(bool Value) { FAutoRepeat = Value; }
+  ///@}
   /// Milliseconds between repeats of a held left button (the first repeat too).
+  ///@{
   [[nodiscard]] Cardinal RepeatInterval() const { return FRepeatInterval; }
   void SetRepeatInterval(Cardinal Value) { FRepeatInterval = Value; }
+  ///@}
+  /// The special keys the control wants (its answer to WM_GETDLGCODE); arrows by default.
+  ///@{
   [[nodiscard]] TDIBWantedKeys WantedKeys() const { return FWantedKeys; }
   void SetWantedKeys(TDIBWantedKeys Value) { FWantedKeys = Value; }
+  ///@}
 
+  /// Raised when the control takes and loses the windowless focus.
+  ///@{
   TNotifyEvent OnEnter, OnExit;
+  ///@}
+  /// Raised when the pointer enters the control, and when it leaves with the mouse not captured.
+  ///@{
   TNotifyEvent OnMouseEnter, OnMouseLeave;
+  ///@}
+  /// Raised by KeyDown and KeyUp with the key and shift state; a handler may change Key (0 eats
+  /// it).
+  ///@{
   TKeyEvent OnKeyDown, OnKeyUp;
+  ///@}
+  /// Raised by KeyPress with the character; a handler may change it (0 eats it).
   TKeyPressEvent OnKeyPress;
 
   // --- hooks (in this order; a descendant's first new virtual follows StopAutoRepeat) -----
@@ -151,22 +187,29 @@ public:
   // --- toolkit overrides -------------------------------------------------------------------
   /// Inherited OnClick; then SetFocus when TabOrder >= 0.
   void Click() override;
+  /// Reads the features' stored parameters and ends Initializing.
   void Loaded() override;
+  /// Removes a freed control from Children.
   void Notification(TComponent* AComponent, TOperation Operation) override;
   /// A parent that is not a container is replaced by the first container it owns; none raises
   /// "Parent must be a TDIBContainer". Null is accepted.
   void SetParent(TWinControl* AParent) override;
   /// Features first, then the repeat and hover bookkeeping, then the handlers.
   void WndProc(TMessage& Message) override;
+  /// Sends WM_PAINT to the paint pass, focus messages to DoEnter and DoExit, key messages to
+  /// DoKeyDown, DoKeyUp and DoKeyPress (the default handling only when they leave the key),
+  /// WM_GETDLGCODE and CM_DIALOGCHAR to their handlers.
   void Dispatch(TMessage& Message) override;
   /// Moves the Children by the same delta (re-entry guarded, which also stops cycles).
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
 
 protected:
   /// Fire OnKeyDown / OnKeyUp / OnKeyPress.
+  ///@{
   virtual void KeyDown(Word& Key, TShiftState Shift);
   virtual void KeyUp(Word& Key, TShiftState Shift);
   virtual void KeyPress(char& Key);
+  ///@}
   /// WM_MOUSEWHEEL over the control, WheelDelta in WHEEL_DELTA units per notch (positive:
   /// away from the user). True when the control used it; an unused wheel goes on to the
   /// container. The base uses none.
@@ -175,7 +218,9 @@ protected:
   /// The paint pass of WM_PAINT (the container has set PaintDIB): fetch the background from
   /// the container's buffer, Paint, blend back with Opacity.
   void WMPaint(TMessage& Message);
+  /// Answers with WantedKeys.
   void WMGetDlgCode(TMessage& Message);
+  /// Alt + Accelerator clicks an enabled, visible control whose container can take the focus.
   void CMDialogChar(TMessage& Message);
 
   /// The writer of DIBImageList, published by TCustomDIBControl.
@@ -217,6 +262,7 @@ class TCustomDIBControl : public TAbstractDIBControl {
   VENEER_CLASS(TCustomDIBControl, TAbstractDIBControl)
 
 public:
+  /// Creates the control (see TAbstractDIBControl).
   explicit TCustomDIBControl(TComponent* AOwner) : TAbstractDIBControl(AOwner) {}
   using TAbstractDIBControl::SetDIBImageList;
 };

@@ -18,6 +18,7 @@
 
 namespace veneer {
 
+/// Raised by the feature registry and the feature lists, with a fixed English message.
 VENEER_EXCEPTION(EFeatureError, Exception);
 
 class TDIBFeatureItem;
@@ -27,12 +28,16 @@ class TDIBFeature : public TComponent {
   VENEER_CLASS(TDIBFeature, TComponent)
 
 public:
+  /// Creates a feature serving no control yet; the item that holds it sets Control.
   explicit TDIBFeature(TComponent* AOwner);
   /// Tells the item holding the feature that it is gone.
   ~TDIBFeature() override;
 
+  /// The control the feature serves.
+  ///@{
   [[nodiscard]] TControl* Control() const { return FControl; }
   void SetControl(TControl* Value) { FControl = Value; }
+  ///@}
 
   /// Whether the feature can serve Control. The base accepts everything.
   virtual bool CanAttachTo(TObject* Control);
@@ -65,18 +70,29 @@ class TDIBFeatureItem : public TCollectionItem {
   VENEER_CLASS(TDIBFeatureItem, TCollectionItem)
 
 public:
+  /// An enabled item without a feature.
   explicit TDIBFeatureItem(TCollection* Collection);
+  /// Frees the feature.
   ~TDIBFeatureItem() override;
 
+  /// The size in bytes of the raw parameter block; 0 when none was read.
   [[nodiscard]] Integer ParameterSize() const { return FParameterSize; }
   /// The raw "DIBFeatureParameters" block as read; nullptr when none was read.
   [[nodiscard]] const Byte* ParameterData() const { return FParameterData.get(); }
 
+  /// The published "FeatureParameters" text, stored as it is.
+  ///@{
   [[nodiscard]] const std::string& FeatureParameters() const { return FFeatureParameters; }
   void SetFeatureParameters(const std::string& Value) { FFeatureParameters = Value; }
+  ///@}
+  /// The feature object, owned by the control; null when FeatureClassName is empty.
   [[nodiscard]] TDIBFeature* Feature() const { return FFeature; }
+  /// A disabled item passes no messages to its feature.
+  ///@{
   [[nodiscard]] bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value) { FEnabled = Value; }
+  ///@}
+  /// The class name of the feature, empty for none.
   [[nodiscard]] const std::string& FeatureClassName() const { return FFeatureClassName; }
   /// Looks Value up (an unknown name raises EFeatureError "X has not been registered" and
   /// changes nothing), frees the current feature, stores Value and creates a feature of the
@@ -85,6 +101,7 @@ public:
 
   /// "DIB feature" without a feature, else the feature's display name.
   [[nodiscard]] std::string GetDisplayName() const override;
+  /// Defines the binary "DIBFeatureParameters" property, written when the item has a feature.
   void DefineProperties(TFiler* Filer) override;
 
   /// Re-creates the feature from the raw parameter block and reads its stored settings into
@@ -117,14 +134,20 @@ class TDIBFeatures : public TOwnedCollection {
   VENEER_CLASS(TDIBFeatures, TOwnedCollection)
 
 public:
+  /// An empty list owned by Control.
   explicit TDIBFeatures(TControl* Control);
+  /// Frees the items and their features.
   ~TDIBFeatures() override;
 
+  /// The control whose features these are.
   [[nodiscard]] TControl* Control() const { return FControl; }
+  /// The item at Index (raising the list error when out of range), and a new item appended.
+  ///@{
   [[nodiscard]] TDIBFeatureItem* Items(Integer Index) const {
     return static_cast<TDIBFeatureItem*>(TCollection::Items(Index));
   }
   [[nodiscard]] TDIBFeatureItem* Add() { return static_cast<TDIBFeatureItem*>(TCollection::Add()); }
+  ///@}
 
   /// Every item's LoadParameters, in order.
   virtual void LoadParameters();
@@ -140,8 +163,10 @@ class TControlItem : public TCollectionItem {
   VENEER_CLASS(TControlItem, TCollectionItem)
 
 public:
+  /// An item holding no control yet.
   explicit TControlItem(TCollection* Collection);
 
+  /// The control held, null before one is set.
   [[nodiscard]] TControl* Control() const { return FControl; }
   /// nil raises EFeatureError "You cannot set Control to nil"; a control another item of the
   /// collection holds raises EFeatureError "Control already exists in list.".
@@ -163,12 +188,16 @@ class TControlList : public TOwnedCollection {
   VENEER_CLASS(TControlList, TOwnedCollection)
 
 public:
+  /// An empty list owned by AOwner, the control whose Children these are.
   explicit TControlList(TPersistent* AOwner);
 
+  /// The item at Index (raising the list error when out of range), and a new item appended.
+  ///@{
   [[nodiscard]] TControlItem* Items(Integer Index) const {
     return static_cast<TControlItem*>(TCollection::Items(Index));
   }
   [[nodiscard]] TControlItem* Add() { return static_cast<TControlItem*>(TCollection::Add()); }
+  ///@}
   /// The index of the item holding Control, -1 when none.
   [[nodiscard]] Integer IndexOfControl(const TControl* Control) const;
 };

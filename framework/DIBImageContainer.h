@@ -18,18 +18,29 @@ class TCustomDIBImageContainer : public TDIBContainer {
   VENEER_CLASS(TCustomDIBImageContainer, TDIBContainer)
 
 public:
+  /// A container without an image list; IndexImage -1, centred.
   explicit TCustomDIBImageContainer(TComponent* AOwner);
+  /// Frees the image list link.
   ~TCustomDIBImageContainer() override;
 
+  /// The image list the background image comes from; setting links the container to it (null
+  /// unlinks).
+  ///@{
   [[nodiscard]] TDIBImageList* DIBImageList() const;
   void SetDIBImageList(TDIBImageList* Value);
+  ///@}
+  /// The link through which the image list reports removed and changed images.
   [[nodiscard]] TDIBImageListLink* ImageListLink() const { return FImageListLink.get(); }
   /// The background image; -1 none. Setting always repaints.
+  ///@{
   [[nodiscard]] TDIBImageIndex IndexImage() const { return FIndexImage; }
   void SetIndexImage(TDIBImageIndex Value);
+  ///@}
   /// Setting always repaints, also to the current value.
+  ///@{
   [[nodiscard]] TTileMethod TileMethod() const { return FTileMethod; }
   void SetTileMethod(TTileMethod Value);
+  ///@}
 
   /// The list reports image Index removed or changed: IndexImage follows a removal (closing
   /// up, or -1 for its own image); a change of its image repaints.
@@ -57,6 +68,7 @@ class TDIBImageContainer : public TCustomDIBImageContainer {
   VENEER_CLASS(TDIBImageContainer, TCustomDIBImageContainer)
 
 public:
+  /// Creates the image container (see TCustomDIBImageContainer).
   explicit TDIBImageContainer(TComponent* AOwner) : TCustomDIBImageContainer(AOwner) {}
 };
 

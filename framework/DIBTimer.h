@@ -20,20 +20,26 @@ class TDIBTimer : public TComponent {
   VENEER_CLASS(TDIBTimer, TComponent)
 
 public:
+  /// A stopped timer with an Interval of 1000 ms and no handler.
   explicit TDIBTimer(TComponent* AOwner);
-  /// Stops the timer and releases its window.
+  /// Stops the timer.
   ~TDIBTimer() override;
 
+  ///@{
   [[nodiscard]] bool Enabled() const { return FEnabled; }
   /// On a change: store and re-arm.
   void SetEnabled(bool Value);
+  ///@}
   /// Milliseconds; 0 sets no system timer.
   [[nodiscard]] Cardinal Interval() const { return FInterval; }
   /// On a change: store and re-arm (the period restarts from zero).
   void SetInterval(Cardinal Value);
+  /// The handler each tick calls.
+  ///@{
   [[nodiscard]] const TNotifyEvent& OnTimer() const { return FOnTimer; }
   /// Stores the handler and re-arms, also when it is the same one.
   void SetOnTimer(const TNotifyEvent& Value);
+  ///@}
 
   /// The hidden window that delivers the ticks while the timer runs, else 0. Running timers
   /// share it.

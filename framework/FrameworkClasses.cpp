@@ -1,5 +1,6 @@
 #include "framework/FrameworkClasses.h"
 
+#include "framework/Accessible.h"
 #include "framework/BuiltinFeatures.h"
 #include "framework/DIBContainer.h"
 #include "framework/DIBImageContainer.h"
@@ -19,6 +20,7 @@ void RegisterFrameworkClasses() {
     // The built-in features, in this order.
     RegisterDIBFeature(TMoveableDIB::StaticClass());
     RegisterDIBFeature(THighlightDIB::StaticClass());
+    RegisterFrameworkAccessibility();
     return true;
   }();
   (void)registered;

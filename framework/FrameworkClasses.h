@@ -5,7 +5,8 @@
 namespace veneer {
 
 /// Registers the classes of the libraries below (the toolkit's and RegisterResourcesClasses),
-/// then the framework's own: the palette component, the timer, the containers, and the built-in features (TMoveableDIB first,
+/// then the framework's own: the palette component, the timer, the containers, and the built-in
+/// features (TMoveableDIB first,
 /// then THighlightDIB) with the feature registry.
 void RegisterFrameworkClasses();
 

@@ -18,12 +18,14 @@ class TCollectionItem : public TPersistent {
   VENEER_CLASS(TCollectionItem, TPersistent)
 
 public:
+  /// An item that joins Collection (null: none).
   explicit TCollectionItem(TCollection* Collection);
   TCollectionItem(const TCollectionItem&) = delete;
   TCollectionItem& operator=(const TCollectionItem&) = delete;
   /// Leaves the collection (after the derived destructors have run).
   ~TCollectionItem() override;
 
+  /// The collection holding the item, null when none.
   [[nodiscard]] TCollection* Collection() const { return FCollection; }
   /// Moves the item to another collection (null: the caller takes it over).
   virtual void SetCollection(TCollection* Value);
@@ -42,6 +44,7 @@ public:
   /// The base gives the class name.
   [[nodiscard]] virtual std::string GetDisplayName() const;
 
+  /// The collection holding the item.
   TPersistent* GetOwner() override;
   /// "OwnerPath.Property[Index]", the class name without a collection.
   std::string GetNamePath() override;
@@ -57,6 +60,7 @@ private:
   Integer FID = 0;
 };
 
+/// What Notify is told about an item.
 enum TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
 VENEER_ENUM(TCollectionNotification, cnAdded, cnExtracting, cnDeleting)
 
@@ -67,13 +71,16 @@ class TCollection : public TPersistent {
   VENEER_CLASS(TCollection, TPersistent)
 
 public:
+  /// An empty collection of items of ItemClass.
   explicit TCollection(TClass ItemClass);
   TCollection(const TCollection&) = delete;
   TCollection& operator=(const TCollection&) = delete;
   /// Frees every item (no Update reports).
   ~TCollection() override;
 
+  /// The class of the items Add and Insert create.
   [[nodiscard]] TClass ItemClass() const { return FItemClass; }
+  /// The number of items.
   [[nodiscard]] Integer Count() const { return Integer(FItems.size()); }
   /// The item at Index; raises EListError "List index out of bounds (n)".
   [[nodiscard]] TCollectionItem* Items(Integer Index) const;
@@ -94,8 +101,11 @@ public:
   void Assign(TPersistent* Source) override;
 
   /// Update reports are held back while the count is above 0; EndUpdate reports Changed.
+  ///@{
   virtual void BeginUpdate();
   virtual void EndUpdate();
+  ///@}
+  /// The depth of BeginUpdate calls not yet ended.
   [[nodiscard]] Integer UpdateCount() const { return FUpdateCount; }
 
   /// "OwnerPath.Property" when the owner has a name path and a published property holding this
@@ -131,9 +141,13 @@ class TOwnedCollection : public TCollection {
   VENEER_CLASS(TOwnedCollection, TCollection)
 
 public:
+  /// An empty collection of items of ItemClass, owned by AOwner.
   TOwnedCollection(TPersistent* AOwner, TClass ItemClass);
+  /// The object owning the collection.
+  ///@{
   TPersistent* GetOwner() override { return FOwner; }
   [[nodiscard]] TPersistent* Owner() const { return FOwner; }
+  ///@}
 
 private:
   TPersistent* FOwner;
@@ -143,6 +157,7 @@ private:
 /// error raised by EndUpdate is dropped, so the first error is the one reported.
 class TCollectionUpdate {
 public:
+  /// Begins an update of Collection.
   explicit TCollectionUpdate(TCollection& Collection)
       : FCollection(Collection), FExceptions(std::uncaught_exceptions()) {
     FCollection.BeginUpdate();

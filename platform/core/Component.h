@@ -13,27 +13,32 @@ namespace veneer {
 class TReader;
 class TWriter;
 
+/// A state flag of a component.
 enum TComponentStateFlag {
-  csLoading,           // the form reader is reading the component; Loaded clears it
-  csReading,           // its properties are being read
-  csWriting,           // it is being written
-  csDestroying,        // its destructor runs (set on owned components too)
-  csDesigning,         // it is being designed
-  csAncestor,          // it belongs to an ancestor form
-  csUpdating,          // Updating .. Updated
-  csFixups,            // references to components of other forms are pending
-  csFreeNotification,  // it takes part in free notification
-  csInline,            // it is an inlined frame
-  csDesignInstance,    // it is the root of a design instance
+  csLoading,           ///< the form reader is reading the component; Loaded clears it
+  csReading,           ///< its properties are being read
+  csWriting,           ///< it is being written
+  csDestroying,        ///< its destructor runs (set on owned components too)
+  csDesigning,         ///< it is being designed
+  csAncestor,          ///< it belongs to an ancestor form
+  csUpdating,          ///< Updating .. Updated
+  csFixups,            ///< references to components of other forms are pending
+  csFreeNotification,  ///< it takes part in free notification
+  csInline,            ///< it is an inlined frame
+  csDesignInstance,    ///< it is the root of a design instance
 };
 VENEER_ENUM(TComponentStateFlag, csLoading, csReading, csWriting, csDestroying, csDesigning,
             csAncestor, csUpdating, csFixups, csFreeNotification, csInline, csDesignInstance)
+/// The state flags a component has now.
 using TComponentState = TSet<TComponentStateFlag>;
 
+/// A style flag of a component.
 enum TComponentStyleFlag { csInheritable, csCheckPropAvail, csSubComponent, csTransient };
 VENEER_ENUM(TComponentStyleFlag, csInheritable, csCheckPropAvail, csSubComponent, csTransient)
+/// The style flags of a component.
 using TComponentStyle = TSet<TComponentStyleFlag>;
 
+/// What a notification reports: a component was inserted or is being removed.
 enum TOperation { opInsert, opRemove };
 VENEER_ENUM(TOperation, opInsert, opRemove)
 
@@ -63,6 +68,7 @@ class TComponent : public TPersistent {
   VENEER_CLASS(TComponent, TPersistent)
 
 public:
+  /// A component owned by AOwner (null: by its creator), which inserts it.
   explicit TComponent(TComponent* AOwner);
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
@@ -73,7 +79,9 @@ public:
 
   // --- ownership -----------------------------------------------------------------------------
 
+  /// The component that owns and frees this one; null when none.
   [[nodiscard]] TComponent* Owner() const { return FOwner; }
+  /// The number of owned components.
   [[nodiscard]] Integer ComponentCount() const { return Integer(FComponents.size()); }
   /// The owned component at Index; raises EListError "List index out of bounds (n)".
   [[nodiscard]] TComponent* Components(Integer Index) const;
@@ -100,25 +108,32 @@ public:
 
   // --- name and tag --------------------------------------------------------------------------
 
+  /// The component's name, unique among its owner's components; may be empty.
   [[nodiscard]] const std::string& Name() const { return FName; }
   /// Renames the component. Raises EComponentError "'X' is not a valid component name" unless
   /// the name is empty or a valid identifier, and "A component named X already exists" when a
   /// sibling has the name (letter case ignored). Keeps the owner's published field of the name
   /// pointing at the component.
   virtual void SetName(const std::string& NewName);
+  /// A number for the program's own use; not used by the toolkit.
+  ///@{
   [[nodiscard]] Integer Tag() const { return FTag; }
   void SetTag(Integer Value) { FTag = Value; }
+  ///@}
   /// Position of a non-visual component on its designed form: low 16 bits Left, high 16 Top.
   /// Stored as the defined properties "Left" and "Top".
   [[nodiscard]] Integer DesignInfo() const { return FDesignInfo; }
+  /// Sets the designed position (DesignInfo).
   void SetDesignInfo(Integer Value) { FDesignInfo = Value; }
 
   // --- state ---------------------------------------------------------------------------------
 
+  /// The component's state flags.
   [[nodiscard]] TComponentState ComponentState() const { return FComponentState; }
   /// Sets or clears state flags; the form reader and writer use it for csLoading, csReading,
   /// csWriting and csFixups.
   void SetState(TComponentState Flags, bool On);
+  /// The component's style flags.
   [[nodiscard]] TComponentStyle ComponentStyle() const { return FComponentStyle; }
   /// Marks the component as owned and stored by the object whose property it is.
   void SetSubComponent(bool Value);
@@ -131,6 +146,7 @@ public:
   void SetInline(bool Value);
   /// Sets csUpdating / clears it.
   virtual void Updating();
+  /// Clears csUpdating.
   virtual void Updated();
 
   // --- notification --------------------------------------------------------------------------
@@ -143,6 +159,7 @@ public:
   /// Asks that AComponent be told (Notification opRemove) when this component is destroyed,
   /// and this component when AComponent is; needed for components of different owners.
   void FreeNotification(TComponent* AComponent);
+  /// Withdraws a FreeNotification in both directions.
   void RemoveFreeNotification(TComponent* AComponent);
 
   // --- streaming -----------------------------------------------------------------------------
@@ -168,6 +185,7 @@ public:
   virtual void SetChildOrder(TComponent* Child, Integer Order);
   /// Whether the component has a parent that stores it (controls do), rather than its owner.
   [[nodiscard]] virtual bool HasParent() const;
+  /// The parent that stores the component (HasParent); the base has none.
   [[nodiscard]] virtual TComponent* GetParentComponent() const;
   /// Called by the reader with GetChildParent of the enclosing component.
   virtual void SetParentComponent(TComponent* Value);

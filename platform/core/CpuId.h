@@ -18,9 +18,13 @@ namespace veneer {
 /// EAX, EBX, ECX and EDX of CPUID leaf Leaf, sub-leaf Sub; all zero past the highest leaf (or
 /// on a processor without CPUID).
 struct TCpuIdLeaf {
+  /// The four registers.
+  ///@{
   uint32_t Eax = 0, Ebx = 0, Ecx = 0, Edx = 0;
+  ///@}
 };
 
+/// The registers of CPUID leaf Leaf, sub-leaf Sub.
 [[nodiscard]] inline TCpuIdLeaf CpuId(uint32_t Leaf, uint32_t Sub = 0) noexcept {
   TCpuIdLeaf r;
 #if defined(VENEER_HAVE_CPUID) && defined(_MSC_VER)

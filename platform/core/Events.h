@@ -19,7 +19,9 @@ struct TMethodEvent;
 ///   if (FOnChange) FOnChange(this);
 template <class R, class... Args>
 struct TMethodEvent<R(Args...)> {
+  /// The handler's function type.
   using Signature = R(Args...);
+  /// The callable's type.
   using Function = std::function<R(Args...)>;
 
   /// The callable; empty when the event is not assigned.
@@ -29,8 +31,11 @@ struct TMethodEvent<R(Args...)> {
   /// The object whose published method is bound (the root form); null when bound in code.
   TObject* Data = nullptr;
 
+  /// An unassigned event.
+  ///@{
   TMethodEvent() = default;
   TMethodEvent(std::nullptr_t) {}
+  ///@}
   /// Binds any callable in code (no method name).
   template <class F>
     requires(std::is_constructible_v<Function, F> &&
@@ -49,9 +54,14 @@ struct TMethodEvent<R(Args...)> {
     });
   }
 
+  /// Whether a callable is bound.
+  ///@{
   [[nodiscard]] bool Assigned() const { return static_cast<bool>(Code); }
   explicit operator bool() const { return Assigned(); }
+  ///@}
+  /// Calls the handler; the event must be assigned.
   R operator()(Args... a) const { return Code(std::forward<Args>(a)...); }
+  /// Unbinds the callable, the method name and the instance.
   void Clear() {
     Code = nullptr;
     MethodName.clear();
@@ -59,6 +69,7 @@ struct TMethodEvent<R(Args...)> {
   }
 };
 
+/// The plain event: only the object that fires it.
 using TNotifyEvent = TMethodEvent<void(TObject* Sender)>;
 
 template <class T>

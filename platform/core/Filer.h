@@ -37,13 +37,17 @@ double ExtendedToDouble(const Byte* ext);
 void DoubleToExtended(double value, Byte* ext);
 /// The same conversions through long double, exact where long double is the x87 format.
 long double ExtendedToLongDouble(const Byte* ext);
+/// The conversion back to extended.
 void LongDoubleToExtended(long double value, Byte* ext);
 
 /// What reader and writer share: the stream, the buffer, the root and the defined properties.
 class TFiler {
 public:
+  /// Reads a property defined with DefineProperty.
   using TReaderProc = std::function<void(TReader&)>;
+  /// Writes a property defined with DefineProperty.
   using TWriterProc = std::function<void(TWriter&)>;
+  /// Reads or writes a property defined with DefineBinaryProperty.
   using TStreamProc = std::function<void(TStream&)>;
 
   /// BufSize is the size of the transfer buffer (clamped to 16 bytes .. 1 MiB).
@@ -61,20 +65,27 @@ public:
   virtual void DefineBinaryProperty(const std::string& Name, TStreamProc ReadData,
                                     TStreamProc WriteData, bool HasData) = 0;
 
+  /// The stream read or written.
   TStream& Stream() { return FStream; }
   /// The component at the top of what is read or written.
   TComponent* Root() const { return FRoot; }
+  /// Sets the root.
   virtual void SetRoot(TComponent* Value) { FRoot = Value; }
   /// The component whose owned components references are looked up in.
   TComponent* LookupRoot() const { return FLookupRoot; }
   /// When writing descendents: the object whose values are compared against (nullptr: none).
   TPersistent* Ancestor() const { return FAncestor; }
+  /// Sets the ancestor.
   void SetAncestor(TPersistent* Value) { FAncestor = Value; }
   /// Whether the writer leaves out child components (GetChildren).
   bool IgnoreChildren() const { return FIgnoreChildren; }
+  /// Sets whether children are left out.
   void SetIgnoreChildren(bool Value) { FIgnoreChildren = Value; }
 
 protected:
+  /// The shared state: the stream, the transfer buffer and its window, the roots, the ancestor and
+  /// the children flag.
+  ///@{
   TStream& FStream;
   std::vector<Byte> FBuffer;
   size_t FBufPos = 0;
@@ -83,6 +94,7 @@ protected:
   TComponent* FLookupRoot = nullptr;
   TPersistent* FAncestor = nullptr;
   bool FIgnoreChildren = false;
+  ///@}
 };
 
 /// Reads a component stream. The reader takes bytes from the stream in buffer-sized chunks;
@@ -98,6 +110,7 @@ public:
   /// Called before a component read from the stream is given its name; may change it.
   using TSetNameEvent = std::function<void(TReader& Reader, TComponent* Component, std::string& Name)>;
 
+  /// A reader of Stream from its current position.
   TReader(TStream& Stream, Integer BufSize = 4096);
   ~TReader() override;
 
@@ -127,8 +140,11 @@ public:
   Int64 ReadInt64();
   /// Reads vaExtended, vaDouble, vaSingle, vaDate, vaCurrency or an integer as a double.
   double ReadFloat();
+  /// Reads a float value as a float.
   float ReadSingle();
+  /// Reads a float value as a double.
   double ReadDouble();
+  /// Reads a date value as a double, as ReadFloat does.
   double ReadDate();
   /// A vaCurrency value as its 64-bit integer scaled by 10000 (an integer tag is scaled too).
   Int64 ReadCurrency();
@@ -138,6 +154,7 @@ public:
   std::u16string ReadWideString();
   /// vaIdent, or vaFalse/vaTrue/vaNil/vaNull as "False"/"True"/"nil"/"Null".
   std::string ReadIdent();
+  /// vaFalse or vaTrue.
   bool ReadBoolean();
   /// A one-character string.
   char ReadChar();
@@ -145,7 +162,9 @@ public:
   std::vector<std::string> ReadSetNames();
   /// A vaBinary value.
   std::vector<Byte> ReadBinary();
+  /// Consumes vaList, else EReadError.
   void ReadListBegin() { CheckValue(vaList); }
+  /// Consumes vaNull (the end of a list), else EReadError.
   void ReadListEnd() { CheckValue(vaNull); }
   /// "TPF0", or EReadError "Invalid stream format".
   void ReadSignature();
@@ -169,10 +188,12 @@ public:
   /// container packs real pixels (60-byte matches of a few bits each), so that announced but
   /// missing pixels cost a stream no more than real ones of its size could.
   static constexpr Int64 kUnbackedBase = Int64(256) << 10;
+  /// See kUnbackedBase.
   static constexpr Int64 kUnbackedPerByte = 64;
 
   /// The logical position in the stream.
   Int64 Position();
+  /// Moves the logical position (the buffer is given back first).
   void SetPosition(Int64 Value);
   /// Gives bytes read ahead into the buffer back to the stream.
   void FlushBuffer();
@@ -201,13 +222,22 @@ public:
   /// (TComponent::ReadState calls it). The outermost call resolves the component references.
   void ReadData(TComponent* Instance);
 
+  /// The owner of the components read.
+  ///@{
   TComponent* Owner() const { return FOwner; }
   void SetOwner(TComponent* Value) { FOwner = Value; }
+  ///@}
+  /// The parent of the controls read.
+  ///@{
   TComponent* Parent() const { return FParent; }
   void SetParent(TComponent* Value) { FParent = Value; }
+  ///@}
 
+  /// See TReaderError.
   TReaderError OnError;
+  /// See TFindMethodEvent.
   TFindMethodEvent OnFindMethod;
+  /// See TSetNameEvent.
   TSetNameEvent OnSetName;
 
 private:
@@ -265,6 +295,7 @@ private:
 /// destructor when no exception is in flight) writes it to the stream.
 class TWriter : public TFiler {
 public:
+  /// A writer to Stream at its current position.
   TWriter(TStream& Stream, Integer BufSize = 4096);
   ~TWriter() noexcept(false) override;
 
@@ -275,15 +306,21 @@ public:
 
   // --- the value layer ---------------------------------------------------------------------
 
+  /// Writes Count raw bytes.
   void Write(const void* Buffer, Int64 Count);
+  /// Writes a tag.
   void WriteValue(TValueType Value);
   /// The smallest of vaInt8/16/32 (vaInt64 for the 64-bit overload when needed).
   void WriteInteger(Integer Value);
+  /// The 64-bit overload.
   void WriteInteger(Int64 Value);
   /// As vaExtended.
   void WriteFloat(double Value);
+  /// As vaSingle.
   void WriteSingle(float Value);
+  /// As vaDouble.
   void WriteDouble(double Value);
+  /// As vaDate.
   void WriteDate(double Value);
   /// A currency value given as its integer scaled by 10000.
   void WriteCurrency(Int64 Value);
@@ -291,15 +328,23 @@ public:
   void WriteString(std::string_view Value);
   /// UTF-16 units as vaWString.
   void WriteWideString(std::u16string_view Value);
+  /// UTF-8 bytes as vaUTF8String.
   void WriteUTF8String(std::string_view Value);
   /// vaIdent; "False", "True", "nil" and "Null" (any letter case) become their own tags.
   void WriteIdent(std::string_view Ident);
+  /// vaFalse or vaTrue.
   void WriteBoolean(bool Value);
+  /// A one-character string.
   void WriteChar(char Value);
+  /// A vaSet of element names.
   void WriteSetNames(std::span<const std::string> Names);
+  /// A vaBinary block.
   void WriteBinary(std::span<const Byte> Data);
+  /// Writes vaList.
   void WriteListBegin() { WriteValue(vaList); }
+  /// Writes vaNull (the end of a list).
   void WriteListEnd() { WriteValue(vaNull); }
+  /// Writes "TPF0".
   void WriteSignature();
   /// Writes a prefix byte when Flags is not 0, and the child position when ffChildPos is set.
   void WritePrefix(TFilerFlags Flags, Integer AChildPos);
@@ -310,7 +355,9 @@ public:
   /// stream that cannot be read.
   void WriteClassName(std::string_view Value);
 
+  /// The logical position: the stream's plus the bytes buffered.
   Int64 Position();
+  /// Writes the buffer to the stream.
   void FlushBuffer();
 
   // --- components --------------------------------------------------------------------------

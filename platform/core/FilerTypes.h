@@ -9,10 +9,12 @@ namespace veneer {
 
 /// Characters of identifiers in stored forms: letters, '_' and bytes from 0x80 up start one,
 /// digits may follow.
+///@{
 constexpr bool IsIdentStart(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
 }
 constexpr bool IsIdentChar(unsigned char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+///@}
 
 /// A property name as the text form writes and reads it: identifiers joined by dots
 /// ("Font.Style").

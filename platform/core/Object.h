@@ -38,18 +38,25 @@ using TPublishProc = void (*)(TClassTables&);
 /// (constructor taking the collection), NewObject for classes with a default constructor.
 /// Abstract classes have none.
 struct TClassInfo {
+  /// The class name as declared.
   std::string Name;
+  /// The parent class; null for TObject.
   TClass Parent = nullptr;
+  /// Creates an object with the default constructor.
   TObject* (*NewObject)() = nullptr;
+  /// Creates a component with the given owner.
   TObject* (*NewComponent)(TComponent* AOwner) = nullptr;
+  /// Creates a collection item in the given collection.
   TObject* (*NewItem)(TCollection* ACollection) = nullptr;
 
   /// True when this class is Other or derives from it.
   [[nodiscard]] bool InheritsFrom(TClass Other) const;
 
   // Set by the class's property table (VENEER_BEGIN_PROPERTIES); built on first use.
+  /// \cond
   mutable detail::TPublishProc Publish = nullptr;
   mutable std::shared_ptr<detail::TClassTables> Tables;
+  /// \endcond
 };
 
 namespace detail {
@@ -97,14 +104,20 @@ private:
 class TObject {
 public:
   TObject() = default;
+  /// Plain objects copy; components, surfaces and streams delete these.
+  ///@{
   TObject(const TObject&) = default;
   TObject& operator=(const TObject&) = default;
+  ///@}
   virtual ~TObject() = default;
 
+  /// The class of this type (VENEER_CLASS declares it for each class).
   static TClass StaticClass();
+  /// The class of the object's dynamic type.
   [[nodiscard]] virtual TClass ClassType() const { return StaticClass(); }
   /// The class name as declared ("TMemoryDIB").
   [[nodiscard]] const std::string& ClassName() const { return ClassType()->Name; }
+  /// True when the object's class is AClass or derives from it.
   [[nodiscard]] bool InheritsFrom(TClass AClass) const { return ClassType()->InheritsFrom(AClass); }
 };
 
@@ -115,6 +128,7 @@ template <class T>
 }
 
 /// Obj as a T: null stays null; anything that is not a T raises EInvalidCast.
+///@{
 template <class T>
 T* As(TObject* Obj) {
   if (Obj == nullptr) return nullptr;
@@ -126,6 +140,7 @@ template <class T>
 const T* As(const TObject* Obj) {
   return As<T>(const_cast<TObject*>(Obj));
 }
+///@}
 
 // --- class registry ------------------------------------------------------------------------
 
@@ -133,6 +148,7 @@ const T* As(const TObject* Obj) {
 /// same class again does nothing; another class of the same name (letter case ignored) raises
 /// EFilerError "A class named X already exists".
 void RegisterClass(TClass AClass);
+/// RegisterClass for each class.
 void RegisterClasses(std::initializer_list<TClass> Classes);
 /// Removes a class from the registry (its ancestors stay).
 void UnRegisterClass(TClass AClass);
@@ -153,27 +169,36 @@ class TSet {
 
 public:
   constexpr TSet() = default;
+  /// The set of the listed values.
   constexpr TSet(std::initializer_list<E> values) {
     for (E v : values) FBits |= Bit(v);
   }
+  /// The set whose bitmask is bits.
   [[nodiscard]] static constexpr TSet FromBits(Cardinal bits) {
     TSet s;
     s.FBits = bits;
     return s;
   }
 
+  /// The bitmask.
   [[nodiscard]] constexpr Cardinal Bits() const { return FBits; }
+  /// Whether v is in the set.
   [[nodiscard]] constexpr bool Contains(E v) const { return (FBits & Bit(v)) != 0; }
+  /// Whether the set has no value.
   [[nodiscard]] constexpr bool Empty() const { return FBits == 0; }
+  /// Adds v.
   constexpr TSet& Include(E v) {
     FBits |= Bit(v);
     return *this;
   }
+  /// Removes v.
   constexpr TSet& Exclude(E v) {
     FBits &= ~Bit(v);
     return *this;
   }
 
+  /// Adds, removes or keeps only the values of o.
+  ///@{
   constexpr TSet& operator+=(TSet o) {
     FBits |= o.FBits;
     return *this;
@@ -186,6 +211,7 @@ public:
     FBits &= o.FBits;
     return *this;
   }
+  ///@}
   /// Union, difference and intersection, as in the toolkit's set expressions.
   friend constexpr TSet operator+(TSet a, TSet b) { return a += b; }
   friend constexpr TSet operator-(TSet a, TSet b) { return a -= b; }
@@ -199,10 +225,13 @@ private:
   Cardinal FBits = 0;
 };
 
+/// Whether T is a TSet.
 template <class T>
 struct IsTSet : std::false_type {};
+/// A TSet is one.
 template <class E>
 struct IsTSet<TSet<E>> : std::true_type {
+  /// The set's enumeration.
   using Element = E;
 };
 
@@ -210,14 +239,15 @@ struct IsTSet<TSet<E>> : std::true_type {
 
 /// The names of an enumeration's values, as VENEER_ENUM gives them.
 struct TEnumInfo {
-  std::string Name;                 // "TTransparentMode"
-  std::vector<std::string> Names;   // "tmAuto", "tmFixed", in declaration order
-  std::vector<Integer> Values;      // the value of each name
+  std::string Name;                 ///< "TTransparentMode"
+  std::vector<std::string> Names;   ///< "tmAuto", "tmFixed", in declaration order
+  std::vector<Integer> Values;      ///< the value of each name
 
   /// The name of Value, or "" when it has none.
   [[nodiscard]] std::string NameOf(Integer Value) const;
   /// The value named Name (letter case ignored), or -1 when there is none.
   [[nodiscard]] Integer ValueOf(std::string_view Name) const;
+  /// Whether Value has a name.
   [[nodiscard]] bool IsValid(Integer Value) const;
 };
 

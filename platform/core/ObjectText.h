@@ -36,11 +36,13 @@ enum class TFormStreamFormat {
 };
 using enum TFormStreamFormat;
 
+/// The line break the text form is written with.
 enum class TLineBreak { lbCRLF, lbLF };
 using enum TLineBreak;
 
 /// How the text form is written.
 struct TObjectTextOptions {
+  /// The line break written.
   TLineBreak LineBreak = lbCRLF;
   /// Start the text with a UTF-8 byte-order mark.
   bool UTF8Bom = false;

@@ -11,7 +11,9 @@ namespace veneer {
 template <class T>
 class TRestore {
 public:
+  /// Keeps Ref's value.
   explicit TRestore(T& Ref) : FRef(Ref), FSaved(Ref) {}
+  /// Keeps Ref's value and sets Value for the scope.
   TRestore(T& Ref, T Value) : FRef(Ref), FSaved(Ref) { FRef = std::move(Value); }
   ~TRestore() { FRef = std::move(FSaved); }
   TRestore(const TRestore&) = delete;
@@ -27,6 +29,7 @@ private:
 template <class F>
 class TScopeExit {
 public:
+  /// Action runs when the object goes.
   explicit TScopeExit(F Action) : FAction(std::move(Action)) {}
   ~TScopeExit() { FAction(); }
   TScopeExit(const TScopeExit&) = delete;

@@ -64,17 +64,18 @@
 
 namespace veneer {
 
+/// The kinds of published properties.
 enum TTypeKind {
-  pkOrdinal,    // integers up to 32 bits
+  pkOrdinal,    ///< integers up to 32 bits
   pkBoolean,
   pkEnum,
-  pkSet,        // TSet<E>, as its bitmask
+  pkSet,        ///< TSet<E>, as its bitmask
   pkChar,
-  pkFloat,      // double
-  pkString,     // std::string, bytes as stored
-  pkClass,      // an object owned by the instance (Font); stored as dotted sub-properties
-  pkComponent,  // a reference to another component, stored by name
-  pkMethod,     // an event
+  pkFloat,      ///< double
+  pkString,     ///< std::string, bytes as stored
+  pkClass,      ///< an object owned by the instance (Font); stored as dotted sub-properties
+  pkComponent,  ///< a reference to another component, stored by name
+  pkMethod,     ///< an event
   pkInt64,
 };
 VENEER_ENUM(TTypeKind, pkOrdinal, pkBoolean, pkEnum, pkSet, pkChar, pkFloat, pkString, pkClass,
@@ -88,9 +89,13 @@ VENEER_ENUM(TOrdType, otSByte, otUByte, otSWord, otUWord, otSLong, otULong)
 /// signature inside the std::any, empty when unassigned), the object it is bound to and the
 /// published method's name ("" when bound in code).
 struct TMethod {
+  /// The callable.
   std::any Code;
+  /// The object it is bound to.
   TObject* Data = nullptr;
+  /// The published method's name.
   std::string Name;
+  /// Whether a callable is bound.
   [[nodiscard]] bool Assigned() const { return Code.has_value(); }
 };
 
@@ -98,37 +103,47 @@ struct TIntegerConsts;
 
 /// One published property.
 struct TPropInfo {
+  /// The property's name.
   std::string Name;
+  /// Its kind, which says which accessors it has.
   TTypeKind Kind = pkOrdinal;
   /// The property's type: "Integer", "Word", "Boolean", "Double", "string", the enumeration's,
   /// the class's, or what TypeName() gave ("TColor", "TCursor"); identifier maps are found by it.
   std::string TypeName;
-  TOrdType OrdType = otSLong;                  // pkOrdinal
-  const TEnumInfo* EnumType = nullptr;         // pkEnum: the enumeration; pkSet: its elements
-  TClass PropClass = nullptr;                  // pkClass, pkComponent: the declared class
-  const std::type_info* MethodType = nullptr;  // pkMethod: typeid of the std::function
+  TOrdType OrdType = otSLong;                  ///< pkOrdinal
+  const TEnumInfo* EnumType = nullptr;         ///< pkEnum: the enumeration; pkSet: its elements
+  TClass PropClass = nullptr;                  ///< pkClass, pkComponent: the declared class
+  const std::type_info* MethodType = nullptr;  ///< pkMethod: typeid of the std::function
+  /// The class that published the property.
   TClass DeclaringClass = nullptr;
 
   /// Ordinal kinds only: the value that is not stored.
   bool HasDefault = false;
+  /// The default, when HasDefault.
   Int64 Default = 0;
   /// stored false (constant), or a predicate asked at writing time.
   bool StoredConst = true;
+  /// The writing-time predicate, when set; StoredConst applies otherwise.
   std::function<bool(TObject*)> StoredProc;
 
   // Accessors of the property's kind; a missing setter means read-only.
-  std::function<Int64(TObject*)> GetOrd;  // pkOrdinal, pkBoolean, pkEnum, pkSet, pkChar, pkInt64
+  /// The accessors of the property's kind; a missing setter means read-only.
+  ///@{
+  std::function<Int64(TObject*)> GetOrd;  ///< pkOrdinal, pkBoolean, pkEnum, pkSet, pkChar, pkInt64
   std::function<void(TObject*, Int64)> SetOrd;
   std::function<double(TObject*)> GetFloat;
   std::function<void(TObject*, double)> SetFloat;
   std::function<std::string(TObject*)> GetStr;
   std::function<void(TObject*, const std::string&)> SetStr;
-  std::function<TObject*(TObject*)> GetObject;  // pkClass, pkComponent
+  std::function<TObject*(TObject*)> GetObject;  ///< pkClass, pkComponent
   std::function<void(TObject*, TObject*)> SetObject;
   std::function<TMethod(TObject*)> GetMethod;
   std::function<void(TObject*, const TMethod&)> SetMethod;
+  ///@}
 
+  /// pkOrdinal, pkBoolean, pkEnum, pkSet, pkChar or pkInt64.
   [[nodiscard]] bool IsOrdinalKind() const;
+  /// Whether the property has a setter.
   [[nodiscard]] bool IsWritable() const;
   /// The stored rule: false when declared stored false or the predicate says so.
   [[nodiscard]] bool IsStored(TObject* Instance) const;
@@ -138,8 +153,11 @@ struct TPropInfo {
 
 /// A published field of a form class: a component pointer set by the component's name.
 struct TFieldInfo {
+  /// The field's name.
   std::string Name;
+  /// The class of the component the field holds.
   TClass FieldClass = nullptr;
+  /// Reads the field.
   std::function<TComponent*(TObject*)> Get;
   /// Sets the field; a component that is not of FieldClass leaves it unchanged and gives false.
   std::function<bool(TObject*, TComponent*)> Set;
@@ -147,8 +165,9 @@ struct TFieldInfo {
 
 /// A published method of a form class, bound by name to events.
 struct TMethodInfo {
+  /// The method's name.
   std::string Name;
-  const std::type_info* Signature = nullptr;  // typeid of the matching std::function
+  const std::type_info* Signature = nullptr;  ///< typeid of the matching std::function
   /// The method bound to Instance, as an event value named Name.
   std::function<TMethod(TObject* Instance)> Bind;
 };
@@ -158,19 +177,27 @@ struct TMethodInfo {
 /// Every published property of AClass: ancestors' first, each in declaration order. A class
 /// that lists a property of an ancestor's name replaces it in place (changing its default or
 /// stored rule, say).
+///@{
 const std::vector<const TPropInfo*>& GetPropList(TClass AClass);
 const std::vector<const TPropInfo*>& GetPropList(const TObject* Instance);
+///@}
 /// The property named Name (letter case ignored), nullptr when none.
+///@{
 const TPropInfo* FindPropInfo(TClass AClass, std::string_view Name);
 const TPropInfo* FindPropInfo(const TObject* Instance, std::string_view Name);
+///@}
 /// As FindPropInfo, but raises EPropertyError "Property X does not exist".
 const TPropInfo& GetPropInfo(TClass AClass, std::string_view Name);
+/// Whether AClass has a published property of that name.
 [[nodiscard]] bool IsPublishedProp(TClass AClass, std::string_view Name);
 
 /// Published fields and methods of AClass and its ancestors.
 const std::vector<const TFieldInfo*>& GetFieldList(TClass AClass);
+/// The published field named Name (letter case ignored), nullptr when none.
 const TFieldInfo* FindFieldInfo(TClass AClass, std::string_view Name);
+/// Published methods of AClass and its ancestors.
 const std::vector<const TMethodInfo*>& GetMethodList(TClass AClass);
+/// The published method named Name (letter case ignored), nullptr when none.
 const TMethodInfo* FindMethodInfo(TClass AClass, std::string_view Name);
 /// The published method Name of Instance's class bound to Instance; unassigned when none.
 TMethod MethodByName(TObject* Instance, std::string_view Name);
@@ -180,29 +207,43 @@ TMethod MethodByName(TObject* Instance, std::string_view Name);
 // kind and "Property X is read-only" for a setter without one; a null instance or one that is
 // not of the declaring class raises EInvalidCast.
 
+/// The value of an ordinal, boolean, enumeration, set, char or 64-bit property as an integer.
 Int64 GetOrdProp(TObject* Instance, const TPropInfo* PropInfo);
 /// Stores Value converted to the property's type (integers wrap to their width; booleans take
 /// Value != 0). An enumeration value without a name or a set bit without an element raises
 /// EPropertyConvertError "Invalid property value".
 void SetOrdProp(TObject* Instance, const TPropInfo* PropInfo, Int64 Value);
+/// The value of a float property, and its setter.
+///@{
 double GetFloatProp(TObject* Instance, const TPropInfo* PropInfo);
 void SetFloatProp(TObject* Instance, const TPropInfo* PropInfo, double Value);
+///@}
+/// The value of a string property, and its setter.
+///@{
 std::string GetStrProp(TObject* Instance, const TPropInfo* PropInfo);
 void SetStrProp(TObject* Instance, const TPropInfo* PropInfo, const std::string& Value);
+///@}
 /// pkClass and pkComponent. Setting an object that is not of PropClass raises EInvalidCast.
 TObject* GetObjectProp(TObject* Instance, const TPropInfo* PropInfo);
+/// Sets an object or component property.
 void SetObjectProp(TObject* Instance, const TPropInfo* PropInfo, TObject* Value);
 /// Setting a method whose callable does not have the event's signature raises
 /// EPropertyConvertError "Invalid property value"; an unassigned TMethod clears the event.
 TMethod GetMethodProp(TObject* Instance, const TPropInfo* PropInfo);
+/// Sets an event property.
 void SetMethodProp(TObject* Instance, const TPropInfo* PropInfo, const TMethod& Value);
+/// The value of a 64-bit property, and its setter.
+///@{
 Int64 GetInt64Prop(TObject* Instance, const TPropInfo* PropInfo);
 void SetInt64Prop(TObject* Instance, const TPropInfo* PropInfo, Int64 Value);
+///@}
 /// pkEnum by value name; an unknown name raises EPropertyConvertError "Invalid property value".
 std::string GetEnumProp(TObject* Instance, const TPropInfo* PropInfo);
+/// Sets an enumeration property by value name.
 void SetEnumProp(TObject* Instance, const TPropInfo* PropInfo, std::string_view Value);
 
 /// By property name (EPropertyError "Property X does not exist" when there is none).
+///@{
 Int64 GetOrdProp(TObject* Instance, std::string_view Name);
 void SetOrdProp(TObject* Instance, std::string_view Name, Int64 Value);
 double GetFloatProp(TObject* Instance, std::string_view Name);
@@ -213,6 +254,7 @@ TObject* GetObjectProp(TObject* Instance, std::string_view Name);
 void SetObjectProp(TObject* Instance, std::string_view Name, TObject* Value);
 TMethod GetMethodProp(TObject* Instance, std::string_view Name);
 void SetMethodProp(TObject* Instance, std::string_view Name, const TMethod& Value);
+///@}
 
 /// The names of the elements in a set's bitmask, in the enumeration's order.
 std::vector<std::string> SetToNames(const TEnumInfo& ElementType, Cardinal Bits);
@@ -231,17 +273,24 @@ Cardinal NamesToSet(const TEnumInfo& ElementType, std::span<const std::string> N
 
 /// One name of an integer value ("clBtnFace" = 0xFF00000F).
 struct TIdentMapEntry {
+  /// The value.
   Integer Value;
+  /// Its name.
   const char* Name;
 };
+/// Looks a name up; false when it has none.
 using TIdentToInt = std::function<bool(std::string_view Ident, Integer& Value)>;
+/// Looks a value up; false when it has none.
 using TIntToIdent = std::function<bool(Integer Value, std::string& Ident)>;
 
 /// The names of the values of one integer type, used by the writer (value to name) and the
 /// reader (name to value) for every property whose TypeName is the type's.
 struct TIntegerConsts {
+  /// The integer type's name ("TColor").
   std::string TypeName;
+  /// Name to value.
   TIdentToInt IdentToInt;
+  /// Value to name.
   TIntToIdent IntToIdent;
 };
 
@@ -255,14 +304,19 @@ void RegisterIntegerConsts(const std::string& TypeName, std::span<const TIdentMa
 const TIntegerConsts* FindIntegerConsts(std::string_view TypeName);
 
 /// Look-ups in a table; names compare ignoring letter case, the first entry of a value wins.
+///@{
 bool IdentToInt(std::string_view Ident, Integer& Value, std::span<const TIdentMapEntry> Map);
 bool IntToIdent(Integer Value, std::string& Ident, std::span<const TIdentMapEntry> Map);
+///@}
 
 /// The toolkit's colour names: clBlack .. clWhite, clNone, clDefault and the system colours
 /// clScrollBar .. clInfoBk (0xFF000000 | COLOR_index).
 std::span<const TIdentMapEntry> ColorIdents();
+/// Look-ups in ColorIdents.
+///@{
 bool ColorToIdent(Integer Color, std::string& Ident);
 bool IdentToColor(std::string_view Ident, Integer& Color);
+///@}
 /// The colour's name, or "$" and 8 hex digits when it has none.
 std::string ColorToString(TColor Color);
 /// A colour name or an integer ("$00FF0000", decimal); anything else raises EConvertError.
@@ -369,7 +423,9 @@ constexpr TTypeKind KindOf() {
 template <class T>
 class TPropertyBuilder {
 public:
+  /// The builder of one class's tables.
   explicit TPropertyBuilder(detail::TClassTables& Tables) : FTables(Tables) {}
+  /// Starts the chain of VENEER_BEGIN_PROPERTIES.
   TPropertyBuilder& Begin() { return *this; }
 
   /// A read-only property.
@@ -389,10 +445,13 @@ public:
   TPropertyBuilder& Define(std::string Name, G Getter) {
     return Add(std::move(Name), std::move(Getter), nullptr, false);
   }
+  /// As Define, with a setter.
+  ///@{
   template <class G, class S>
   TPropertyBuilder& Define(std::string Name, G Getter, S Setter) {
     return Add(std::move(Name), std::move(Getter), std::move(Setter), false);
   }
+  ///@}
   /// Publishes properties an ancestor defined (or published), in the order given, each as the
   /// ancestor gave it. Default, NoDefault, Stored and TypeName after it change the last one
   /// for this class and its descendants only.
@@ -471,10 +530,13 @@ public:
   TPropertyBuilder& Method(std::string Name, R (C::*M)(A...)) {
     return AddMethod<C, R, A...>(std::move(Name), M);
   }
+  /// As Method, for a const member function.
+  ///@{
   template <class C, class R, class... A>
   TPropertyBuilder& Method(std::string Name, R (C::*M)(A...) const) {
     return AddMethod<C, R, A...>(std::move(Name), M);
   }
+  ///@}
 
 private:
   template <class C, class R, class... A, class MP>

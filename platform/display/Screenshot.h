@@ -12,10 +12,14 @@ namespace veneer {
 /// Pixels as 0xAARRGGBB, top-down rows. Alpha is 255 where a window shows and 0 outside the
 /// region of a shaped window.
 struct TImage {
+  /// Pixels per row.
   Integer Width = 0;
+  /// Rows.
   Integer Height = 0;
+  /// Width * Height pixels, top row first.
   std::vector<Cardinal> Pixels;
 
+  /// The pixel at (x, y) as 0xAARRGGBB; callers stay inside the image.
   [[nodiscard]] Cardinal Pixel(Integer x, Integer y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
   /// The colour without alpha as COLORREF (0x00BBGGRR), comparable with RGB().
   [[nodiscard]] COLORREF Color(Integer x, Integer y) const {

@@ -23,11 +23,15 @@ namespace veneer {
 /// One device column of the filter: framebuffer pixels First (weight Weight, 1..4) and Second
 /// (weight 4 - Weight).
 struct TZoomTap {
+  /// The first framebuffer column.
   Integer First = 0;
+  /// The second framebuffer column.
   Integer Second = 0;
+  /// The first column's weight in quarters.
   Integer Weight = 4;
 };
 
+/// The kernels of one instruction-set level that zoom a frame for presentation.
 struct TZoomKernels {
   /// dst[i] = src[(first + i) / k]: device columns first .. first + count - 1 at zoom k.
   void (*Replicate)(const Cardinal* src, Cardinal* dst, Integer first, Integer count, Integer k) noexcept = nullptr;
@@ -37,6 +41,7 @@ struct TZoomKernels {
   void (*Vertical)(const UInt64* upper, const UInt64* lower, Integer w, Integer count, Cardinal* dst) noexcept = nullptr;
 };
 
+/// The kernel levels from the plain reference up, by the names VENEER_DISABLE takes.
 inline constexpr const char* kZoomKernelLevels[] = {"scalar", "sse2", "avx2"};
 
 /// The plain reference kernels.

@@ -9,6 +9,7 @@ namespace veneer {
 /// SaveDC now, RestoreDC at the end of the scope.
 class TSavedDC {
 public:
+  /// Saves DC's state.
   explicit TSavedDC(HDC DC) : FDC(DC), FLevel(SaveDC(DC)) {}
   ~TSavedDC() { RestoreDC(FDC, FLevel); }
   TSavedDC(const TSavedDC&) = delete;
@@ -23,6 +24,7 @@ private:
 /// selects the previous one back as a background palette.
 class TSelectedPalette {
 public:
+  /// Selects Palette into DC, as a background palette when ForceBackground.
   TSelectedPalette(HDC DC, HPALETTE Palette, bool ForceBackground = false)
       : FDC(DC), FOld(SelectPalette(DC, Palette, ForceBackground ? TRUE : FALSE)) {}
   ~TSelectedPalette() { SelectPalette(FDC, FOld, TRUE); }

@@ -26,15 +26,21 @@ public:
   /// RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF (A minus B) or RGN_COPY (A).
   static TRegion Combine(const TRegion& a, const TRegion& b, int mode);
 
+  /// The rectangles in their canonical order.
   [[nodiscard]] const std::vector<TRect>& Rects() const { return FRects; }
+  /// Whether the region holds no pixel.
   [[nodiscard]] bool IsEmpty() const { return FRects.empty(); }
   /// The bounding box, (0, 0, 0, 0) when empty.
   [[nodiscard]] TRect Bounds() const;
   /// NULLREGION, SIMPLEREGION or COMPLEXREGION.
   [[nodiscard]] int Complexity() const;
+  /// Whether the pixel (x, y) is in the region.
   [[nodiscard]] bool Contains(Integer x, Integer y) const;
+  /// Whether the region and rect share a pixel.
   [[nodiscard]] bool Intersects(const TRect& rect) const;
+  /// The part of the region inside rect.
   [[nodiscard]] TRegion Intersect(const TRect& rect) const;
+  /// Moves the region by (dx, dy).
   void Offset(Integer dx, Integer dy);
   friend bool operator==(const TRegion&, const TRegion&) = default;
 
@@ -48,24 +54,33 @@ private:
 /// Bits + (TopDown ? y : Height - 1 - y) * Stride. 32-bit pixels are blue, green, red, alpha
 /// (0xAARRGGBB as a little-endian value); 8-bit pixels are indexes into Colors.
 struct TSurfaceDesc {
+  /// The first byte of the pixel memory.
   Byte* Bits = nullptr;
+  /// The size in pixels.
+  ///@{
   Integer Width = 0;
   Integer Height = 0;
+  ///@}
   /// Bytes from one row to the next in memory.
   Integer Stride = 0;
   /// 32 or 8.
   Integer BitsPerPixel = 32;
+  /// Rows lie top row first in memory (else bottom row first).
   bool TopDown = false;
   /// 8 bits per pixel: the colour table (ColorCount entries, at most 256).
   const RGBQUAD* Colors = nullptr;
+  /// The number of entries of Colors.
   Integer ColorCount = 0;
   /// 8 bits per pixel: the indexes are into the screen's system palette (the framebuffer of an
   /// 8-bit screen and its windows). CreateSurfaceDC then points Colors at SystemPaletteColors.
   bool SystemPalette = false;
 
+  /// The first byte of row y (0 = top).
   [[nodiscard]] Byte* Row(Integer y) const {
     return Bits + std::ptrdiff_t(TopDown ? y : Height - 1 - y) * Stride;
   }
+  /// Whether the description can be drawn into: pixels, a positive size, 32 or 8 bits and a
+  /// stride that holds a row.
   [[nodiscard]] bool Valid() const {
     return Bits && Width > 0 && Height > 0 && (BitsPerPixel == 32 || BitsPerPixel == 8) &&
            Stride >= Width * (BitsPerPixel / 8);

@@ -6,6 +6,8 @@
 
 namespace veneer {
 
+/// The COLOR_ indexes of the system colours (GetSysColor).
+///@{
 inline constexpr Integer COLOR_SCROLLBAR = 0;
 inline constexpr Integer COLOR_BACKGROUND = 1;
 inline constexpr Integer COLOR_DESKTOP = 1;
@@ -42,6 +44,7 @@ inline constexpr Integer COLOR_GRADIENTACTIVECAPTION = 27;
 inline constexpr Integer COLOR_GRADIENTINACTIVECAPTION = 28;
 inline constexpr Integer COLOR_MENUHILIGHT = 29;
 inline constexpr Integer COLOR_MENUBAR = 30;
+///@}
 /// Number of COLOR_ indexes.
 inline constexpr Integer COLOR_COUNT = 31;
 

@@ -10,6 +10,8 @@
 
 namespace veneer {
 
+/// The device layer's integer, character and pointer types, as the platform names them.
+///@{
 using BOOL = int;
 using INT = int;
 using UINT = unsigned int;
@@ -30,10 +32,16 @@ using LPVOID = void*;
 using LPCVOID = const void*;
 using LPSTR = char*;
 using LPCSTR = const char*;
+///@}
 
+/// The Boolean values of BOOL.
+///@{
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
+///@}
 
+/// Rectangles, points and sizes are the toolkit's own types.
+///@{
 using RECT = TRect;
 using POINT = TPoint;
 using SIZE = TSize;
@@ -41,6 +49,7 @@ using LPRECT = RECT*;
 using LPCRECT = const RECT*;
 using LPPOINT = POINT*;
 using LPSIZE = SIZE*;
+///@}
 
 // ---------------------------------------------------------------------------------------------
 // Handles. Each is a typed value naming an object in the device layer's handle table (see
@@ -49,10 +58,15 @@ using LPSIZE = SIZE*;
 
 /// Any GDI object.
 struct HGDIOBJ {
+  /// The handle table's key; 0 is no object.
   std::uintptr_t Value = 0;
+  /// No object, or the object of a key.
+  ///@{
   constexpr HGDIOBJ() = default;
   constexpr HGDIOBJ(std::nullptr_t) {}
   constexpr explicit HGDIOBJ(std::uintptr_t value) : Value(value) {}
+  ///@}
+  /// Whether the handle names an object.
   constexpr explicit operator bool() const { return Value != 0; }
   friend constexpr auto operator<=>(HGDIOBJ, HGDIOBJ) = default;
 };
@@ -81,10 +95,15 @@ VENEER_GDI_HANDLE(HPEN);
 /// A window. The window manager defines the object (a kind of the same handle table); a window
 /// handle is no GDI object and does not convert to HGDIOBJ.
 struct HWND {
+  /// The handle table's key; 0 is no window.
   std::uintptr_t Value = 0;
+  /// No window, or the window of a key.
+  ///@{
   constexpr HWND() = default;
   constexpr HWND(std::nullptr_t) {}
   constexpr explicit HWND(std::uintptr_t value) : Value(value) {}
+  ///@}
+  /// Whether the handle names a window.
   constexpr explicit operator bool() const { return Value != 0; }
   friend constexpr auto operator<=>(HWND, HWND) = default;
 };
@@ -93,19 +112,30 @@ struct HWND {
 // Colours: COLORREF is 0x00BBGGRR; the high byte selects a palette index (0x01) or a
 // palette-relative RGB (0x02).
 
+/// The COLORREF of red, green and blue.
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
   return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
 }
+/// The COLORREF naming a palette index.
 constexpr COLORREF PALETTEINDEX(WORD index) { return 0x01000000u | index; }
+/// The palette-relative COLORREF of red, green and blue.
 constexpr COLORREF PALETTERGB(BYTE r, BYTE g, BYTE b) { return 0x02000000u | RGB(r, g, b); }
+/// The red, green and blue bytes of a COLORREF.
+///@{
 constexpr BYTE GetRValue(COLORREF c) { return BYTE(c); }
 constexpr BYTE GetGValue(COLORREF c) { return BYTE(c >> 8); }
 constexpr BYTE GetBValue(COLORREF c) { return BYTE(c >> 16); }
+///@}
 
+/// Failure results of colour and object functions.
+///@{
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 inline constexpr UINT GDI_ERROR = 0xFFFFFFFFu;
+///@}
 
-// Word packing used by messages and results.
+/// Word packing used by messages and results: the low and high words and bytes, and two words
+/// as one value.
+///@{
 constexpr WORD LOWORD(std::uintptr_t v) { return WORD(v & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t v) { return WORD((v >> 16) & 0xFFFF); }
 constexpr BYTE LOBYTE(std::uintptr_t v) { return BYTE(v & 0xFF); }
@@ -113,6 +143,7 @@ constexpr BYTE HIBYTE(std::uintptr_t v) { return BYTE((v >> 8) & 0xFF); }
 constexpr LONG MAKELONG(WORD lo, WORD hi) { return LONG(DWORD(lo) | (DWORD(hi) << 16)); }
 constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return WPARAM(DWORD(MAKELONG(lo, hi))); }
 constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return LPARAM(MAKELONG(lo, hi)); }
+///@}
 
 // ---------------------------------------------------------------------------------------------
 // Structures, laid out as the platform lays them out (the sizes are checked below).
@@ -120,15 +151,21 @@ constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return LPARAM(MAKELONG(lo, hi));
 #pragma pack(push, 2)
 /// The 14-byte file header of a stored bitmap.
 struct BITMAPFILEHEADER {
+  /// The fields, laid out and meant as in the platform's BITMAPFILEHEADER.
+  ///@{
   WORD bfType;
   DWORD bfSize;
   WORD bfReserved1;
   WORD bfReserved2;
   DWORD bfOffBits;
+  ///@}
 };
 #pragma pack(pop)
 
+/// The 40-byte header of a device-independent bitmap.
 struct BITMAPINFOHEADER {
+  /// The fields, laid out and meant as in the platform's BITMAPINFOHEADER.
+  ///@{
   DWORD biSize;
   LONG biWidth;
   LONG biHeight;  ///< positive: rows bottom-up; negative: top-down
@@ -140,24 +177,35 @@ struct BITMAPINFOHEADER {
   LONG biYPelsPerMeter;
   DWORD biClrUsed;
   DWORD biClrImportant;
+  ///@}
 };
 
+/// One colour-table entry of a device-independent bitmap.
 struct RGBQUAD {
+  /// The fields, laid out and meant as in the platform's RGBQUAD.
+  ///@{
   BYTE rgbBlue;
   BYTE rgbGreen;
   BYTE rgbRed;
   BYTE rgbReserved;
   friend bool operator==(const RGBQUAD&, const RGBQUAD&) = default;
+  ///@}
 };
 
 /// A header followed by its colour table; callers allocate room for as many entries as they
 /// pass (bmiColors is declared with one, as on the platform).
 struct BITMAPINFO {
+  /// The fields, laid out and meant as in the platform's BITMAPINFO.
+  ///@{
   BITMAPINFOHEADER bmiHeader;
   RGBQUAD bmiColors[1];
+  ///@}
 };
 
+/// What GetObject reports of a bitmap.
 struct BITMAP {
+  /// The fields, laid out and meant as in the platform's BITMAP.
+  ///@{
   LONG bmType;
   LONG bmWidth;
   LONG bmHeight;
@@ -165,60 +213,93 @@ struct BITMAP {
   WORD bmPlanes;
   WORD bmBitsPixel;
   LPVOID bmBits;
+  ///@}
 };
 
+/// What GetObject reports of a DIB section.
 struct DIBSECTION {
+  /// The fields, laid out and meant as in the platform's DIBSECTION.
+  ///@{
   BITMAP dsBm;
   BITMAPINFOHEADER dsBmih;
   DWORD dsBitfields[3];
   HANDLE dshSection;
   DWORD dsOffset;
+  ///@}
 };
 
+/// One entry of a logical palette.
 struct PALETTEENTRY {
+  /// The fields, laid out and meant as in the platform's PALETTEENTRY.
+  ///@{
   BYTE peRed;
   BYTE peGreen;
   BYTE peBlue;
   BYTE peFlags;
   friend bool operator==(const PALETTEENTRY&, const PALETTEENTRY&) = default;
+  ///@}
 };
 
 /// A palette header followed by palNumEntries entries (declared with one, as on the platform).
 struct LOGPALETTE {
+  /// The fields, laid out and meant as in the platform's LOGPALETTE.
+  ///@{
   WORD palVersion;
   WORD palNumEntries;
   PALETTEENTRY palPalEntry[1];
+  ///@}
 };
 
+/// The 32-byte header of region data.
 struct RGNDATAHEADER {
+  /// The fields, laid out and meant as in the platform's RGNDATAHEADER.
+  ///@{
   DWORD dwSize;
   DWORD iType;
   DWORD nCount;
   DWORD nRgnSize;
   RECT rcBound;
+  ///@}
 };
 
 /// A region header followed by nCount rectangles.
 struct RGNDATA {
+  /// The fields, laid out and meant as in the platform's RGNDATA.
+  ///@{
   RGNDATAHEADER rdh;
   char Buffer[1];
+  ///@}
 };
 
+/// A brush description.
 struct LOGBRUSH {
+  /// The fields, laid out and meant as in the platform's LOGBRUSH.
+  ///@{
   UINT lbStyle;
   COLORREF lbColor;
   std::uintptr_t lbHatch;
+  ///@}
 };
 
+/// A pen description.
 struct LOGPEN {
+  /// The fields, laid out and meant as in the platform's LOGPEN.
+  ///@{
   UINT lopnStyle;
   POINT lopnWidth;
   COLORREF lopnColor;
+  ///@}
 };
 
+/// The size of LOGFONTA's face name, terminator included.
+///@{
 inline constexpr int LF_FACESIZE = 32;
+///@}
 
+/// A font description.
 struct LOGFONTA {
+  /// The fields, laid out and meant as in the platform's LOGFONTA.
+  ///@{
   LONG lfHeight;
   LONG lfWidth;
   LONG lfEscapement;
@@ -233,9 +314,13 @@ struct LOGFONTA {
   BYTE lfQuality;
   BYTE lfPitchAndFamily;
   char lfFaceName[LF_FACESIZE];
+  ///@}
 };
 
+/// The metrics of a font selected into a DC.
 struct TEXTMETRICA {
+  /// The fields, laid out and meant as in the platform's TEXTMETRICA.
+  ///@{
   LONG tmHeight;
   LONG tmAscent;
   LONG tmDescent;
@@ -256,15 +341,22 @@ struct TEXTMETRICA {
   BYTE tmStruckOut;
   BYTE tmPitchAndFamily;
   BYTE tmCharSet;
+  ///@}
 };
 
 /// A world transform; the layer accepts none other than NULL.
 struct XFORM {
+  /// The fields, laid out and meant as in the platform's XFORM.
+  ///@{
   float eM11, eM12, eM21, eM22, eDx, eDy;
+  ///@}
 };
 
+/// The names without the character-set suffix.
+///@{
 using LOGFONT = LOGFONTA;
 using TEXTMETRIC = TEXTMETRICA;
+///@}
 
 static_assert(sizeof(BITMAPFILEHEADER) == 14);
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
@@ -279,7 +371,8 @@ static_assert(sizeof(TEXTMETRICA) == 56);
 // ---------------------------------------------------------------------------------------------
 // Constants.
 
-// Error codes set by the layer (FormatMessageA knows their texts).
+/// Error codes set by the layer (FormatMessageA knows their texts).
+///@{
 inline constexpr DWORD ERROR_SUCCESS = 0;
 inline constexpr DWORD ERROR_INVALID_FUNCTION = 1;
 inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
@@ -304,8 +397,10 @@ inline constexpr DWORD ERROR_CLASS_HAS_WINDOWS = 1412;
 inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
 inline constexpr DWORD ERROR_NOT_CHILD_WINDOW = 1442;
 inline constexpr DWORD ERROR_NO_SYSTEM_RESOURCES = 1450;
+///@}
 
-// FormatMessageA
+/// FormatMessageA
+///@{
 inline constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x00000100;
 inline constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
 inline constexpr DWORD FORMAT_MESSAGE_FROM_STRING = 0x00000400;
@@ -315,17 +410,22 @@ inline constexpr DWORD FORMAT_MESSAGE_ARGUMENT_ARRAY = 0x00002000;
 inline constexpr DWORD FORMAT_MESSAGE_MAX_WIDTH_MASK = 0x000000FF;
 inline constexpr DWORD LANG_NEUTRAL = 0x00;
 inline constexpr DWORD SUBLANG_DEFAULT = 0x01;
+///@}
+/// A language identifier from its primary and sub-language.
 constexpr DWORD MAKELANGID(DWORD primary, DWORD sub) { return (sub << 10) | primary; }
 
-// Bitmaps
+/// Bitmaps
+///@{
 inline constexpr DWORD BI_RGB = 0;
 inline constexpr DWORD BI_RLE8 = 1;
 inline constexpr DWORD BI_RLE4 = 2;
 inline constexpr DWORD BI_BITFIELDS = 3;
 inline constexpr UINT DIB_RGB_COLORS = 0;
 inline constexpr UINT DIB_PAL_COLORS = 1;
+///@}
 
-// Raster operations (three operands: pattern, source, destination).
+/// Raster operations (three operands: pattern, source, destination).
+///@{
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
 inline constexpr DWORD SRCPAINT = 0x00EE0086;
 inline constexpr DWORD SRCAND = 0x008800C6;
@@ -341,8 +441,10 @@ inline constexpr DWORD PATINVERT = 0x005A0049;
 inline constexpr DWORD DSTINVERT = 0x00550009;
 inline constexpr DWORD BLACKNESS = 0x00000042;
 inline constexpr DWORD WHITENESS = 0x00FF0062;
+///@}
 
-// Mix modes of pens (two operands: pen, destination).
+/// Mix modes of pens (two operands: pen, destination).
+///@{
 inline constexpr int R2_BLACK = 1;
 inline constexpr int R2_NOTMERGEPEN = 2;
 inline constexpr int R2_MASKNOTPEN = 3;
@@ -359,8 +461,10 @@ inline constexpr int R2_COPYPEN = 13;
 inline constexpr int R2_MERGEPENNOT = 14;
 inline constexpr int R2_MERGEPEN = 15;
 inline constexpr int R2_WHITE = 16;
+///@}
 
-// Region results and combine modes
+/// Region results and combine modes
+///@{
 inline constexpr int ERROR = 0;
 inline constexpr int NULLREGION = 1;
 inline constexpr int SIMPLEREGION = 2;
@@ -372,8 +476,10 @@ inline constexpr int RGN_XOR = 3;
 inline constexpr int RGN_DIFF = 4;
 inline constexpr int RGN_COPY = 5;
 inline constexpr DWORD RDH_RECTANGLES = 1;
+///@}
 
-// Stock objects
+/// Stock objects
+///@{
 inline constexpr int WHITE_BRUSH = 0;
 inline constexpr int LTGRAY_BRUSH = 1;
 inline constexpr int GRAY_BRUSH = 2;
@@ -394,8 +500,10 @@ inline constexpr int SYSTEM_FIXED_FONT = 16;
 inline constexpr int DEFAULT_GUI_FONT = 17;
 inline constexpr int DC_BRUSH = 18;
 inline constexpr int DC_PEN = 19;
+///@}
 
-// Object types (GetObjectType, GetCurrentObject)
+/// Object types (GetObjectType, GetCurrentObject)
+///@{
 inline constexpr UINT OBJ_PEN = 1;
 inline constexpr UINT OBJ_BRUSH = 2;
 inline constexpr UINT OBJ_DC = 3;
@@ -404,8 +512,10 @@ inline constexpr UINT OBJ_FONT = 6;
 inline constexpr UINT OBJ_BITMAP = 7;
 inline constexpr UINT OBJ_REGION = 8;
 inline constexpr UINT OBJ_MEMDC = 10;
+///@}
 
-// Brushes
+/// Brushes
+///@{
 inline constexpr UINT BS_SOLID = 0;
 inline constexpr UINT BS_NULL = 1;
 inline constexpr UINT BS_HOLLOW = BS_NULL;
@@ -416,8 +526,10 @@ inline constexpr int HS_FDIAGONAL = 2;
 inline constexpr int HS_BDIAGONAL = 3;
 inline constexpr int HS_CROSS = 4;
 inline constexpr int HS_DIAGCROSS = 5;
+///@}
 
-// Pens
+/// Pens
+///@{
 inline constexpr int PS_SOLID = 0;
 inline constexpr int PS_DASH = 1;
 inline constexpr int PS_DOT = 2;
@@ -426,8 +538,10 @@ inline constexpr int PS_DASHDOTDOT = 4;
 inline constexpr int PS_NULL = 5;
 inline constexpr int PS_INSIDEFRAME = 6;
 inline constexpr int PS_STYLE_MASK = 0x0000000F;
+///@}
 
-// Background modes and text alignment
+/// Background modes and text alignment
+///@{
 inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;
 inline constexpr UINT TA_NOUPDATECP = 0;
@@ -438,8 +552,10 @@ inline constexpr UINT TA_CENTER = 6;
 inline constexpr UINT TA_TOP = 0;
 inline constexpr UINT TA_BOTTOM = 8;
 inline constexpr UINT TA_BASELINE = 24;
+///@}
 
-// Device capabilities
+/// Device capabilities
+///@{
 inline constexpr int DRIVERVERSION = 0;
 inline constexpr int TECHNOLOGY = 2;
 inline constexpr int HORZSIZE = 4;
@@ -466,13 +582,17 @@ inline constexpr int RC_PALETTE = 0x0100;
 inline constexpr int RC_DIBTODEV = 0x0200;
 inline constexpr int RC_STRETCHBLT = 0x0800;
 inline constexpr int RC_STRETCHDIB = 0x2000;
+///@}
 
-// Palette entry flags
+/// Palette entry flags
+///@{
 inline constexpr BYTE PC_RESERVED = 0x01;
 inline constexpr BYTE PC_EXPLICIT = 0x02;
 inline constexpr BYTE PC_NOCOLLAPSE = 0x04;
+///@}
 
-// Font weights, character sets, qualities, pitch and family
+/// Font weights, character sets, qualities, pitch and family
+///@{
 inline constexpr LONG FW_DONTCARE = 0;
 inline constexpr LONG FW_THIN = 100;
 inline constexpr LONG FW_LIGHT = 300;
@@ -519,8 +639,10 @@ inline constexpr BYTE FF_DECORATIVE = 0x50;
 inline constexpr BYTE TMPF_FIXED_PITCH = 0x01;
 inline constexpr BYTE TMPF_VECTOR = 0x02;
 inline constexpr BYTE TMPF_TRUETYPE = 0x04;
+///@}
 
-// DrawText formats
+/// DrawText formats
+///@{
 inline constexpr UINT DT_TOP = 0x00000000;
 inline constexpr UINT DT_LEFT = 0x00000000;
 inline constexpr UINT DT_CENTER = 0x00000001;
@@ -545,19 +667,26 @@ inline constexpr UINT DT_WORD_ELLIPSIS = 0x00040000;
 inline constexpr UINT DT_NOFULLWIDTHCHARBREAK = 0x00080000;
 inline constexpr UINT DT_HIDEPREFIX = 0x00100000;
 inline constexpr UINT DT_PREFIXONLY = 0x00200000;
+///@}
 
-// ExtTextOut options
+/// ExtTextOut options
+///@{
 inline constexpr UINT ETO_OPAQUE = 0x0002;
 inline constexpr UINT ETO_CLIPPED = 0x0004;
+///@}
 
 }  // namespace veneer
 
+/// Window handles as keys of unordered containers.
 template <>
 struct std::hash<veneer::HWND> {
+  /// The hash of the key.
   std::size_t operator()(veneer::HWND h) const noexcept { return std::hash<std::uintptr_t>()(h.Value); }
 };
+/// GDI handles as keys of unordered containers.
 template <>
 struct std::hash<veneer::HGDIOBJ> {
+  /// The hash of the key.
   std::size_t operator()(veneer::HGDIOBJ h) const noexcept {
     return std::hash<std::uintptr_t>()(h.Value);
   }

@@ -34,7 +34,9 @@ void SetPaletteChangedHook(std::function<void(HWND owner)> hook);
 
 /// How GetDC and ReleaseDC reach the window manager for window handles other than 0.
 struct TWindowDCHooks {
+  /// Gives a DC on the window's client area.
   std::function<HDC(HWND)> GetDC;
+  /// Takes it back.
   std::function<int(HWND, HDC)> ReleaseDC;
 };
 void SetWindowDCHooks(TWindowDCHooks hooks);

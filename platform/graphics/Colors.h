@@ -8,8 +8,11 @@
 
 namespace veneer {
 
+/// The flag of a system colour; its low bits are the COLOR_ index.
 inline constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000u);
 
+/// The system colours, resolved through GetSysColor.
+///@{
 inline constexpr TColor clScrollBar = clSystemColor | 0;
 inline constexpr TColor clBackground = clSystemColor | 1;
 inline constexpr TColor clActiveCaption = clSystemColor | 2;
@@ -35,7 +38,10 @@ inline constexpr TColor cl3DDkShadow = clSystemColor | 21;
 inline constexpr TColor cl3DLight = clSystemColor | 22;
 inline constexpr TColor clInfoText = clSystemColor | 23;
 inline constexpr TColor clInfoBk = clSystemColor | 24;
+///@}
 
+/// Named colours, as 0x00BBGGRR.
+///@{
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clMaroon = 0x000080;
 inline constexpr TColor clGreen = 0x008000;
@@ -58,7 +64,10 @@ inline constexpr TColor clMoneyGreen = 0xC0DCC0;
 inline constexpr TColor clSkyBlue = 0xF0CAA6;
 inline constexpr TColor clCream = 0xF0FBFF;
 inline constexpr TColor clMedGray = 0xA4A0A0;
+///@}
+/// No colour.
 inline constexpr TColor clNone = 0x1FFFFFFF;
+/// The colour the object would have by default.
 inline constexpr TColor clDefault = 0x20000000;
 
 /// The RGB value (0x00BBGGRR) of Color: a system colour (negative) is looked up with

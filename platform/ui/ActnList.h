@@ -11,6 +11,7 @@ namespace veneer {
 class TBasicAction : public TComponent {
   VENEER_CLASS(TBasicAction, TComponent)
 public:
+  /// An action with no handlers.
   explicit TBasicAction(TComponent* AOwner) : TComponent(AOwner) {}
 
   /// Fires OnExecute; true when a handler ran.
@@ -18,7 +19,9 @@ public:
   /// Fires OnUpdate; true when a handler ran.
   virtual bool Update();
 
+  /// The handler Execute fires.
   TNotifyEvent OnExecute;
+  /// The handler Update fires.
   TNotifyEvent OnUpdate;
 };
 

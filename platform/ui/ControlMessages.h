@@ -7,6 +7,8 @@
 
 namespace veneer {
 
+/// The toolkit's control messages (CM_), numbered from CM_BASE.
+///@{
 inline constexpr Cardinal CM_BASE = 0xB000;
 inline constexpr Cardinal CM_ACTIVATE = CM_BASE + 0;
 inline constexpr Cardinal CM_DEACTIVATE = CM_BASE + 1;
@@ -76,7 +78,10 @@ inline constexpr Cardinal CM_ACTIONEXECUTE = CM_BASE + 64;
 inline constexpr Cardinal CM_HINTSHOWPAUSE = CM_BASE + 65;
 inline constexpr Cardinal CM_DOCKNOTIFICATION = CM_BASE + 66;
 inline constexpr Cardinal CM_MOUSEWHEEL = CM_BASE + 67;
+///@}
 
+/// The notification messages (CN_): CN_BASE + the window message's number.
+///@{
 inline constexpr Cardinal CN_BASE = 0xBC00;
 inline constexpr Cardinal CN_CHARTOITEM = CN_BASE + 0x002F;
 inline constexpr Cardinal CN_COMMAND = CN_BASE + 0x0111;
@@ -86,5 +91,6 @@ inline constexpr Cardinal CN_CHAR = CN_BASE + 0x0102;
 inline constexpr Cardinal CN_SYSKEYDOWN = CN_BASE + 0x0104;
 inline constexpr Cardinal CN_SYSCHAR = CN_BASE + 0x0106;
 inline constexpr Cardinal CN_NOTIFY = CN_BASE + 0x004E;
+///@}
 
 }  // namespace veneer

@@ -6,6 +6,7 @@
 #include "platform/core/TypInfo.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/AccessibleEvents.h"
 #include "platform/ui/ControlsPrivate.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -427,6 +428,7 @@ void TControl::SetVisible(bool Value) {
   FVisible = Value;
   Perform(CM_VISIBLECHANGED, Value ? 1 : 0, 0);
   RequestAlign();
+  NotifyAccessible(*this, TAccessibleEvent::State);
 }
 
 bool TControl::Showing() const { return FVisible && FParent != nullptr && FParent->Showing(); }
@@ -435,12 +437,14 @@ void TControl::SetEnabled(bool Value) {
   if (FEnabled == Value) return;
   FEnabled = Value;
   Perform(CM_ENABLEDCHANGED, 0, 0);
+  NotifyAccessible(*this, TAccessibleEvent::State);
 }
 
 void TControl::SetText(const std::string& Value) {
   if (FText == Value) return;
   FText = Value;
   Perform(CM_TEXTCHANGED, 0, 0);
+  NotifyAccessible(*this, TAccessibleEvent::Name);
 }
 
 void TControl::SetColor(TColor Value) { SetOwnValue(FColor, FParentColor, Value, CM_COLORCHANGED); }

@@ -27,13 +27,18 @@ class TBasicAction;
 
 // --- enumerations and sets -------------------------------------------------------------------
 
+/// How a control is aligned in its parent: not, to an edge, filling the rest, or by the parent's
+/// own rule.
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 VENEER_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
 
+/// An edge a control keeps its distance to when its parent is resized.
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 VENEER_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)
+/// The anchored edges.
 using TAnchors = TSet<TAnchorKind>;
 
+/// Horizontal text alignment.
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 VENEER_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
 /// The DrawText flag that aligns text as Alignment says.
@@ -41,9 +46,11 @@ VENEER_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
   return Alignment == taRightJustify ? DT_RIGHT : Alignment == taCenter ? DT_CENTER : DT_LEFT;
 }
 
+/// Reading order and alignment of text.
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 VENEER_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly)
 
+/// A style flag of a control (what it is and accepts).
 enum TControlStyleFlag {
   csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption,
   csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable,
@@ -53,8 +60,10 @@ VENEER_ENUM(TControlStyleFlag, csAcceptsControls, csCaptureMouse, csDesignIntera
             csFramed, csSetCaption, csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight,
             csNoDesignVisible, csReplicatable, csNoStdEvents, csDisplayDragImage, csReflector,
             csActionClient, csMenuEvents)
+/// The style flags.
 using TControlStyle = TSet<TControlStyleFlag>;
 
+/// A state flag of a control (what is happening to it).
 enum TControlStateFlag {
   csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing, csCreating,
   csPaintCopy, csCustomPaint, csDestroyingHandle, csDocking
@@ -62,24 +71,32 @@ enum TControlStateFlag {
 VENEER_ENUM(TControlStateFlag, csLButtonDown, csClicked, csPalette, csReadingState,
             csAlignmentNeeded, csFocusing, csCreating, csPaintCopy, csCustomPaint,
             csDestroyingHandle, csDocking)
+/// The state flags.
 using TControlState = TSet<TControlStateFlag>;
 
 // TMouseButton (mbLeft, mbRight, mbMiddle) is the window manager's.
 using enum TMouseButton;
 
+/// A modifier key or mouse button held with an input event.
 enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 VENEER_ENUM(TShiftStateFlag, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble)
+/// The modifiers held.
 using TShiftState = TSet<TShiftStateFlag>;
 
+/// Whether a drag starts by itself on a press.
 enum TDragMode { dmManual, dmAutomatic };
 VENEER_ENUM(TDragMode, dmManual, dmAutomatic)
+/// Whether a drag drags or docks.
 enum TDragKind { dkDrag, dkDock };
 VENEER_ENUM(TDragKind, dkDrag, dkDock)
+/// Where a drag is relative to a control.
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 VENEER_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove)
 
 /// Cursor identifiers (negative: the standard cursors); stored by their cr names.
 using TCursor = SmallInt;
+/// The cursors.
+///@{
 inline constexpr TCursor crDefault = 0;
 inline constexpr TCursor crNone = -1;
 inline constexpr TCursor crArrow = -2;
@@ -103,25 +120,38 @@ inline constexpr TCursor crHelp = -20;
 inline constexpr TCursor crHandPoint = -21;
 inline constexpr TCursor crSizeAll = -22;
 inline constexpr TCursor crSize = -22;
+///@}
 
+/// How help is looked up: by keyword or by context number.
 enum THelpType { htKeyword, htContext };
 VENEER_ENUM(THelpType, htKeyword, htContext)
 
+/// A position in a parent's tab order, -1 for none.
 using TTabOrder = SmallInt;
+/// A caption string.
 using TCaption = std::string;
 
 // --- events ----------------------------------------------------------------------------------
 
+/// OnMouseDown and OnMouseUp: the button, the modifiers and the client position.
 using TMouseEvent = TMethodEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift,
                                       Integer X, Integer Y)>;
+/// OnMouseMove: the modifiers and the client position.
 using TMouseMoveEvent = TMethodEvent<void(TObject* Sender, TShiftState Shift, Integer X, Integer Y)>;
+/// OnKeyDown and OnKeyUp: a handler may change Key (0 eats it).
 using TKeyEvent = TMethodEvent<void(TObject* Sender, Word& Key, TShiftState Shift)>;
+/// OnKeyPress: a handler may change the character (0 eats it).
 using TKeyPressEvent = TMethodEvent<void(TObject* Sender, char& Key)>;
+/// OnContextPopup: setting Handled to true suppresses the popup menu.
 using TContextPopupEvent = TMethodEvent<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+/// OnDragDrop: what was dropped where.
 using TDragDropEvent = TMethodEvent<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
+/// OnDragOver: whether the control accepts what is dragged over it.
 using TDragOverEvent = TMethodEvent<void(TObject* Sender, TObject* Source, Integer X, Integer Y,
                                          TDragState State, bool& Accept)>;
+/// OnEndDrag and OnEndDock: where the drag ended.
 using TEndDragEvent = TMethodEvent<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
+/// OnStartDrag and OnStartDock: the handler may supply a drag object.
 using TStartDragEvent = TMethodEvent<void(TObject* Sender, TObject*& DragObject)>;
 
 /// A window procedure of the toolkit: a replaceable method that handles a message.
@@ -148,6 +178,7 @@ template <class T>
 [[nodiscard]] LPARAM ObjectParam(T* Object) {
   return static_cast<LPARAM>(reinterpret_cast<std::intptr_t>(static_cast<TObject*>(Object)));
 }
+/// The object passed by ObjectParam.
 [[nodiscard]] inline TObject* ParamObject(std::intptr_t Param) {
   return reinterpret_cast<TObject*>(Param);
 }
@@ -158,9 +189,13 @@ template <class T>
 class TSizeConstraints : public TPersistent {
   VENEER_CLASS(TSizeConstraints, TPersistent)
 public:
+  /// Limits of the control given (none: for the limits alone); all 0.
   explicit TSizeConstraints(TControl* Control = nullptr) : FControl(Control) {}
+  /// Copies the four limits of another TSizeConstraints.
   void Assign(TPersistent* Source) override;
 
+  /// The limits, 0 for none.
+  ///@{
   [[nodiscard]] Integer MaxHeight() const { return FMaxHeight; }
   void SetMaxHeight(Integer Value);
   [[nodiscard]] Integer MaxWidth() const { return FMaxWidth; }
@@ -169,9 +204,11 @@ public:
   void SetMinHeight(Integer Value);
   [[nodiscard]] Integer MinWidth() const { return FMinWidth; }
   void SetMinWidth(Integer Value);
+  ///@}
 
   /// Width and height brought within the limits.
   void Constrain(Integer& Width, Integer& Height) const;
+  /// Raised after a limit changed.
   TNotifyEvent OnChange;
 
 private:
@@ -193,7 +230,9 @@ LRESULT VeneerWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 class TControl : public TComponent {
   VENEER_CLASS(TControl, TComponent)
 public:
+  /// A visible, enabled control without a parent.
   explicit TControl(TComponent* AOwner);
+  /// Leaves the parent.
   ~TControl() override;
 
   // --- messages ----------------------------------------------------------------------------
@@ -203,6 +242,7 @@ public:
   /// call the saved previous one for the messages the hook does not eat. Null restores WndProc;
   /// once the control is being destroyed it runs WndProc only and hooks are refused.
   [[nodiscard]] const TWndMethod& WindowProc() const { return FWindowProc; }
+  /// Sets WindowProc.
   void SetWindowProc(TWndMethod Value);
   /// Handles a message: the toolkit's pre-processing, then Dispatch.
   virtual void WndProc(TMessage& Message);
@@ -215,6 +255,8 @@ public:
   virtual void DefaultHandler(TMessage& Message);
 
   // --- bounds ------------------------------------------------------------------------------
+  /// The position in the parent's client area and the size; each setter is a SetBounds.
+  ///@{
   [[nodiscard]] Integer Left() const { return FLeft; }
   void SetLeft(Integer Value) { SetBounds(Value, FTop, FWidth, FHeight); }
   [[nodiscard]] Integer Top() const { return FTop; }
@@ -223,106 +265,186 @@ public:
   void SetWidth(Integer Value) { SetBounds(FLeft, FTop, Value, FHeight); }
   [[nodiscard]] Integer Height() const { return FHeight; }
   void SetHeight(Integer Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+  ///@}
   /// Moves and sizes the control (the size kept within Constraints), invalidates the old and
   /// new rectangles, fires OnResize on a size change and asks the parent to realign.
   virtual void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
+  /// The bounds as a rectangle (right and bottom exclusive).
+  ///@{
   [[nodiscard]] TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
   void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
+  ///@}
   /// (0, 0, ClientWidth, ClientHeight).
   [[nodiscard]] virtual TRect ClientRect();
+  /// The client area's size; setting sizes the control so that its client area has it.
+  ///@{
   [[nodiscard]] Integer ClientWidth() { return ClientRect().Right; }
   void SetClientWidth(Integer Value) { SetClientSize(Value, ClientHeight()); }
   [[nodiscard]] Integer ClientHeight() { return ClientRect().Bottom; }
   void SetClientHeight(Integer Value) { SetClientSize(ClientWidth(), Value); }
+  ///@}
   /// Screen position of the client area's top-left corner.
   [[nodiscard]] virtual TPoint ClientOrigin();
   /// Client coordinates to screen coordinates and back.
   [[nodiscard]] TPoint ClientToScreen(TPoint Point);
+  /// Screen coordinates to client coordinates.
   [[nodiscard]] TPoint ScreenToClient(TPoint Point);
 
+  /// How the control is aligned in its parent; setting asks the parent to realign.
+  ///@{
   [[nodiscard]] TAlign Align() const { return FAlign; }
   void SetAlign(TAlign Value);
+  ///@}
+  /// The edges the control keeps its distance to.
+  ///@{
   [[nodiscard]] TAnchors Anchors() const { return FAnchors; }
   void SetAnchors(TAnchors Value);
+  ///@}
+  /// The size limits; setting copies Value's.
+  ///@{
   [[nodiscard]] TSizeConstraints* Constraints() { return FConstraints.get(); }
   void SetConstraints(TSizeConstraints* Value) { FConstraints->Assign(Value); }
+  ///@}
 
   // --- parent, visibility, state -----------------------------------------------------------
+  /// The parent window, null when none.
   [[nodiscard]] TWinControl* Parent() const { return FParent; }
   /// Moves the control into AParent's child list (at the top of its z-order); null removes it.
   /// Raises EInvalidOperation when AParent is the control itself or lies inside it.
   virtual void SetParent(TWinControl* AParent);
+  /// Whether the control is shown (when its parents are).
+  ///@{
   [[nodiscard]] bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
+  ///@}
+  /// SetVisible(true).
   void Show() { SetVisible(true); }
+  /// SetVisible(false).
   void Hide() { SetVisible(false); }
   /// Visible and every parent visible.
   [[nodiscard]] virtual bool Showing() const;
+  /// Whether the control takes input.
   [[nodiscard]] bool Enabled() const { return FEnabled; }
+  /// Enables or disables the control (CM_ENABLEDCHANGED on a change).
   virtual void SetEnabled(bool Value);
+  /// The style flags.
+  ///@{
   [[nodiscard]] TControlStyle ControlStyle() const { return FControlStyle; }
   void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
+  ///@}
+  /// The state flags.
+  ///@{
   [[nodiscard]] TControlState ControlState() const { return FControlState; }
   void SetControlState(TControlState Value) { FControlState = Value; }
+  ///@}
 
   // --- caption, colour, font, hint, bidi ---------------------------------------------------
+  /// The caption, the same string as Text.
+  ///@{
   [[nodiscard]] const std::string& Caption() const { return FText; }
   void SetCaption(const std::string& Value) { SetText(Value); }
+  ///@}
+  /// The text.
   [[nodiscard]] const std::string& Text() const { return FText; }
   /// Stores the text and performs CM_TEXTCHANGED on a change.
   void SetText(const std::string& Value);
+  /// The background colour; setting it clears ParentColor.
+  ///@{
   [[nodiscard]] TColor Color() const { return FColor; }
   void SetColor(TColor Value);
+  ///@}
+  /// The colour follows the parent's.
+  ///@{
   [[nodiscard]] bool ParentColor() const { return FParentColor; }
   void SetParentColor(bool Value);
+  ///@}
+  /// The font; setting copies Value's.
+  ///@{
   [[nodiscard]] TFont* Font() { return FFont.get(); }
   void SetFont(TFont* Value) { FFont->Assign(Value); }
+  ///@}
+  /// The font follows the parent's.
+  ///@{
   [[nodiscard]] bool ParentFont() const { return FParentFont; }
   void SetParentFont(bool Value);
+  ///@}
+  /// The tooltip text.
+  ///@{
   [[nodiscard]] const std::string& Hint() const { return FHint; }
   void SetHint(const std::string& Value) { FHint = Value; }
+  ///@}
+  /// Whether the tooltip shows; setting it clears ParentShowHint.
+  ///@{
   [[nodiscard]] bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool Value);
+  ///@}
+  /// ShowHint follows the parent's.
+  ///@{
   [[nodiscard]] bool ParentShowHint() const { return FParentShowHint; }
   void SetParentShowHint(bool Value);
+  ///@}
   /// Help bindings, stored for the forms that carry them.
+  ///@{
   [[nodiscard]] Integer HelpContext() const { return FHelpContext; }
   void SetHelpContext(Integer Value) { FHelpContext = Value; }
   [[nodiscard]] const std::string& HelpKeyword() const { return FHelpKeyword; }
   void SetHelpKeyword(const std::string& Value) { FHelpKeyword = Value; }
   [[nodiscard]] THelpType HelpType() const { return FHelpType; }
   void SetHelpType(THelpType Value) { FHelpType = Value; }
+  ///@}
+  /// Stored rule of HelpKeyword.
   [[nodiscard]] bool IsHelpKeywordStored() const { return !FHelpKeyword.empty(); }
+  /// The context menu of the control (freed with a free notification).
+  ///@{
   [[nodiscard]] TPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* Value);
+  ///@}
+  /// The pointer's shape over the control.
+  ///@{
   [[nodiscard]] TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor Value);
+  ///@}
+  /// The reading order; setting it clears ParentBiDiMode.
+  ///@{
   [[nodiscard]] TBiDiMode BiDiMode() const { return FBiDiMode; }
   void SetBiDiMode(TBiDiMode Value);
+  ///@}
+  /// BiDiMode follows the parent's.
+  ///@{
   [[nodiscard]] bool ParentBiDiMode() const { return FParentBiDiMode; }
   void SetParentBiDiMode(bool Value);
+  ///@}
   /// Right-to-left reading order and alignment: BiDiMode is bdRightToLeft.
   [[nodiscard]] bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+  /// Right-to-left reading order: BiDiMode is not bdLeftToRight.
   [[nodiscard]] bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
   /// DrawText flags adjusted for right-to-left: the horizontal alignment mirrored when the
   /// control aligns right to left, DT_RTLREADING added when it reads right to left.
   [[nodiscard]] Integer DrawTextBiDiModeFlags(Integer Flags) const;
   /// The alignment as shown: left and right swapped when UseRightToLeftAlignment.
   [[nodiscard]] TAlignment GetControlsAlignment(TAlignment Value) const;
+  /// The action the control clicks when it has no OnClick.
+  ///@{
   [[nodiscard]] TBasicAction* Action() const { return FAction; }
   void SetAction(TBasicAction* Value);
+  ///@}
 
   // --- drag and dock: stored, with the manual drag start --------------------------------------
+  /// How a drag starts, what it does and its cursor; stored and published.
+  ///@{
   [[nodiscard]] TDragMode DragMode() const { return FDragMode; }
   void SetDragMode(TDragMode Value) { FDragMode = Value; }
   [[nodiscard]] TDragKind DragKind() const { return FDragKind; }
   void SetDragKind(TDragKind Value) { FDragKind = Value; }
   [[nodiscard]] TCursor DragCursor() const { return FDragCursor; }
   void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+  ///@}
   /// Starts a drag of the control: fires OnStartDrag and marks the control as dragging until
   /// EndDrag, which fires OnEndDrag.
   void BeginDrag(bool Immediate, Integer Threshold = -1);
+  /// Ends the drag; Drop tells whether it ended on a target.
   void EndDrag(bool Drop);
+  /// Whether a drag is running.
   [[nodiscard]] bool Dragging() const { return FDragging; }
 
   // --- painting ----------------------------------------------------------------------------
@@ -333,40 +455,74 @@ public:
   virtual void Update();
   /// Invalidate and Update.
   virtual void Repaint();
+  /// Repaint.
   void Refresh() { Repaint(); }
+  /// Puts the control in front of its siblings.
   void BringToFront();
+  /// Puts the control behind its siblings.
   void SendToBack();
 
   // --- mouse -------------------------------------------------------------------------------
+  /// Whether the control has the mouse capture; setting takes or releases it.
+  ///@{
   [[nodiscard]] bool MouseCapture();
   void SetMouseCapture(bool Value);
+  ///@}
   /// Fires OnClick, or executes the Action when no OnClick is assigned.
   virtual void Click();
+  /// Fires OnDblClick.
   virtual void DblClick();
 
   // --- published events ------------------------------------------------------------------------
+  /// The click, double-click and resize events.
+  ///@{
   TNotifyEvent OnClick, OnDblClick, OnResize;
+  ///@}
+  /// Raised by MouseDown and MouseUp.
+  ///@{
   TMouseEvent OnMouseDown, OnMouseUp;
+  ///@}
+  /// Raised by MouseMove.
   TMouseMoveEvent OnMouseMove;
+  /// Raised before the context menu shows.
   TContextPopupEvent OnContextPopup;
+  /// Raised when something is dropped on the control.
   TDragDropEvent OnDragDrop;
+  /// Raised while something is dragged over the control.
   TDragOverEvent OnDragOver;
+  /// Raised when a drag or dock of the control ends.
+  ///@{
   TEndDragEvent OnEndDrag, OnEndDock;
+  ///@}
+  /// Raised when a drag or dock of the control starts.
+  ///@{
   TStartDragEvent OnStartDrag, OnStartDock;
+  ///@}
 
   // --- component hooks ---------------------------------------------------------------------
+  /// A control is stored inside its parent.
   bool HasParent() const override { return true; }
+  /// The parent window.
+  ///@{
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* Value) override;
+  ///@}
+  /// Takes the parent's colour, font, hint setting and reading order where they follow the
+  /// parent, once everything is read.
   void Loaded() override;
+  /// Forgets a freed popup menu or action.
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  /// Renames the control; a caption equal to the old name follows the new one (csSetCaption, not
+  /// while loading).
   void SetName(const std::string& NewName) override;
 
   /// Stored rules of the properties that can come from the parent.
+  ///@{
   [[nodiscard]] bool IsFontStored() const { return !FParentFont; }
   [[nodiscard]] bool IsColorStored() const { return !FParentColor; }
   [[nodiscard]] bool IsShowHintStored() const { return !FParentShowHint; }
   [[nodiscard]] bool IsBiDiModeStored() const { return !FParentBiDiMode; }
+  ///@}
   /// Anchors are stored when they are not the ones Align implies.
   [[nodiscard]] bool IsAnchorsStored() const;
 
@@ -374,11 +530,17 @@ public:
   [[nodiscard]] TCustomForm* GetParentForm() const;
 
 protected:
+  /// Fires OnMouseDown.
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  /// Fires OnMouseMove.
   virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
+  /// Fires OnMouseUp.
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  /// Fires OnContextPopup.
   virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+  /// Fires OnResize.
   virtual void Resize();
+  /// Sizes the control for that client area.
   virtual void SetClientSize(Integer AWidth, Integer AHeight);
   /// Asks the parent to realign because this control's bounds, alignment or visibility changed.
   void RequestAlign();
@@ -389,6 +551,9 @@ protected:
   void InvalidateControl(bool IsVisible, bool IsOpaque);
 
   // message handlers
+  /// The message handlers Dispatch routes to: the mouse buttons and moves, and the parent's font,
+  /// colour, hint and reading order changes.
+  ///@{
   void WMLButtonDown(TMessage& Message);
   void WMLButtonDblClk(TMessage& Message);
   void WMLButtonUp(TMessage& Message);
@@ -401,7 +566,9 @@ protected:
   void CMParentColorChanged(TMessage& Message);
   void CMParentShowHintChanged(TMessage& Message);
   void CMParentBiDiModeChanged(TMessage& Message);
+  ///@}
 
+  /// \cond
   TWinControl* FParent = nullptr;
   Integer FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
@@ -410,6 +577,7 @@ protected:
   TColor FColor = clWindow;
   bool FVisible = true;
   bool FEnabled = true;
+/// \endcond
 
 private:
   /// BringToFront and SendToBack: to the end (top) or start (bottom) of the parent's list.
@@ -468,51 +636,69 @@ private:
 class TWinControl : public TControl {
   VENEER_CLASS(TWinControl, TControl)
 public:
+  /// A control without a window yet (the window is made on demand).
   explicit TWinControl(TComponent* AOwner);
+  /// Destroys the window; the children stay with their owner, detached.
   ~TWinControl() override;
 
   // --- window --------------------------------------------------------------------------------
   /// The window, created on demand; raises EInvalidOperation "Control 'X' has no parent window"
   /// when a child control has no parent with a window.
   HWND Handle();
+  /// Whether the window exists.
   [[nodiscard]] bool HandleAllocated() const { return FHandle != HWND{}; }
+  /// Makes the window when it does not exist.
   void HandleNeeded() { (void)Handle(); }
   /// A window outside the toolkit that the control's window becomes a child of.
   [[nodiscard]] HWND ParentWindow() const { return FParentWindow; }
+  /// Sets the outside parent window.
   void SetParentWindow(HWND Value);
   /// Destroys the window (children first); it is re-created on demand.
   void DestroyHandle();
 
   // --- children ------------------------------------------------------------------------------
+  /// The number of children, windowless and windowed.
   [[nodiscard]] Integer ControlCount() const;
   /// Children in z-order: windowless ones first (bottom), then windowed ones, each group in the
   /// order they were inserted or brought to front.
   [[nodiscard]] TControl* Controls(Integer Index) const;
+  /// Whether Control is this control or one of its descendants.
   [[nodiscard]] bool ContainsControl(const TControl* Control) const;
   /// The child at Pos (client coordinates): visible ones only, enabled ones unless
   /// AllowDisabled, windowless ones only unless AllowWinControls; the topmost wins.
   [[nodiscard]] TControl* ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls = false);
+  /// Makes AControl a child (SetParent calls it).
   void InsertControl(TControl* AControl);
+  /// Takes AControl out of the children.
   void RemoveControl(TControl* AControl);
   /// Sends Message to every child (windowless and windowed) until one sets a non-zero Result;
   /// children that an earlier handler freed or took away are skipped.
   void Broadcast(TMessage& Message);
 
   // --- layout --------------------------------------------------------------------------------
+  /// Holds realigning back until the matching EnableAlign.
   void DisableAlign() { ++FAlignLevel; }
+  /// Ends a DisableAlign; the last one realigns.
   void EnableAlign();
   /// Lays out the aligned and anchored children inside the client area.
   void Realign();
+  /// Whether realigning is held back.
   [[nodiscard]] bool AlignDisabled() const { return FAlignLevel > 0; }
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   TRect ClientRect() override;
   TPoint ClientOrigin() override;
 
   // --- focus and tab order -------------------------------------------------------------------
+  /// The position among the parent's windowed children in tab order, -1 for none.
+  ///@{
   [[nodiscard]] TTabOrder TabOrder() const;
   void SetTabOrder(TTabOrder Value);
+  ///@}
+  /// Whether Tab stops at the control.
+  ///@{
   [[nodiscard]] bool TabStop() const { return FTabStop; }
   void SetTabStop(bool Value);
+  ///@}
   /// The windowed descendants in tab order, depth first.
   void GetTabOrderList(std::vector<TWinControl*>& List);
   /// The next (or previous) focusable control of the tab order list after CurControl, wrapping
@@ -525,6 +711,8 @@ public:
   [[nodiscard]] virtual bool CanFocus();
   /// The control's window has the window system's focus.
   [[nodiscard]] virtual bool Focused();
+  /// Gives the control the focus through its form (or, outside a form, its window through
+  /// ParentWindow); raises EInvalidOperation when there is neither.
   virtual void SetFocus();
 
   // --- painting ------------------------------------------------------------------------------
@@ -541,26 +729,40 @@ public:
   void PaintControls(HDC DC, TControl* First);
 
   /// The three-dimensional look; stored and used for the frame of csFramed children.
+  ///@{
   [[nodiscard]] bool Ctl3D() const { return FCtl3D; }
   void SetCtl3D(bool Value) { FCtl3D = Value; FParentCtl3D = false; Invalidate(); }
   [[nodiscard]] bool ParentCtl3D() const { return FParentCtl3D; }
   void SetParentCtl3D(bool Value) { FParentCtl3D = Value; }
+  ///@}
+  /// Docking settings; stored and published.
+  ///@{
   [[nodiscard]] bool DockSite() const { return FDockSite; }
   void SetDockSite(bool Value) { FDockSite = Value; }
   [[nodiscard]] bool UseDockManager() const { return FUseDockManager; }
   void SetUseDockManager(bool Value) { FUseDockManager = Value; }
+  ///@}
 
+  /// Raised when the control's window gets and loses the focus.
+  ///@{
   TNotifyEvent OnEnter, OnExit;
+  ///@}
+  /// Raised by KeyDown and KeyUp.
+  ///@{
   TKeyEvent OnKeyDown, OnKeyUp;
+  ///@}
+  /// Raised by KeyPress.
   TKeyPressEvent OnKeyPress;
 
   /// Key processing of a WM_KEYDOWN / WM_KEYUP / WM_CHAR message: the form's key preview first
   /// (when KeyPreview is set), then KeyDown / KeyUp / KeyPress and their events unless the
   /// control style has csNoStdEvents. True when the key was eaten (set to 0); the message's
   /// key or character is updated in place.
+  ///@{
   bool DoKeyDown(TMessage& Message);
   bool DoKeyUp(TMessage& Message);
   bool DoKeyPress(TMessage& Message);
+  ///@}
 
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
@@ -568,25 +770,40 @@ public:
   void DefaultHandler(TMessage& Message) override;
   void SetParent(TWinControl* AParent) override;
   bool Showing() const override;
+  /// Puts the loaded tab order in place and realigns the children.
   void Loaded() override;
+  /// The children this component stores: its child controls owned by Root.
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  /// Moves a child control to Order in z-order.
   void SetChildOrder(TComponent* Child, Integer Order) override;
+  /// As TControl::SetEnabled.
   void SetEnabled(bool Value) override;
 
   /// The toolkit control whose window is Wnd, or null.
   static TWinControl* FromHandle(HWND Wnd);
 
 protected:
+  /// What CreateWnd makes the window with.
   struct TCreateParams {
+    /// The window's text.
     std::string Caption;
+    /// WS_ and WS_EX_ styles.
+    ///@{
     DWORD Style = 0;
     DWORD ExStyle = 0;
+    ///@}
+    /// The window's position and size.
+    ///@{
     Integer X = 0, Y = 0, Width = 0, Height = 0;
+    ///@}
+    /// The parent window.
     HWND WndParent{};
   };
   /// The window's styles and position; descendants add their own styles.
   virtual void CreateParams(TCreateParams& Params);
+  /// Makes the window from CreateParams.
   virtual void CreateWnd();
+  /// Destroys the window.
   virtual void DestroyWnd();
   /// After the window exists: children with windows get theirs when showing.
   virtual void CreateHandle();
@@ -596,12 +813,18 @@ protected:
   virtual void AlignControls(TControl* AControl, TRect& Rect);
   /// Shrinks the rectangle the children are aligned in (a panel takes its borders off).
   virtual void AdjustClientRect(TRect& Rect);
+  /// Aligns the children after AControl changed.
   void AlignControl(TControl* AControl);
 
+  /// Fires OnEnter.
   virtual void DoEnter();
+  /// Fires OnExit.
   virtual void DoExit();
+  /// Fires OnKeyDown.
   virtual void KeyDown(Word& Key, TShiftState Shift);
+  /// Fires OnKeyUp.
   virtual void KeyUp(Word& Key, TShiftState Shift);
+  /// Fires OnKeyPress.
   virtual void KeyPress(char& Key);
   /// Whether the key is a shortcut of a popup menu of the control or its parents, of the form,
   /// or of the application; such keys do not reach the control.
@@ -610,6 +833,10 @@ protected:
   void SetWindowFocus();
 
   // message handlers
+  /// The message handlers Dispatch routes to: painting, focus, size and move, keys (WM_ and their
+  /// CN_ forms), destruction, the cursor, and the toolkit's enter, exit, dialog-key, focus,
+  /// visibility, enabled, text, showing, colour and font changes.
+  ///@{
   void WMPaint(TMessage& Message);
   void WMEraseBkgnd(TMessage& Message);
   void WMSetFocus(TMessage& Message);
@@ -639,8 +866,11 @@ protected:
   void CMShowingChanged(TMessage& Message);
   void CMColorChanged(TMessage& Message);
   void CMFontChanged(TMessage& Message);
+  ///@}
 
+  /// \cond
   TTabOrder FStoredTabOrder = -1;
+/// \endcond
 
   // --- the paint pass's hooks, asked per child by PaintHandler and PaintControls ---------------
   /// Whether a child counts as shown: Visible.
@@ -695,14 +925,21 @@ private:
 class TControlCanvas : public TCanvas {
   VENEER_CLASS(TControlCanvas, TCanvas)
 public:
+  /// A canvas for Control (none yet: set it with SetControl).
   explicit TControlCanvas(TControl* Control = nullptr) : FControl(Control) {}
+  /// Releases the DC it got.
   ~TControlCanvas() override;
+  /// The control drawn on; setting releases the DC the canvas got first.
+  ///@{
   [[nodiscard]] TControl* Control() const { return FControl; }
   void SetControl(TControl* Value) { FreeHandle(); FControl = Value; }
+  ///@}
   /// Releases a DC the canvas got for itself.
   void FreeHandle();
 
 protected:
+  /// Gets a DC of the control's window (for a windowless control, its parent's, moved to the
+  /// control).
   void CreateHandle() override;
 
 private:
@@ -716,13 +953,18 @@ private:
 class TGraphicControl : public TControl {
   VENEER_CLASS(TGraphicControl, TControl)
 public:
+  /// A control with its canvas.
   explicit TGraphicControl(TComponent* AOwner);
+  /// Frees the canvas.
   ~TGraphicControl() override;
+  /// The canvas Paint draws on.
   [[nodiscard]] TCanvas* Canvas() { return FCanvas.get(); }
   void Dispatch(TMessage& Message) override;
 
 protected:
+  /// Draws the control on Canvas; the base draws nothing.
   virtual void Paint();
+  /// Binds the canvas to the paint DC and calls Paint.
   void WMPaint(TMessage& Message);
 
 private:
@@ -734,12 +976,16 @@ private:
 class TCustomControl : public TWinControl {
   VENEER_CLASS(TCustomControl, TWinControl)
 public:
+  /// A control with its canvas.
   explicit TCustomControl(TComponent* AOwner);
+  /// Frees the canvas.
   ~TCustomControl() override;
+  /// The canvas Paint draws on.
   [[nodiscard]] TCanvas* Canvas() { return FCanvas.get(); }
   void Dispatch(TMessage& Message) override;
 
 protected:
+  /// Draws the control on Canvas; the base draws nothing.
   virtual void Paint();
   void PaintWindow(HDC DC) override;
 
@@ -773,6 +1019,7 @@ void ControlDestroying(TControl* Control);
 
 /// A hidden message-only window whose messages go to Method (Message.Result is returned).
 HWND AllocateHWnd(TWndMethod Method);
+/// Destroys a window from AllocateHWnd.
 void DeallocateHWnd(HWND Wnd);
 
 /// The WM_GETDLGCODE flag a control answers to get a special key: DLGC_WANTTAB for Tab,

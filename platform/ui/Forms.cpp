@@ -7,6 +7,7 @@
 #include "platform/core/TypInfo.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/AccessibleEvents.h"
 #include "platform/ui/ControlsPrivate.h"
 #include "platform/wm/WinUser.h"
 #include "platform/wm/Zoom.h"
@@ -418,9 +419,11 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     SetForegroundWindow(Handle());
     if (GetActiveWindow() != Handle()) SetActiveWindow(Handle());
     DoShow();
+    NotifyAccessible(*this, TAccessibleEvent::Shown);
   } else if (HandleAllocated()) {
     ShowWindow(Handle(), SW_HIDE);
     DoHide();
+    NotifyAccessible(*this, TAccessibleEvent::Closed);
   }
 }
 

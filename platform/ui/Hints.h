@@ -17,6 +17,7 @@ namespace veneer {
 class THintWindow : public TCustomControl {
   VENEER_CLASS(THintWindow, TCustomControl)
 public:
+  /// A hidden hint window.
   explicit THintWindow(TComponent* AOwner);
 
   /// The window's rectangle for Text with its top-left corner at Pos (screen coordinates):
@@ -26,10 +27,12 @@ public:
   void ActivateHint(const TRect& Rect, const std::string& Text);
   /// Hides the window.
   void ReleaseHint();
+  /// Whether the hint is shown.
   [[nodiscard]] bool Active() const { return FActive; }
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  /// The text on the info colours inside a one-pixel frame.
   void Paint() override;
 
 private:

@@ -8,6 +8,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/ui/AccessibleEvents.h"
 #include "platform/ui/ControlsPrivate.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -240,6 +241,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     AlignControl(AControl);
   }
   Perform(CM_CONTROLCHANGE, WPARAM(ObjectParam(AControl)), 1);
+  NotifyAccessible(*this, TAccessibleEvent::ChildAdded, AControl);
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
@@ -247,6 +249,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
   // Off the form, the control (and what it holds) can no longer have the form's focus.
   ControlDestroying(AControl);
   Perform(CM_CONTROLCHANGE, WPARAM(ObjectParam(AControl)), 0);
+  NotifyAccessible(*this, TAccessibleEvent::ChildRemoved, AControl);
   if (auto* win = dynamic_cast<TWinControl*>(AControl)) {
     if (win->HandleAllocated() && !IsDestroying(this)) {
       // The child's window leaves this window with it.

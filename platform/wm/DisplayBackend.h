@@ -15,6 +15,8 @@ namespace veneer {
 /// A wait without time limit.
 inline constexpr DWORD kWaitForever = 0xFFFFFFFFu;
 
+/// A display: shows top-level windows, delivers real input and keeps the clock. Implemented in
+/// platform/display; the window manager calls it.
 class TDisplayBackend {
 public:
   TDisplayBackend() = default;
@@ -22,7 +24,9 @@ public:
   TDisplayBackend& operator=(const TDisplayBackend&) = delete;
   virtual ~TDisplayBackend() = default;
 
+  /// The display's name ("headless", "sdl2").
   virtual const char* Name() const = 0;
+  /// The screen's size in device pixels.
   virtual TSize ScreenSize() const = 0;
   /// 32, or 8 for a palette screen.
   virtual Integer BitsPerPixel() const = 0;
@@ -41,8 +45,11 @@ public:
   virtual Integer SystemZoom(HWND) { return 0; }
 
   // Notifications about top-level windows (message-only windows are never reported).
+  /// A top-level window was made, or destroyed.
+  ///@{
   virtual void WindowCreated(HWND) {}
   virtual void WindowDestroyed(HWND) {}
+  ///@}
   /// Shown, hidden, moved, resized, restacked, reshaped or retitled.
   virtual void WindowChanged(HWND) {}
   /// Pixels of the window's framebuffer inside `damage` (window coordinates) were drawn; the
@@ -54,12 +61,14 @@ public:
   virtual void PaletteChanged() {}
   /// SetCursorPos moved the pointer.
   virtual void WarpPointer(POINT) {}
+  /// The pointer's shape changed to the given cursor identifier.
   virtual void SetCursorShape(std::uintptr_t /*cursor id*/) {}
 };
 
 /// Creates the display to use when a program touches the window manager without having
 /// installed one (RegisterDisplayChooser in platform/display/Display.h sets it).
 using TDisplayFactory = std::unique_ptr<TDisplayBackend> (*)();
+/// Sets the factory Display() uses when no display is installed.
 void SetDisplayFactory(TDisplayFactory factory);
 
 /// Installs a display; every existing window is discarded first (see ResetWindowManager).

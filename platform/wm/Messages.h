@@ -9,12 +9,17 @@
 
 namespace veneer {
 
+/// Integers as wide as a pointer.
+///@{
 using UINT_PTR = std::uintptr_t;
 using LONG_PTR = std::intptr_t;
 using ULONG_PTR = std::uintptr_t;
+///@}
 
 // --- Message numbers -----------------------------------------------------------------------
 
+/// Window message numbers.
+///@{
 inline constexpr UINT WM_NULL = 0x0000;
 inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
@@ -128,17 +133,21 @@ inline constexpr UINT WM_PRINT = 0x0317;
 inline constexpr UINT WM_PRINTCLIENT = 0x0318;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
+///@}
 
 // --- Parameter flags -----------------------------------------------------------------------
 
-// Key and button state in wParam of mouse messages.
+/// Key and button state in wParam of mouse messages.
+///@{
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
 inline constexpr WPARAM MK_RBUTTON = 0x0002;
 inline constexpr WPARAM MK_SHIFT = 0x0004;
 inline constexpr WPARAM MK_CONTROL = 0x0008;
 inline constexpr WPARAM MK_MBUTTON = 0x0010;
+///@}
 
-// WM_NCHITTEST results.
+/// WM_NCHITTEST results.
+///@{
 inline constexpr LRESULT HTERROR = -2;
 inline constexpr LRESULT HTTRANSPARENT = -1;
 inline constexpr LRESULT HTNOWHERE = 0;
@@ -161,24 +170,32 @@ inline constexpr LRESULT HTBOTTOMLEFT = 16;
 inline constexpr LRESULT HTBOTTOMRIGHT = 17;
 inline constexpr LRESULT HTBORDER = 18;
 inline constexpr LRESULT HTCLOSE = 20;
+///@}
 
-// WM_ACTIVATE: low word of wParam.
+/// WM_ACTIVATE: low word of wParam.
+///@{
 inline constexpr WPARAM WA_INACTIVE = 0;
 inline constexpr WPARAM WA_ACTIVE = 1;
 inline constexpr WPARAM WA_CLICKACTIVE = 2;
+///@}
 
-// WM_MOUSEACTIVATE results.
+/// WM_MOUSEACTIVATE results.
+///@{
 inline constexpr LRESULT MA_ACTIVATE = 1;
 inline constexpr LRESULT MA_ACTIVATEANDEAT = 2;
 inline constexpr LRESULT MA_NOACTIVATE = 3;
 inline constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
+///@}
 
-// WM_SIZE: wParam.
+/// WM_SIZE: wParam.
+///@{
 inline constexpr WPARAM SIZE_RESTORED = 0;
 inline constexpr WPARAM SIZE_MINIMIZED = 1;
 inline constexpr WPARAM SIZE_MAXIMIZED = 2;
+///@}
 
-// WM_SYSCOMMAND: wParam (the low four bits are the platform's own).
+/// WM_SYSCOMMAND: wParam (the low four bits are the platform's own).
+///@{
 inline constexpr WPARAM SC_SIZE = 0xF000;
 inline constexpr WPARAM SC_MOVE = 0xF010;
 inline constexpr WPARAM SC_MINIMIZE = 0xF020;
@@ -186,8 +203,10 @@ inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
 inline constexpr WPARAM SC_CLOSE = 0xF060;
 inline constexpr WPARAM SC_KEYMENU = 0xF100;
 inline constexpr WPARAM SC_RESTORE = 0xF120;
+///@}
 
-// WM_GETDLGCODE results.
+/// WM_GETDLGCODE results.
+///@{
 inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
 inline constexpr LRESULT DLGC_WANTTAB = 0x0002;
 inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
@@ -199,176 +218,267 @@ inline constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
 inline constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 inline constexpr LRESULT DLGC_STATIC = 0x0100;
 inline constexpr LRESULT DLGC_BUTTON = 0x2000;
+///@}
 
-// Bits of the key data (lParam) of key and character messages.
-inline constexpr LPARAM KF_REPEATMASK = 0x0000FFFF;  // repeat count
-inline constexpr LPARAM KF_EXTENDED = 0x01000000;    // extended key (arrows, right Ctrl, ...)
-inline constexpr LPARAM KF_ALTDOWN = 0x20000000;     // context code: Alt is held
-inline constexpr LPARAM KF_REPEAT = 0x40000000;      // the key was already down
-inline constexpr LPARAM KF_UP = static_cast<LPARAM>(0x80000000u);  // transition: key released
+/// Bits of the key data (lParam) of key and character messages.
+///@{
+inline constexpr LPARAM KF_REPEATMASK = 0x0000FFFF;  ///< repeat count
+inline constexpr LPARAM KF_EXTENDED = 0x01000000;    ///< extended key (arrows, right Ctrl, ...)
+inline constexpr LPARAM KF_ALTDOWN = 0x20000000;     ///< context code: Alt is held
+inline constexpr LPARAM KF_REPEAT = 0x40000000;      ///< the key was already down
+inline constexpr LPARAM KF_UP = static_cast<LPARAM>(0x80000000u);  ///< transition: key released
+///@}
 
 /// One wheel notch in the high word of WM_MOUSEWHEEL's wParam.
 inline constexpr Integer WHEEL_DELTA = 120;
 
 // --- Parameter packing ---------------------------------------------------------------------
 
+/// The low and the high 16 bits of a parameter.
+///@{
 constexpr Word LoWord(std::uintptr_t v) { return Word(v & 0xFFFF); }
 constexpr Word HiWord(std::uintptr_t v) { return Word((v >> 16) & 0xFFFF); }
+///@}
 /// Two 16-bit halves as an LPARAM; negative coordinates keep their 16-bit two's complement.
 constexpr LPARAM MakeLParam(Integer lo, Integer hi) {
   return static_cast<LPARAM>(static_cast<std::uint32_t>((Word(lo)) | (std::uint32_t(Word(hi)) << 16)));
 }
+/// Two 16-bit halves as a WPARAM.
 constexpr WPARAM MakeWParam(Integer lo, Integer hi) {
   return static_cast<WPARAM>((Word(lo)) | (std::uint32_t(Word(hi)) << 16));
 }
 /// Signed client x and y of a mouse message's lParam.
+///@{
 constexpr Integer GetXLParam(LPARAM lp) { return SmallInt(LoWord(std::uintptr_t(lp))); }
 constexpr Integer GetYLParam(LPARAM lp) { return SmallInt(HiWord(std::uintptr_t(lp))); }
+///@}
 
 // --- TMessage and typed views --------------------------------------------------------------
 
 /// A window message as the toolkit's window procedures see it.
 struct TMessage {
+  /// The message number.
   UINT Msg = 0;
+  /// The first parameter.
   WPARAM WParam = 0;
+  /// The second parameter.
   LPARAM LParam = 0;
+  /// The handler's answer.
   LRESULT Result = 0;
 };
 
 /// Typed views read and write the fields of one TMessage in place; they hold a reference, so a
 /// handler's changes (a key set to 0, a result) reach the sender.
 struct TWMView {
+  /// A view on message.
   explicit TWMView(TMessage& message) : Message(message) {}
+  /// The message viewed.
   TMessage& Message;
+  /// The message number.
   UINT Msg() const { return Message.Msg; }
+  /// The handler's answer, and its setter.
+  ///@{
   LRESULT Result() const { return Message.Result; }
   void SetResult(LRESULT r) { Message.Result = r; }
+  ///@}
 };
 
 /// WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR (and CN_ twins).
 struct TWMKey : TWMView {
+  /// Made on the message; the accessors read (and setters write) the fields the struct
+  /// comment names.
+  ///@{
   using TWMView::TWMView;
   Word CharCode() const { return Word(Message.WParam); }
   void SetCharCode(Word c) { Message.WParam = c; }
   Integer KeyData() const { return Integer(Message.LParam); }
   Integer RepeatCount() const { return Integer(Message.LParam & KF_REPEATMASK); }
   bool AltDown() const { return (Message.LParam & KF_ALTDOWN) != 0; }
+  ///@}
 };
+/// WM_CHAR has the layout of the key messages.
 using TWMChar = TWMKey;
 
 /// Client-area mouse messages: WM_MOUSEMOVE and the button messages.
 struct TWMMouse : TWMView {
+  /// Made on the message; the accessors read (and setters write) the fields the struct
+  /// comment names.
+  ///@{
   using TWMView::TWMView;
   Integer Keys() const { return Integer(Message.WParam); }
   Integer XPos() const { return GetXLParam(Message.LParam); }
   Integer YPos() const { return GetYLParam(Message.LParam); }
   TPoint Pos() const { return {XPos(), YPos()}; }
+  ///@}
 };
 
 /// Non-client mouse messages: wParam is the hit-test code, lParam the screen position.
 struct TWMNCMouse : TWMView {
+  /// Made on the message; the accessors read (and setters write) the fields the struct
+  /// comment names.
+  ///@{
   using TWMView::TWMView;
   LRESULT HitTest() const { return LRESULT(Message.WParam); }
   Integer XCursor() const { return GetXLParam(Message.LParam); }
   Integer YCursor() const { return GetYLParam(Message.LParam); }
+  ///@}
 };
 
 /// WM_MOUSEWHEEL: keys, signed wheel delta, screen position.
 struct TWMMouseWheel : TWMView {
+  /// Made on the message; the accessors read (and setters write) the fields the struct
+  /// comment names.
+  ///@{
   using TWMView::TWMView;
   Integer Keys() const { return LoWord(Message.WParam); }
   Integer WheelDelta() const { return SmallInt(HiWord(Message.WParam)); }
   Integer XPos() const { return GetXLParam(Message.LParam); }
   Integer YPos() const { return GetYLParam(Message.LParam); }
+  ///@}
 };
 
+/// WM_NCHITTEST: the screen position to test.
 struct TWMNCHitTest : TWMView {
+  /// Made on the message; the accessors read (and setters write) the fields the struct
+  /// comment names.
+  ///@{
   using TWMView::TWMView;
   Integer XPos() const { return GetXLParam(Message.LParam); }
   Integer YPos() const { return GetYLParam(Message.LParam); }
+  ///@}
 };
 
 /// WM_PAINT: a device context in wParam (0 when the receiver should call BeginPaint).
 struct TWMPaint : TWMView {
+  /// Made on the message; the accessors read (and setters write) the fields the struct
+  /// comment names.
+  ///@{
   using TWMView::TWMView;
   HDC DC() const { return HDC(std::uintptr_t(Message.WParam)); }
   void SetDC(HDC dc) { Message.WParam = WPARAM(dc.Value); }
+  ///@}
 };
 
 /// WM_ERASEBKGND: the device context to erase on.
 struct TWMEraseBkgnd : TWMView {
+  /// Made on the message; the accessors read (and setters write) the fields the struct
+  /// comment names.
+  ///@{
   using TWMView::TWMView;
   HDC DC() const { return HDC(std::uintptr_t(Message.WParam)); }
+  ///@}
 };
 
 /// WM_TIMER: the timer identifier and the callback given to SetTimer (0 if none).
 struct TWMTimer : TWMView {
+  /// Made on the message; the accessors read (and setters write) the fields the struct
+  /// comment names.
+  ///@{
   using TWMView::TWMView;
   UINT_PTR TimerID() const { return UINT_PTR(Message.WParam); }
   LPARAM TimerProc() const { return Message.LParam; }
+  ///@}
 };
 
 /// WM_SETFOCUS / WM_KILLFOCUS: the window losing / receiving the focus (may be 0).
 struct TWMSetFocus : TWMView {
+  /// Made on the message; the accessors read (and setters write) the fields the struct
+  /// comment names.
+  ///@{
   using TWMView::TWMView;
   HWND FocusedWnd() const { return HWND(std::uintptr_t(Message.WParam)); }
+  ///@}
 };
+/// WM_KILLFOCUS has the layout of WM_SETFOCUS.
 using TWMKillFocus = TWMSetFocus;
 
 /// WM_ACTIVATE: WA_ code, minimized flag, the other window of the change.
 struct TWMActivate : TWMView {
+  /// Made on the message; the accessors read (and setters write) the fields the struct
+  /// comment names.
+  ///@{
   using TWMView::TWMView;
   Word Active() const { return LoWord(Message.WParam); }
   bool Minimized() const { return HiWord(Message.WParam) != 0; }
   HWND ActiveWindow() const { return HWND(std::uintptr_t(Message.LParam)); }
+  ///@}
 };
 
+/// WM_SIZE: the SIZE_ code and the new client width and height.
 struct TWMSize : TWMView {
+  /// Made on the message; the accessors read (and setters write) the fields the struct
+  /// comment names.
+  ///@{
   using TWMView::TWMView;
   WPARAM SizeType() const { return Message.WParam; }
   Integer Width() const { return LoWord(std::uintptr_t(Message.LParam)); }
   Integer Height() const { return HiWord(std::uintptr_t(Message.LParam)); }
+  ///@}
 };
 
 /// WM_MOVE: the client area's new top-left corner (parent client or screen coordinates).
 struct TWMMove : TWMView {
+  /// Made on the message; the accessors read (and setters write) the fields the struct
+  /// comment names.
+  ///@{
   using TWMView::TWMView;
   Integer XPos() const { return GetXLParam(Message.LParam); }
   Integer YPos() const { return GetYLParam(Message.LParam); }
+  ///@}
 };
 
 /// WM_SETCURSOR: the window under the pointer, the hit-test code, the mouse message.
 struct TWMSetCursor : TWMView {
+  /// Made on the message; the accessors read (and setters write) the fields the struct
+  /// comment names.
+  ///@{
   using TWMView::TWMView;
   HWND CursorWnd() const { return HWND(std::uintptr_t(Message.WParam)); }
   SmallInt HitTest() const { return SmallInt(LoWord(std::uintptr_t(Message.LParam))); }
   Word MouseMsg() const { return HiWord(std::uintptr_t(Message.LParam)); }
+  ///@}
 };
 
 /// WM_MOUSEACTIVATE: the top-level window being activated, hit-test code, mouse message.
 struct TWMMouseActivate : TWMView {
+  /// Made on the message; the accessors read (and setters write) the fields the struct
+  /// comment names.
+  ///@{
   using TWMView::TWMView;
   HWND TopLevel() const { return HWND(std::uintptr_t(Message.WParam)); }
   SmallInt HitTestCode() const { return SmallInt(LoWord(std::uintptr_t(Message.LParam))); }
   Word MouseMsg() const { return HiWord(std::uintptr_t(Message.LParam)); }
+  ///@}
 };
 
 /// WM_SHOWWINDOW: shown or hidden.
 struct TWMShowWindow : TWMView {
+  /// Made on the message; the accessors read (and setters write) the fields the struct
+  /// comment names.
+  ///@{
   using TWMView::TWMView;
   bool Show() const { return Message.WParam != 0; }
+  ///@}
 };
 
 /// WM_CAPTURECHANGED: the window gaining the capture (may be 0).
 struct TWMCaptureChanged : TWMView {
+  /// Made on the message; the accessors read (and setters write) the fields the struct
+  /// comment names.
+  ///@{
   using TWMView::TWMView;
   HWND NewCapture() const { return HWND(std::uintptr_t(Message.LParam)); }
+  ///@}
 };
 
 /// WM_PALETTECHANGED: the window whose realisation changed the system palette.
 struct TWMPaletteChanged : TWMView {
+  /// Made on the message; the accessors read (and setters write) the fields the struct
+  /// comment names.
+  ///@{
   using TWMView::TWMView;
   HWND PalChg() const { return HWND(std::uintptr_t(Message.WParam)); }
+  ///@}
 };
 
 }  // namespace veneer

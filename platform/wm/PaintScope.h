@@ -6,13 +6,16 @@
 
 namespace veneer {
 
+/// BeginPaint for a scope and EndPaint at its end (also by an exception), or earlier by End.
 class TPaintScope {
 public:
+  /// Begins painting Wnd.
   explicit TPaintScope(HWND Wnd) : FWnd(Wnd) { FDC = BeginPaint(Wnd, &FPaint); }
   ~TPaintScope() { End(); }
   TPaintScope(const TPaintScope&) = delete;
   TPaintScope& operator=(const TPaintScope&) = delete;
 
+  /// The paint DC BeginPaint returned.
   [[nodiscard]] HDC DC() const { return FDC; }
   /// The paint structure BeginPaint filled (rcPaint: the rectangle to renew).
   [[nodiscard]] const PAINTSTRUCT& Paint() const { return FPaint; }

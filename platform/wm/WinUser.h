@@ -18,14 +18,18 @@ namespace veneer {
 
 /// Parent of message-only windows: never visible, never hit by the mouse, not enumerated.
 inline constexpr HWND HWND_MESSAGE = HWND(std::uintptr_t(-3));
-// SetWindowPos insert-after values.
+/// SetWindowPos insert-after values.
+///@{
 inline constexpr HWND HWND_TOP = HWND(std::uintptr_t(0));
 inline constexpr HWND HWND_BOTTOM = HWND(std::uintptr_t(1));
 inline constexpr HWND HWND_TOPMOST = HWND(std::uintptr_t(-1));
 inline constexpr HWND HWND_NOTOPMOST = HWND(std::uintptr_t(-2));
+///@}
 
 // --- Styles ----------------------------------------------------------------------------------
 
+/// Window styles.
+///@{
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
 inline constexpr DWORD WS_POPUP = 0x80000000;
 inline constexpr DWORD WS_CHILD = 0x40000000;
@@ -37,7 +41,7 @@ inline constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
 inline constexpr DWORD WS_MAXIMIZE = 0x01000000;
 inline constexpr DWORD WS_BORDER = 0x00800000;
 inline constexpr DWORD WS_DLGFRAME = 0x00400000;
-inline constexpr DWORD WS_CAPTION = 0x00C00000;  // WS_BORDER | WS_DLGFRAME
+inline constexpr DWORD WS_CAPTION = 0x00C00000;  ///< WS_BORDER | WS_DLGFRAME
 inline constexpr DWORD WS_VSCROLL = 0x00200000;
 inline constexpr DWORD WS_HSCROLL = 0x00100000;
 inline constexpr DWORD WS_SYSMENU = 0x00080000;
@@ -50,7 +54,10 @@ inline constexpr DWORD WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 inline constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
 inline constexpr DWORD WS_CHILDWINDOW = WS_CHILD;
+///@}
 
+/// Extended window styles.
+///@{
 inline constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
 inline constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
 inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
@@ -68,8 +75,10 @@ inline constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
 inline constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
 inline constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
 inline constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
+///@}
 
-// Class styles.
+/// Class styles.
+///@{
 inline constexpr UINT CS_VREDRAW = 0x0001;
 inline constexpr UINT CS_HREDRAW = 0x0002;
 inline constexpr UINT CS_DBLCLKS = 0x0008;
@@ -79,84 +88,138 @@ inline constexpr UINT CS_PARENTDC = 0x0080;
 inline constexpr UINT CS_NOCLOSE = 0x0200;
 inline constexpr UINT CS_SAVEBITS = 0x0800;
 inline constexpr UINT CS_GLOBALCLASS = 0x4000;
+///@}
 
+/// The default position or size of a new top-level window.
+///@{
 inline constexpr Integer CW_USEDEFAULT = Integer(0x80000000u);
+///@}
 
 // --- Types -----------------------------------------------------------------------------------
 
 /// The mouse buttons, as input arrives and as the toolkit's mouse events name them.
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
+/// A window procedure.
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+/// A timer callback: window, WM_TIMER, timer identifier, time.
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+/// A module identifier; the toolkit passes 0.
 using HINSTANCE = std::uintptr_t;
+/// A menu handle or a child window's identifier.
 using HMENU = std::uintptr_t;
 /// Cursors and icons are identifiers; the display maps the standard ones to its own shapes.
+///@{
 using HCURSOR = std::uintptr_t;
 using HICON = std::uintptr_t;
+///@}
 
+/// A window class, as RegisterClass takes it.
 struct WNDCLASS {
+  /// CS_ flags.
   UINT style = 0;
+  /// The procedure of the class's windows.
   WNDPROC lpfnWndProc = nullptr;
+  /// Extra bytes per class and per window.
+  ///@{
   Integer cbClsExtra = 0;
   Integer cbWndExtra = 0;
+  ///@}
+  /// The module.
   HINSTANCE hInstance = 0;
+  /// The icon and the cursor of the class's windows.
+  ///@{
   HICON hIcon = 0;
   HCURSOR hCursor = 0;
+  ///@}
   /// A brush, or a COLOR_ index + 1.
   HBRUSH hbrBackground{};
+  /// The menu's resource name.
   const char* lpszMenuName = nullptr;
+  /// The class's name.
   const char* lpszClassName = nullptr;
 };
+/// The 8-bit character form.
 using WNDCLASSA = WNDCLASS;
 
 /// Handed to WM_NCCREATE and WM_CREATE in lParam.
 struct CREATESTRUCT {
+  /// The param argument of CreateWindowEx.
   void* lpCreateParams = nullptr;
+  /// The module.
   HINSTANCE hInstance = 0;
+  /// The menu or the child identifier.
   HMENU hMenu = 0;
+  /// The parent window.
   HWND hwndParent{};
+  /// The size and position asked for.
+  ///@{
   Integer cy = 0;
   Integer cx = 0;
   Integer y = 0;
   Integer x = 0;
+  ///@}
+  /// WS_ styles.
   LONG style = 0;
+  /// The window's text.
   const char* lpszName = nullptr;
+  /// The class name.
   const char* lpszClass = nullptr;
+  /// WS_EX_ styles.
   DWORD dwExStyle = 0;
 };
+/// The 8-bit character form.
 using CREATESTRUCTA = CREATESTRUCT;
 
+/// What BeginPaint fills in and EndPaint takes back.
 struct PAINTSTRUCT {
+  /// The paint DC, clipped to the update region.
   HDC hdc{};
-  BOOL fErase = 0;  // TRUE: the background still has to be erased (WM_ERASEBKGND returned 0)
-  RECT rcPaint{};   // bounds of the update region, client coordinates
+  BOOL fErase = 0;  ///< TRUE: the background still has to be erased (WM_ERASEBKGND returned 0)
+  RECT rcPaint{};   ///< bounds of the update region, client coordinates
+  /// Reserved.
+  ///@{
   BOOL fRestore = 0;
   BOOL fIncUpdate = 0;
   Byte rgbReserved[32] = {};
+  ///@}
 };
 
+/// A queued message, as GetMessage and PeekMessage retrieve it.
 struct MSG {
+  /// The window it is for (0 for a thread message).
   HWND hwnd{};
+  /// The message number and its parameters.
+  ///@{
   UINT message = 0;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
+  ///@}
+  /// When it was posted, in the clock's milliseconds.
   DWORD time = 0;
+  /// The pointer's screen position when it was posted.
   POINT pt{};
 };
 
 /// WM_WINDOWPOSCHANGING / WM_WINDOWPOSCHANGED: lParam points at one.
 struct WINDOWPOS {
+  /// The window.
   HWND hwnd{};
+  /// The window it goes behind in the z-order (or HWND_TOP and its kin).
   HWND hwndInsertAfter{};
+  /// The new position and size.
+  ///@{
   Integer x = 0;
   Integer y = 0;
   Integer cx = 0;
   Integer cy = 0;
+  ///@}
+  /// SWP_ flags.
   UINT flags = 0;
 };
 
-// SetWindowPos flags.
+/// SetWindowPos flags.
+///@{
 inline constexpr UINT SWP_NOSIZE = 0x0001;
 inline constexpr UINT SWP_NOMOVE = 0x0002;
 inline constexpr UINT SWP_NOZORDER = 0x0004;
@@ -168,8 +231,10 @@ inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
 inline constexpr UINT SWP_NOCOPYBITS = 0x0100;
 inline constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 inline constexpr UINT SWP_NOSENDCHANGING = 0x0400;
+///@}
 
-// ShowWindow commands.
+/// ShowWindow commands.
+///@{
 inline constexpr Integer SW_HIDE = 0;
 inline constexpr Integer SW_SHOWNORMAL = 1;
 inline constexpr Integer SW_NORMAL = 1;
@@ -183,8 +248,10 @@ inline constexpr Integer SW_SHOWMINNOACTIVE = 7;
 inline constexpr Integer SW_SHOWNA = 8;
 inline constexpr Integer SW_RESTORE = 9;
 inline constexpr Integer SW_SHOWDEFAULT = 10;
+///@}
 
-// Get/SetWindowLongPtr indexes.
+/// Get/SetWindowLongPtr indexes.
+///@{
 inline constexpr Integer GWLP_WNDPROC = -4;
 inline constexpr Integer GWLP_HINSTANCE = -6;
 inline constexpr Integer GWLP_HWNDPARENT = -8;
@@ -195,30 +262,40 @@ inline constexpr Integer GWLP_USERDATA = -21;
 inline constexpr Integer GWL_WNDPROC = GWLP_WNDPROC;
 inline constexpr Integer GWL_USERDATA = GWLP_USERDATA;
 inline constexpr Integer GWL_ID = GWLP_ID;
+///@}
 
-// GetWindow relations.
+/// GetWindow relations.
+///@{
 inline constexpr UINT GW_HWNDFIRST = 0;
 inline constexpr UINT GW_HWNDLAST = 1;
 inline constexpr UINT GW_HWNDNEXT = 2;
 inline constexpr UINT GW_HWNDPREV = 3;
 inline constexpr UINT GW_OWNER = 4;
 inline constexpr UINT GW_CHILD = 5;
-// GetAncestor.
+///@}
+/// GetAncestor.
+///@{
 inline constexpr UINT GA_PARENT = 1;
 inline constexpr UINT GA_ROOT = 2;
 inline constexpr UINT GA_ROOTOWNER = 3;
-// ChildWindowFromPointEx.
+///@}
+/// ChildWindowFromPointEx.
+///@{
 inline constexpr UINT CWP_ALL = 0x0000;
 inline constexpr UINT CWP_SKIPINVISIBLE = 0x0001;
 inline constexpr UINT CWP_SKIPDISABLED = 0x0002;
 inline constexpr UINT CWP_SKIPTRANSPARENT = 0x0004;
+///@}
 
-// PeekMessage.
+/// PeekMessage.
+///@{
 inline constexpr UINT PM_NOREMOVE = 0x0000;
 inline constexpr UINT PM_REMOVE = 0x0001;
 inline constexpr UINT PM_NOYIELD = 0x0002;
+///@}
 
-// RedrawWindow.
+/// RedrawWindow.
+///@{
 inline constexpr UINT RDW_INVALIDATE = 0x0001;
 inline constexpr UINT RDW_INTERNALPAINT = 0x0002;
 inline constexpr UINT RDW_ERASE = 0x0004;
@@ -231,11 +308,13 @@ inline constexpr UINT RDW_UPDATENOW = 0x0100;
 inline constexpr UINT RDW_ERASENOW = 0x0200;
 inline constexpr UINT RDW_FRAME = 0x0400;
 inline constexpr UINT RDW_NOFRAME = 0x0800;
+///@}
 
 /// Smallest timer period; shorter intervals are raised to it, like the platform does.
 inline constexpr UINT USER_TIMER_MINIMUM = 10;
 
-// Standard cursors (LoadCursor with hInstance 0).
+/// Standard cursors (LoadCursor with hInstance 0).
+///@{
 inline constexpr std::uintptr_t IDC_ARROW = 32512;
 inline constexpr std::uintptr_t IDC_IBEAM = 32513;
 inline constexpr std::uintptr_t IDC_WAIT = 32514;
@@ -248,9 +327,12 @@ inline constexpr std::uintptr_t IDC_SIZENS = 32645;
 inline constexpr std::uintptr_t IDC_SIZEALL = 32646;
 inline constexpr std::uintptr_t IDC_NO = 32648;
 inline constexpr std::uintptr_t IDC_HAND = 32649;
+///@}
 
 // --- Virtual keys ------------------------------------------------------------------------------
 
+/// Virtual key codes.
+///@{
 inline constexpr Word VK_LBUTTON = 0x01;
 inline constexpr Word VK_RBUTTON = 0x02;
 inline constexpr Word VK_CANCEL = 0x03;
@@ -281,7 +363,9 @@ inline constexpr Word VK_SNAPSHOT = 0x2C;
 inline constexpr Word VK_INSERT = 0x2D;
 inline constexpr Word VK_DELETE = 0x2E;
 inline constexpr Word VK_HELP = 0x2F;
-// '0'..'9' and 'A'..'Z' are their ASCII codes.
+///@}
+/// '0'..'9' and 'A'..'Z' are their ASCII codes.
+///@{
 inline constexpr Word VK_LWIN = 0x5B;
 inline constexpr Word VK_RWIN = 0x5C;
 inline constexpr Word VK_APPS = 0x5D;
@@ -313,20 +397,23 @@ inline constexpr Word VK_LCONTROL = 0xA2;
 inline constexpr Word VK_RCONTROL = 0xA3;
 inline constexpr Word VK_LMENU = 0xA4;
 inline constexpr Word VK_RMENU = 0xA5;
-inline constexpr Word VK_OEM_1 = 0xBA;       // ;:
-inline constexpr Word VK_OEM_PLUS = 0xBB;    // =+
-inline constexpr Word VK_OEM_COMMA = 0xBC;   // ,<
-inline constexpr Word VK_OEM_MINUS = 0xBD;   // -_
-inline constexpr Word VK_OEM_PERIOD = 0xBE;  // .>
-inline constexpr Word VK_OEM_2 = 0xBF;       // /?
-inline constexpr Word VK_OEM_3 = 0xC0;       // `~
-inline constexpr Word VK_OEM_4 = 0xDB;       // [{
-inline constexpr Word VK_OEM_5 = 0xDC;       // \|
-inline constexpr Word VK_OEM_6 = 0xDD;       // ]}
-inline constexpr Word VK_OEM_7 = 0xDE;       // '"
+inline constexpr Word VK_OEM_1 = 0xBA;       ///< ;:
+inline constexpr Word VK_OEM_PLUS = 0xBB;    ///< =+
+inline constexpr Word VK_OEM_COMMA = 0xBC;   ///< ,<
+inline constexpr Word VK_OEM_MINUS = 0xBD;   ///< -_
+inline constexpr Word VK_OEM_PERIOD = 0xBE;  ///< .>
+inline constexpr Word VK_OEM_2 = 0xBF;       ///< /?
+inline constexpr Word VK_OEM_3 = 0xC0;       ///< `~
+inline constexpr Word VK_OEM_4 = 0xDB;       ///< [{
+inline constexpr Word VK_OEM_5 = 0xDC;       ///< \|
+inline constexpr Word VK_OEM_6 = 0xDD;       ///< ]}
+inline constexpr Word VK_OEM_7 = 0xDE;       ///< '"
+///@}
 
 // --- System metrics and colours ----------------------------------------------------------------
 
+/// GetSystemMetrics indexes.
+///@{
 inline constexpr Integer SM_CXSCREEN = 0;
 inline constexpr Integer SM_CYSCREEN = 1;
 inline constexpr Integer SM_CXVSCROLL = 2;
@@ -380,18 +467,26 @@ inline constexpr Integer SM_MOUSEWHEELPRESENT = 75;
 inline constexpr Integer SM_CXVIRTUALSCREEN = 78;
 inline constexpr Integer SM_CYVIRTUALSCREEN = 79;
 inline constexpr Integer SM_CMONITORS = 80;
+///@}
 
 // --- Window classes ----------------------------------------------------------------------------
 
 /// Registers a class by name (case-insensitive). Fails with ERROR_CLASS_ALREADY_EXISTS for a
 /// name in use, ERROR_INVALID_PARAMETER without a name or procedure.
 ATOM RegisterClass(const WNDCLASS* wc);
+/// Removes a registered class; FALSE when it is not registered.
 BOOL UnregisterClass(const char* className, HINSTANCE instance);
+/// Copies a registered class into wc; FALSE when it is not registered.
 BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS* wc);
+/// Copies the window's class name into buffer (at most maxCount - 1 characters); returns its
+/// length.
 Integer GetClassName(HWND hwnd, char* buffer, Integer maxCount);
+/// The 8-bit character forms.
+///@{
 inline ATOM RegisterClassA(const WNDCLASS* wc) { return RegisterClass(wc); }
 inline BOOL UnregisterClassA(const char* n, HINSTANCE i) { return UnregisterClass(n, i); }
 inline BOOL GetClassInfoA(HINSTANCE i, const char* n, WNDCLASS* wc) { return GetClassInfo(i, n, wc); }
+///@}
 
 // --- Windows -----------------------------------------------------------------------------------
 
@@ -402,6 +497,7 @@ inline BOOL GetClassInfoA(HINSTANCE i, const char* n, WNDCLASS* wc) { return Get
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                     Integer x, Integer y, Integer width, Integer height, HWND parent, HMENU menu,
                     HINSTANCE instance, void* param);
+/// The 8-bit character form.
 inline HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName,
                             DWORD style, Integer x, Integer y, Integer width, Integer height,
                             HWND parent, HMENU menu, HINSTANCE instance, void* param) {
@@ -411,42 +507,61 @@ inline HWND CreateWindowExA(DWORD exStyle, const char* className, const char* wi
 /// Destroys the window and its children (children first get WM_DESTROY after their parent,
 /// WM_NCDESTROY last), its timers and its region; focus, capture and activation move away.
 BOOL DestroyWindow(HWND hwnd);
+/// Whether hwnd is an existing window.
 BOOL IsWindow(HWND hwnd);
+/// Whether hwnd is a descendant of parent.
 BOOL IsChild(HWND parent, HWND hwnd);
+/// The window's parent, 0 for a top-level window.
 HWND GetParent(HWND hwnd);
 /// Re-parents a window (0 = top-level); returns the old parent.
 HWND SetParent(HWND hwnd, HWND newParent);
+/// The parent (GA_PARENT), the top-level window (GA_ROOT) or the owner chain's root (GA_ROOTOWNER).
 HWND GetAncestor(HWND hwnd, UINT flags);
+/// The window in that relation (GW_ constants) to hwnd, 0 when none.
 HWND GetWindow(HWND hwnd, UINT relation);
+/// The front child of hwnd (0: the front top-level window).
 HWND GetTopWindow(HWND hwnd);
+/// 0, the handle that stands for the desktop (top-level windows have no parent window).
 HWND GetDesktopWindow();
 /// Finds a top-level window by class and/or title (nullptr matches any).
 HWND FindWindow(const char* className, const char* windowName);
 
+/// Moves, sizes and restacks the window as flags (SWP_) allow; sends WM_WINDOWPOSCHANGING and
+/// WM_WINDOWPOSCHANGED.
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, Integer x, Integer y, Integer cx, Integer cy,
                   UINT flags);
+/// SetWindowPos with a new position and size, repainting when repaint is TRUE.
 BOOL MoveWindow(HWND hwnd, Integer x, Integer y, Integer width, Integer height, BOOL repaint);
+/// Puts the window in front of its siblings.
 BOOL BringWindowToTop(HWND hwnd);
 /// Returns whether the window was visible before.
 BOOL ShowWindow(HWND hwnd, Integer cmdShow);
+/// Whether the window and all its ancestors are visible.
 BOOL IsWindowVisible(HWND hwnd);
+/// Whether the window is minimised.
 BOOL IsIconic(HWND hwnd);
+/// Whether the window is maximised.
 BOOL IsZoomed(HWND hwnd);
 /// Returns whether the window was disabled before. Disabling the focus window removes focus.
 BOOL EnableWindow(HWND hwnd, BOOL enable);
+/// Whether the window is enabled.
 BOOL IsWindowEnabled(HWND hwnd);
 
 /// Window rectangle in screen coordinates.
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 /// Client rectangle: (0, 0, client width, client height).
 BOOL GetClientRect(HWND hwnd, RECT* rect);
+/// Converts a point from client to screen coordinates and back.
+///@{
 BOOL ClientToScreen(HWND hwnd, POINT* pt);
 BOOL ScreenToClient(HWND hwnd, POINT* pt);
+///@}
 /// Converts points between client coordinates of two windows (0 = screen); returns the offset
 /// packed as in the platform (low word dx, high word dy).
 Integer MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 /// Window rectangle for a wanted client rectangle with the given styles.
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+/// AdjustWindowRectEx without extended styles.
 inline BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
   return AdjustWindowRectEx(rect, style, menu, 0);
 }
@@ -456,28 +571,38 @@ inline BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
 HWND WindowFromPoint(POINT pt);
 /// The child of parent (or parent itself) containing pt, in parent client coordinates.
 HWND ChildWindowFromPoint(HWND parent, POINT pt);
+/// As ChildWindowFromPoint; flags (CWP_) skip invisible, disabled or transparent children.
 HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags);
 
+/// The window's text (title or caption), its length, and the 8-bit character forms.
+///@{
 BOOL SetWindowText(HWND hwnd, const char* text);
 Integer GetWindowText(HWND hwnd, char* buffer, Integer maxCount);
 Integer GetWindowTextLength(HWND hwnd);
 inline BOOL SetWindowTextA(HWND hwnd, const char* text) { return SetWindowText(hwnd, text); }
 inline Integer GetWindowTextA(HWND hwnd, char* b, Integer n) { return GetWindowText(hwnd, b, n); }
+///@}
 
+/// A window value by GWL_/GWLP_ index (style, procedure, parent, identifier, user data).
 LONG_PTR GetWindowLongPtr(HWND hwnd, Integer index);
 /// Returns the previous value. GWL_STYLE changes of WS_VISIBLE/WS_DISABLED only store bits, as
 /// on the platform; use ShowWindow/EnableWindow to act.
 LONG_PTR SetWindowLongPtr(HWND hwnd, Integer index, LONG_PTR value);
+/// The 32-bit and 8-bit character forms.
+///@{
 inline LONG GetWindowLong(HWND hwnd, Integer index) { return LONG(GetWindowLongPtr(hwnd, index)); }
 inline LONG SetWindowLong(HWND hwnd, Integer index, LONG value) {
   return LONG(SetWindowLongPtr(hwnd, index, value));
 }
 inline LONG_PTR GetWindowLongPtrA(HWND h, Integer i) { return GetWindowLongPtr(h, i); }
 inline LONG_PTR SetWindowLongPtrA(HWND h, Integer i, LONG_PTR v) { return SetWindowLongPtr(h, i, v); }
+///@}
 
 /// Named properties of a window; removed when the window is destroyed.
 BOOL SetProp(HWND hwnd, const char* name, void* data);
+/// The property named name, null when none.
 void* GetProp(HWND hwnd, const char* name);
+/// Removes the property named name and returns its data.
 void* RemoveProp(HWND hwnd, const char* name);
 
 /// The window takes the region and owns it (deletes it when replaced or on destruction); the
@@ -488,10 +613,13 @@ Integer GetWindowRgn(HWND hwnd, HRGN region);
 
 // --- Messages ----------------------------------------------------------------------------------
 
+/// Calls the window's procedure at once and returns its result.
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 /// Posts to the window's queue (0 = a thread message with no window).
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+/// Posts a thread message.
 BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
+/// Posts WM_QUIT with exitCode.
 void PostQuitMessage(Integer exitCode);
 /// Retrieval order: posted messages, input, WM_QUIT, WM_PAINT (generated lazily for windows
 /// with a non-empty update region), WM_TIMER (one pending tick per timer). hwnd 0 = any window
@@ -502,11 +630,16 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 /// Waits until a message is available; FALSE when none can ever come (see GetMessage).
 BOOL WaitMessage();
+/// Calls the procedure of msg's window (or a WM_TIMER callback) and returns its result.
 LRESULT DispatchMessage(const MSG* msg);
 /// Posts WM_CHAR / WM_SYSCHAR for a key-down that produces a character; TRUE if it did.
 BOOL TranslateMessage(const MSG* msg);
+/// The default processing of a message.
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+/// Calls proc with the message.
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+/// The 8-bit character forms.
+///@{
 inline LRESULT SendMessageA(HWND h, UINT m, WPARAM w, LPARAM l) { return SendMessage(h, m, w, l); }
 inline BOOL PostMessageA(HWND h, UINT m, WPARAM w, LPARAM l) { return PostMessage(h, m, w, l); }
 inline BOOL PeekMessageA(MSG* m, HWND h, UINT a, UINT b, UINT r) { return PeekMessage(m, h, a, b, r); }
@@ -514,11 +647,14 @@ inline BOOL GetMessageA(MSG* m, HWND h, UINT a, UINT b) { return GetMessage(m, h
 inline LRESULT DispatchMessageA(const MSG* m) { return DispatchMessage(m); }
 inline LRESULT DefWindowProcA(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 inline LRESULT CallWindowProcA(WNDPROC p, HWND h, UINT m, WPARAM w, LPARAM l) {
+///@}
   return CallWindowProc(p, h, m, w, l);
 }
 /// Time and cursor position of the last message retrieved.
 LONG GetMessageTime();
+/// The pointer's screen position packed as with MakeLParam.
 DWORD GetMessagePos();
+/// The identifier of the only GUI thread.
 DWORD GetCurrentThreadId();
 
 // --- Painting ----------------------------------------------------------------------------------
@@ -529,18 +665,24 @@ DWORD GetCurrentThreadId();
 /// Adds a client rectangle (nullptr = the whole client area) to the update region. Ignored for
 /// hidden windows. hwnd 0 invalidates every top-level window.
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+/// Adds a region (client coordinates) to the update region.
 BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase);
+/// Removes a client rectangle (nullptr: everything) from the update region.
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
+/// Removes a region from the update region.
 BOOL ValidateRgn(HWND hwnd, HRGN region);
 /// Sends WM_PAINT at once when the update region is not empty.
 BOOL UpdateWindow(HWND hwnd);
+/// Invalidates or validates and repaints as the RDW_ flags say.
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
 /// Bounds of the update region; erase TRUE sends a pending WM_ERASEBKGND first.
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
+/// Copies the update region into region; returns its complexity.
 Integer GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase);
 /// Sends WM_NCPAINT when the frame is pending and WM_ERASEBKGND when erasing is pending, returns
 /// a client DC clipped to the update region and validates it.
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
+/// Ends a BeginPaint.
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 // GetDC and ReleaseDC are declared in platform/gdi/Gdi.h; for a window they give a DC on its
 // client area clipped to its visible part (GetDC(0): the screen).
@@ -554,44 +696,63 @@ HWND WindowFromDC(HDC dc);
 /// Sends WM_KILLFOCUS to the old and WM_SETFOCUS to the new window, activating its top-level
 /// window first. Returns the previous focus window; 0 on failure.
 HWND SetFocus(HWND hwnd);
+/// The window with the keyboard focus, 0 when none.
 HWND GetFocus();
+/// Activates a top-level window; returns the previously active one.
 HWND SetActiveWindow(HWND hwnd);
+/// The active top-level window.
 HWND GetActiveWindow();
+/// As SetActiveWindow.
 BOOL SetForegroundWindow(HWND hwnd);
+/// The active top-level window.
 HWND GetForegroundWindow();
 /// Mouse input goes to this window until released; WM_CAPTURECHANGED tells the loser.
 HWND SetCapture(HWND hwnd);
+/// Ends the capture (WM_CAPTURECHANGED to the window that had it).
 BOOL ReleaseCapture();
+/// The window with the capture, 0 when none.
 HWND GetCapture();
 
 // --- Input state -------------------------------------------------------------------------------
 
+/// The pointer's screen position.
 BOOL GetCursorPos(POINT* pt);
 /// Moves the pointer: the windows under it see WM_MOUSEMOVE as for a real move.
 BOOL SetCursorPos(Integer x, Integer y);
+/// A standard cursor by IDC_ identifier.
 HCURSOR LoadCursor(HINSTANCE instance, std::uintptr_t name);
+/// Sets the pointer's shape; returns the previous cursor.
 HCURSOR SetCursor(HCURSOR cursor);
+/// The pointer's shape.
 HCURSOR GetCursor();
 /// Key state as of the last message retrieved: bit 15 pressed, bit 0 toggled.
 SHORT GetKeyState(Integer vk);
 /// Key state as of now: bit 15 pressed.
 SHORT GetAsyncKeyState(Integer vk);
+/// The state of all 256 virtual keys, read and written as GetKeyState gives them.
+///@{
 BOOL GetKeyboardState(Byte* state256);
 BOOL SetKeyboardState(const Byte* state256);
+///@}
+/// The longest time between the clicks of a double click, in milliseconds.
+///@{
 UINT GetDoubleClickTime();
 BOOL SetDoubleClickTime(UINT ms);
+///@}
 
 // --- Timers and clock --------------------------------------------------------------------------
 
 /// Starts or restarts a timer; returns its identifier (hwnd 0: a new one), 0 when refused.
 /// WM_TIMER is posted at most once per timer until retrieved: slow handlers never pile ticks up.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+/// Stops a timer; FALSE when there is none.
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 /// Milliseconds on the display's clock (virtual on the headless display).
 DWORD GetTickCount();
 
 // --- Metrics and colours -----------------------------------------------------------------------
 
+/// A size or a setting of the system by SM_ index.
 Integer GetSystemMetrics(Integer index);
 /// A shared solid brush of a system colour; never delete it.
 HBRUSH GetSysColorBrush(Integer index);

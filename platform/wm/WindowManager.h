@@ -18,10 +18,15 @@ namespace veneer {
 /// A top-level window's framebuffer: top-down rows, 4 bytes (B, G, R, A) or 1 byte (palette
 /// index) per pixel, covering the whole window rectangle, frame included.
 struct TFrameBufferView {
+  /// The top row's first pixel.
   Byte* Pixels = nullptr;
+  /// The size in pixels.
+  ///@{
   Integer Width = 0;
   Integer Height = 0;
-  Integer Stride = 0;  // bytes per row
+  ///@}
+  Integer Stride = 0;  ///< bytes per row
+  /// 32 or 8.
   Integer BitsPerPixel = 32;
 };
 

@@ -14,7 +14,9 @@
 
 namespace veneer {
 
+/// Zoom 1, in quarters.
 inline constexpr Integer kZoomOne = 4;
+/// The largest zoom, 4, in quarters.
 inline constexpr Integer kZoomMax = 16;
 
 /// A zoom written as a number ("2", "1.5", "1.25", "3.0") in quarters. Anything that is not a
@@ -47,6 +49,7 @@ BOOL SetWindowZoom(HWND hwnd, Integer quarters);
 /// The program's zoom for every top-level window without one of its own; 0 drops it.
 /// Raises EInvalidArgument for a zoom outside 4..16.
 void SetProgramZoom(Integer quarters);
+/// The program's zoom, 0 when none.
 [[nodiscard]] Integer ProgramZoom();
 /// The zoom a window is shown at (that of its top-level window).
 [[nodiscard]] Integer WindowZoom(HWND hwnd);
