@@ -33,6 +33,13 @@ struct Command {
 // Keep in the order the help lists them.
 const std::vector<Command> kCommands = {
     // {"name", Function, "veneer name ARGS    what it does\n"},
+    {"assemble", AssembleCommand,
+     "veneer assemble [--resource] SKIN OUT.dfm  assemble a stored form from a skin description\n"
+     "                                          (TOML: text form, PNG images, shape, palette)\n"},
+    {"preview", PreviewCommand,
+     "veneer preview SOURCE [--design] [--scale S] [--screenshot OUT.png]\n"
+     "                                          show a skin (.toml) or stored form in a window and\n"
+     "                                          show it again when one of its files is saved\n"},
     {"form", FormCommand,
      "veneer form text [--lf] IN [OUT]          convert a stored form to text (standard output without OUT)\n"
      "veneer form binary [--resource] IN OUT    convert a stored form to a component stream\n"},

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <istream>
 #include <ostream>
 #include <span>
@@ -12,6 +14,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/OutputFile.h"
+#include "platform/core/Types.h"
 
 namespace veneer {
 class TStream;
@@ -67,11 +70,33 @@ int FormCommand(Args args, std::ostream& out, std::ostream& err);
 
 // ImagesCommand.cpp: the image lists of stored forms.
 int ImagesCommand(Args args, std::ostream& out, std::ostream& err);
+/// One PNG file to append to an image list, with the settings its image is stored with.
+struct TImageFile {
+  std::string Path;
+  bool Masked = false;
+  std::optional<Cardinal> TransparentColor;  // a TColor; set makes the image Transparent
+  Byte Opacity = 255;
+};
+/// Appends Files to the image list ListName of the form at Path and writes the form to OutPath.
+int ImportImages(const std::string& Path, const std::string& ListName, const std::string& OutPath,
+                 const std::vector<TImageFile>& Files, std::ostream& out, std::ostream& err);
 
 // ShapeCommand.cpp: the window shape of a form's shaper, from and to PNG silhouettes.
 int ShapeCommand(Args args, std::ostream& out, std::ostream& err);
+/// Makes the shaper Name's window shape from the PNG silhouette MaskPath. CheckSize measures
+/// what the shaper shapes on a headless display of its own and refuses a mask of another size;
+/// a caller that has measured it on its own display passes false.
+int ImportShape(const std::string& Path, const std::string& Name, const std::string& MaskPath,
+                const std::string& OutPath, std::ostream& out, std::ostream& err, bool CheckSize = true);
 // PaletteCommand.cpp: the palettes of stored forms and their lookup tables.
 int PaletteCommand(Args args, std::ostream& out, std::ostream& err);
+/// Builds the palette Name's lookup table, its colours first chosen for ColorsPng when given.
+int BuildPalette(const std::string& Path, const std::string& Name, const std::string& OutPath,
+                 const std::string& ColorsPng, std::ostream& out, std::ostream& err);
+// AssembleCommand.cpp: a stored form assembled from a skin description.
+int AssembleCommand(Args args, std::ostream& out, std::ostream& err);
+// PreviewCommand.cpp: a skin or stored form in a window, reloaded when its files change.
+int PreviewCommand(Args args, std::ostream& out, std::ostream& err);
 // RenderCommand.cpp: a stored form shown on the headless display, as a PNG.
 int RenderCommand(Args args, std::ostream& out, std::ostream& err);
 

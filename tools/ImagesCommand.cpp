@@ -245,10 +245,10 @@ int Extract(const std::string& Path, const std::string& Dir, bool KeepGoing, std
   return failed ? 1 : 0;
 }
 
-int Import(Args Files, bool Masked, std::ostream& out, std::ostream& err) {
-  const std::string& path = Files[0];
-  const std::string& listName = Files[1];
-  const std::string& outPath = Files[2];
+}  // namespace
+
+int ImportImages(const std::string& path, const std::string& listName, const std::string& outPath,
+                 const std::vector<TImageFile>& Files, std::ostream& out, std::ostream& err) {
   TLoadedForm form = LoadForm(path);
   const TFoundList* list = nullptr;
   for (const TFoundList& l : form.Lists)
@@ -262,11 +262,18 @@ int Import(Args Files, bool Masked, std::ostream& out, std::ostream& err) {
 
   // Every PNG is read before anything is written.
   std::vector<std::unique_ptr<TDIBImagesItem>> added;
-  for (size_t i = 3; i < Files.size(); ++i) {
+  for (const TImageFile& file : Files) {
     auto item = std::make_unique<TDIBImagesItem>(nullptr);
-    DecodePng(Files[i], *item->DIB());
-    item->DIB()->SetMasked(Masked);
-    item->SetDisplayName(Utf8Of(PathOf(Files[i]).stem()));
+    DecodePng(file.Path, *item->DIB());
+    item->DIB()->SetMasked(file.Masked);
+    if (file.TransparentColor) {
+      // A fixed key: the automatic one would be the first pixel.
+      item->DIB()->SetTransparentMode(tmFixed);
+      item->DIB()->SetTransparentColor(TColor(*file.TransparentColor));
+      item->DIB()->SetTransparent(true);
+    }
+    item->DIB()->SetOpacity(file.Opacity);
+    item->SetDisplayName(Utf8Of(PathOf(file.Path).stem()));
     added.push_back(std::move(item));
   }
 
@@ -293,8 +300,6 @@ int Import(Args Files, bool Masked, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-}  // namespace
-
 int ImagesCommand(Args args, std::ostream& out, std::ostream& err) {
   const auto line = ToolCommandLine("images", "list, extract and import the images of a stored form");
   CLI::App& app = line->App();
@@ -318,9 +323,14 @@ int ImagesCommand(Args args, std::ostream& out, std::ostream& err) {
   return line->Run(args, out, err, [&] {
     if (extract->parsed()) return Extract(form, dir, keepGoing, out, err);
     if (import->parsed()) {
-      std::vector<std::string> files{form, list, outPath};
-      files.insert(files.end(), pngs.begin(), pngs.end());
-      return Import(files, masked, out, err);
+      std::vector<TImageFile> files;
+      for (const std::string& png : pngs) {
+        TImageFile file;
+        file.Path = png;
+        file.Masked = masked;
+        files.push_back(file);
+      }
+      return ImportImages(form, list, outPath, files, out, err);
     }
     if (form.empty()) throw cli::EUsageError("missing FORM");
     return List(form, out);

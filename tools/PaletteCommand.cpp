@@ -183,8 +183,10 @@ std::vector<Byte> EncodeUseTable() {
   return {m.Bytes().begin(), m.Bytes().end()};
 }
 
-int Build(const std::string& Path, const std::string& Name, const std::string& OutPath,
-          const std::string& ColorsPng, std::ostream& out, std::ostream& err) {
+}  // namespace
+
+int BuildPalette(const std::string& Path, const std::string& Name, const std::string& OutPath,
+                 const std::string& ColorsPng, std::ostream& out, std::ostream& err) {
   const TLoaded loaded = Load(Path);
   const TFoundPalette* palette = nullptr;
   for (const TFoundPalette& p : loaded.Palettes)
@@ -254,8 +256,6 @@ int Build(const std::string& Path, const std::string& Name, const std::string& O
   return 0;
 }
 
-}  // namespace
-
 int PaletteCommand(Args args, std::ostream& out, std::ostream& err) {
   const auto line = ToolCommandLine("palette", "list the palettes of a stored form and build their lookup tables");
   CLI::App& app = line->App();
@@ -268,7 +268,7 @@ int PaletteCommand(Args args, std::ostream& out, std::ostream& err) {
   build->add_option("OUT", outPath, "the stored form to write")->required();
   build->add_option("--colors", colors, "first choose the palette's 235 colours for this image")->type_name("IMAGE.png");
   return line->Run(args, out, err, [&] {
-    if (build->parsed()) return Build(form, name, outPath, colors, out, err);
+    if (build->parsed()) return BuildPalette(form, name, outPath, colors, out, err);
     if (form.empty()) throw cli::EUsageError("missing FORM");
     return List(form, out);
   });

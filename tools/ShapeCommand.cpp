@@ -84,52 +84,6 @@ std::string Bounds(const TRect& R) {
          std::to_string(R.Bottom);
 }
 
-int Import(const std::string& Path, const std::string& Name, const std::string& MaskPath,
-           const std::string& OutPath, std::ostream& out, std::ostream& err) {
-  RegisterControlsClasses();
-  TStoredForm form;
-  const TFoundShaper shaper = FindShaper(Path, Name, form);
-
-  TMemoryDIB mask;
-  DecodePng(MaskPath, mask);
-  // The silhouette is taken pixel for pixel, so it must be drawn at the size of what it shapes.
-  TShapeTarget target;
-  try {
-    target = ShapeTargetOf(Path, Name);
-  } catch (const Exception& e) {
-    err << "veneer shape: the size of the shaped window is not known, so the mask is taken as it is (" << e.Message()
-        << ")\n";
-  }
-  if (target.Width > 0 && (mask.Width() != target.Width || mask.Height() != target.Height))
-    throw EInvalidArgument(MaskPath + " is " + std::to_string(mask.Width()) + " x " + std::to_string(mask.Height()) +
-                           ", but " + target.What + " is " + std::to_string(target.Width) + " x " +
-                           std::to_string(target.Height) + ": draw the mask at that size");
-  const std::vector<TRect> rects = RectsOfMask(mask.Width(), mask.Height(), [&](Integer x, Integer y) {
-    return mask.ScanLine(y)[x * 4 + 3] >= 128;
-  });
-  if (rects.empty())
-    throw EInvalidArgument(MaskPath + ": no pixel has an alpha of 128 or more, so there is no shape");
-
-  const std::vector<Byte> value = BuildFormShape(rects);
-  TMemoryStream encoded;
-  {
-    TWriter w(encoded);
-    if (shaper.ValueStart < 0) w.WriteStr("FormShape");
-    w.WriteBinary(value);
-  }
-  const Int64 from = shaper.ValueStart >= 0 ? shaper.ValueStart : shaper.PropertiesEnd;
-  const Int64 to = shaper.ValueStart >= 0 ? shaper.ValueEnd : shaper.PropertiesEnd;
-  SaveStoredForm(SpliceBinary(form.Binary, from, to, encoded.Bytes()), form.Format, OutPath, out);
-
-  TRect bound = rects.front();
-  for (const TRect& r : rects)
-    bound = {std::min(bound.Left, r.Left), std::min(bound.Top, r.Top), std::max(bound.Right, r.Right),
-             std::max(bound.Bottom, r.Bottom)};
-  // With the form going to standard output, the summary goes to standard error.
-  (OutPath == "-" ? err : out) << Name << ": " << rects.size() << (rects.size() == 1 ? " rectangle" : " rectangles") << ", bounds "
-      << Bounds(bound) << ", " << value.size() << " bytes\n";
-  return 0;
-}
 
 int Export(const std::string& Path, const std::string& Name, const std::string& OutPath, std::ostream& out,
            std::ostream& err) {
@@ -175,6 +129,53 @@ int Export(const std::string& Path, const std::string& Name, const std::string& 
 
 }  // namespace
 
+int ImportShape(const std::string& Path, const std::string& Name, const std::string& MaskPath,
+                const std::string& OutPath, std::ostream& out, std::ostream& err, bool CheckSize) {
+  RegisterControlsClasses();
+  TStoredForm form;
+  const TFoundShaper shaper = FindShaper(Path, Name, form);
+
+  TMemoryDIB mask;
+  DecodePng(MaskPath, mask);
+  // The silhouette is taken pixel for pixel, so it must be drawn at the size of what it shapes.
+  TShapeTarget target;
+  try {
+    if (CheckSize) target = ShapeTargetOf(Path, Name);
+  } catch (const Exception& e) {
+    err << "veneer shape: the size of the shaped window is not known, so the mask is taken as it is (" << e.Message()
+        << ")\n";
+  }
+  if (target.Width > 0 && (mask.Width() != target.Width || mask.Height() != target.Height))
+    throw EInvalidArgument(MaskPath + " is " + std::to_string(mask.Width()) + " x " + std::to_string(mask.Height()) +
+                           ", but " + target.What + " is " + std::to_string(target.Width) + " x " +
+                           std::to_string(target.Height) + ": draw the mask at that size");
+  const std::vector<TRect> rects = RectsOfMask(mask.Width(), mask.Height(), [&](Integer x, Integer y) {
+    return mask.ScanLine(y)[x * 4 + 3] >= 128;
+  });
+  if (rects.empty())
+    throw EInvalidArgument(MaskPath + ": no pixel has an alpha of 128 or more, so there is no shape");
+
+  const std::vector<Byte> value = BuildFormShape(rects);
+  TMemoryStream encoded;
+  {
+    TWriter w(encoded);
+    if (shaper.ValueStart < 0) w.WriteStr("FormShape");
+    w.WriteBinary(value);
+  }
+  const Int64 from = shaper.ValueStart >= 0 ? shaper.ValueStart : shaper.PropertiesEnd;
+  const Int64 to = shaper.ValueStart >= 0 ? shaper.ValueEnd : shaper.PropertiesEnd;
+  SaveStoredForm(SpliceBinary(form.Binary, from, to, encoded.Bytes()), form.Format, OutPath, out);
+
+  TRect bound = rects.front();
+  for (const TRect& r : rects)
+    bound = {std::min(bound.Left, r.Left), std::min(bound.Top, r.Top), std::max(bound.Right, r.Right),
+             std::max(bound.Bottom, r.Bottom)};
+  // With the form going to standard output, the summary goes to standard error.
+  (OutPath == "-" ? err : out) << Name << ": " << rects.size() << (rects.size() == 1 ? " rectangle" : " rectangles") << ", bounds "
+      << Bounds(bound) << ", " << value.size() << " bytes\n";
+  return 0;
+}
+
 int ShapeCommand(Args args, std::ostream& out, std::ostream& err) {
   const auto line = ToolCommandLine("shape", "the window shape of a form shaper, from and to PNG silhouettes");
   CLI::App& app = line->App();
@@ -190,7 +191,7 @@ int ShapeCommand(Args args, std::ostream& out, std::ostream& err) {
   exportShape->add_option("SHAPER", shaper, "the form shaper's name")->required();
   exportShape->add_option("OUT.png", outPath, "the picture to write")->required();
   return line->Run(args, out, err, [&] {
-    if (import->parsed()) return Import(form, shaper, mask, outPath, out, err);
+    if (import->parsed()) return ImportShape(form, shaper, mask, outPath, out, err);
     return Export(form, shaper, outPath, out, err);
   });
 }

@@ -1,10 +1,10 @@
 // Renders the demo's artwork as PNG files: OUT/dilMain/<name>.png and OUT/dilButtons/<name>.png
-// in list order (their names are the display names), OUT/shape.png, the lists of files in
-// OUT/dilMain.list and OUT/dilButtons.list (one "masked|plain FILE" line per image, in order),
-// from which the build assembles the stored form, and OUT/sheet.png: every image over the tiled
-// background, from which the palette's colours are chosen.
+// in list order (their names are the display names), OUT/shape.png, OUT/sheet.png (every image
+// over the tiled background, from which the palette's colours are chosen) and OUT/skin.toml, the
+// skin description `veneer assemble` builds the stored form from: the text form FORM.txt, the
+// images of each list in order with their settings, the shape and the palette.
 //
-//   veneer-demo-art OUT [--preview FILE.png]
+//   veneer-demo-art OUT FORM.txt [--preview FILE.png]
 //
 // --preview also writes the sheet twice the size, for looking at.
 
@@ -50,17 +50,28 @@ std::vector<std::unique_ptr<TMemoryDIB>> RenderAll(const std::vector<art::TArtIm
   return out;
 }
 
-// Images First..Last of the rendered ones as one image list's files.
-void SaveList(const std::vector<art::TArtImage>& Images, const std::vector<std::unique_ptr<TMemoryDIB>>& Rendered,
-              size_t First, size_t Last, const fs::path& Out, const std::string& List) {
+// Images First..Last of the rendered ones as one image list's files, and the list's table of the
+// skin description.
+std::string SaveList(const std::vector<art::TArtImage>& Images, const std::vector<std::unique_ptr<TMemoryDIB>>& Rendered,
+                     size_t First, size_t Last, const fs::path& Out, const std::string& List) {
   fs::create_directories(Out / List);
-  std::ofstream index(Out / (List + ".list"), std::ios::trunc);
+  std::string table = "\n[images." + List + "]\nfiles = [\n";
   for (size_t i = First; i < Last; ++i) {
-    const fs::path file = Out / List / (Images[i].Name + ".png");
-    SavePng(*Rendered[i], file);
-    // Forward slashes on every system: the build reads these lines as CMake strings.
-    index << (Images[i].Masked ? "masked " : "plain ") << file.generic_string() << "\n";
+    SavePng(*Rendered[i], Out / List / (Images[i].Name + ".png"));
+    const std::string file = List + "/" + Images[i].Name + ".png";
+    table += Images[i].Masked ? "  { file = \"" + file + "\", masked = true },\n" : "  \"" + file + "\",\n";
   }
+  return table + "]\n";
+}
+
+// A TOML basic string holding Text.
+std::string Quoted(const std::string& Text) {
+  std::string q = "\"";
+  for (char c : Text) {
+    if (c == '"' || c == '\\') q += '\\';
+    q += c;
+  }
+  return q + "\"";
 }
 
 // Every image but the first (the background, which is tiled under them) packed in rows.
@@ -91,9 +102,9 @@ void DrawSheet(const std::vector<art::TArtImage>& Images, const std::vector<std:
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool preview = argc == 4 && std::string(argv[2]) == "--preview";
-  if (argc != 2 && !preview) {
-    std::fprintf(stderr, "usage: veneer-demo-art OUT [--preview FILE.png]\n");
+  const bool preview = argc == 5 && std::string(argv[3]) == "--preview";
+  if (argc != 3 && !preview) {
+    std::fprintf(stderr, "usage: veneer-demo-art OUT FORM.txt [--preview FILE.png]\n");
     return 2;
   }
   try {
@@ -109,8 +120,15 @@ int main(int argc, char** argv) {
     const size_t mainCount = all.size();
     for (const auto& i : art::ButtonImages()) all.push_back(i);
     const auto rendered = RenderAll(all);
-    SaveList(all, rendered, 0, mainCount, out, "dilMain");
-    SaveList(all, rendered, mainCount, all.size(), out, "dilButtons");
+    std::string skin = "# The demo's skin, written by veneer-demo-art; `veneer assemble` reads it.\nform = " +
+                       Quoted(fs::absolute(argv[2]).generic_string()) + "\n";
+    skin += SaveList(all, rendered, 0, mainCount, out, "dilMain");
+    skin += SaveList(all, rendered, mainCount, all.size(), out, "dilButtons");
+    skin += "\n[shape]\nshaper = \"DIBFormShaper1\"\nmask = \"shape.png\"\n"
+            "\n[palette]\nname = \"DIBPalette1\"\ncolors = \"sheet.png\"\n";
+    tools::WriteFileAtomically((out / "skin.toml").string(), [&](TStream& s) {
+      s.WriteBuffer(skin.data(), Int64(skin.size()));
+    });
     TMemoryDIB sheet;
     DrawSheet(all, rendered, sheet);
     SavePng(sheet, out / "sheet.png");
@@ -118,7 +136,7 @@ int main(int argc, char** argv) {
       TMemoryDIB big(sheet.Width() * 2, sheet.Height() * 2);
       for (int y = 0; y < big.Height(); ++y)
         for (int x = 0; x < big.Width(); ++x) big.SetPixel(x, y, sheet.Pixel(x / 2, y / 2));
-      SavePng(big, argv[3]);
+      SavePng(big, argv[4]);
     }
     shape.get();
   } catch (const Exception& e) {

@@ -88,6 +88,11 @@ TCustomForm* TApplication::CreateForm(TClass FormClass) {
   return form;
 }
 
+void TApplication::SetMainForm(TCustomForm* Form) {
+  if (Form != nullptr) Form->HandleNeeded();
+  FMainForm = Form;
+}
+
 void TApplication::Run() {
   FRunning = true;
   if (FMainForm != nullptr) {

@@ -333,6 +333,8 @@ public:
 
   /// The first form CreateForm made.
   [[nodiscard]] TCustomForm* MainForm() const { return FMainForm; }
+  /// Makes Form (owned by the application) the main form, creating its window; null clears it.
+  void SetMainForm(TCustomForm* Form);
   /// The control under the pointer as of the last idle time.
   [[nodiscard]] TControl* MouseControl() const { return FMouseControl; }
   /// The application's title.

@@ -1,5 +1,5 @@
-// docs/skins.md followed as a reader follows it: the form of step 2, the commands of steps 3 to
-// 5 run as written by a shell, the outline drawn at the size step 1 states, and the program of
+// docs/skins.md followed as a reader follows it: the form of step 2 and the skin description of
+// step 3, the commands of steps 3 to 5 run as written by a shell, the outline drawn at the size step 1 states, and the program of
 // step 6 (built from the page by tests/tools/docs.cmake) loading the skin the steps made.
 
 #include <gtest/gtest.h>
@@ -61,14 +61,18 @@ TEST(DocsSkins, TheStepsRunAsWrittenAndTheProgramLoadsTheSkin) {
   fs::remove_all(work);
   fs::create_directories(work);
 
-  std::string form, commands;
+  std::string form, skin, commands;
   for (const std::string& b : Blocks(page)) {
     if (b.rfind("object SkinForm", 0) == 0) form = b;
+    if (b.rfind("form = ", 0) == 0) skin = b;
     if (b.rfind("veneer ", 0) == 0) commands += b;
   }
   ASSERT_FALSE(form.empty()) << "step 2's form";
-  ASSERT_NE(commands.find("veneer shape import"), std::string::npos);
+  ASSERT_FALSE(skin.empty()) << "step 3's skin description";
+  ASSERT_NE(commands.find("veneer assemble"), std::string::npos);
+  ASSERT_NE(commands.find("veneer preview"), std::string::npos);
   std::ofstream(work / "skin.txt") << form;
+  std::ofstream(work / "skin.toml") << skin;
   // The artwork of step 1: the starter's track and pointer, and the outline at the size the
   // page gives for this form.
   fs::copy_file(root / "examples" / "starter" / "track.png", work / "tile.png");
@@ -88,6 +92,7 @@ TEST(DocsSkins, TheStepsRunAsWrittenAndTheProgramLoadsTheSkin) {
   ASSERT_EQ(std::system(run.c_str()), 0) << Read(work / "steps.out");
   EXPECT_TRUE(fs::exists(work / "skin.bin"));
   EXPECT_TRUE(fs::exists(work / "after.png"));
+  EXPECT_TRUE(fs::exists(work / "shot.png"));
 
   // An outline of another size is refused, naming both.
   WriteOutline(work / "small.png", 16, 16);
