@@ -199,17 +199,7 @@ private:
     static const char* const kHex = "0123456789ABCDEF";
     switch (R.NextValue()) {
       case vaList:
-        R.ReadValue();
-        Out += '(';
-        ++Nesting;
-        while (!R.EndOfList()) {
-          Out += NL;
-          WriteIndent();
-          ConvertValue(depth + 1);
-        }
-        R.ReadListEnd();
-        --Nesting;
-        Out += ')';
+        ConvertList('(', ')', [&] { ConvertValue(depth + 1); });
         break;
       case vaInt8: case vaInt16: case vaInt32: case vaInt64:
         Out += std::to_string(R.ReadInt64());
@@ -283,12 +273,7 @@ private:
         break;
       }
       case vaCollection:
-        R.ReadValue();
-        Out += '<';
-        ++Nesting;
-        while (!R.EndOfList()) {
-          Out += NL;
-          WriteIndent();
+        ConvertList('<', '>', [&] {
           Out += "item";
           if (const TValueType t = R.NextValue(); t == vaInt8 || t == vaInt16 || t == vaInt32) {
             Out += " [";
@@ -303,12 +288,26 @@ private:
           --Nesting;
           WriteIndent();
           Out += "end";
-        }
-        R.ReadListEnd();
-        --Nesting;
-        Out += '>';
+        });
         break;
     }
+  }
+
+  // A list value or a collection: its entries between Open and Close, each on a line of its own
+  // one level in, converted by entry.
+  template <class Entry>
+  void ConvertList(char Open, char Close, Entry&& entry) {
+    R.ReadValue();
+    Out += Open;
+    ++Nesting;
+    while (!R.EndOfList()) {
+      Out += NL;
+      WriteIndent();
+      entry();
+    }
+    R.ReadListEnd();
+    --Nesting;
+    Out += Close;
   }
 
   TReader& R;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/core/ListPrivate.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 
@@ -29,10 +30,7 @@ void TCollectionItem::SetCollection(TCollection* Value) {
 }
 
 Integer TCollectionItem::Index() const {
-  if (FCollection == nullptr) return -1;
-  const auto& items = FCollection->FItems;
-  auto it = std::find(items.begin(), items.end(), this);
-  return it == items.end() ? -1 : Integer(it - items.begin());
+  return FCollection == nullptr ? -1 : IndexIn(FCollection->FItems, this);
 }
 
 void TCollectionItem::SetIndex(Integer Value) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Filer.h"
+#include "platform/core/ListPrivate.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 
@@ -44,10 +45,7 @@ TComponent* TComponent::Components(Integer Index) const {
 }
 
 Integer TComponent::ComponentIndex() const {
-  if (FOwner == nullptr) return -1;
-  const auto& list = FOwner->FComponents;
-  auto it = std::find(list.begin(), list.end(), this);
-  return it == list.end() ? -1 : Integer(it - list.begin());
+  return FOwner == nullptr ? -1 : IndexIn(FOwner->FComponents, this);
 }
 
 void TComponent::SetComponentIndex(Integer Value) {

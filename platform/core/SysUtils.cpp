@@ -26,12 +26,20 @@ int HexDigit(char c) {
   return -1;
 }
 
+// An integer literal: its sign, whether it is written in hexadecimal, and its magnitude.
+struct TIntegerLiteral {
+  bool Negative = false;
+  bool Hex = false;
+  UInt64 Magnitude = 0;
+};
+
 // Parses an optionally signed decimal or hexadecimal ("$", "0x") number into its magnitude;
 // false on any other character, an empty number, or a magnitude above Limit.
-bool ParseInteger(std::string_view s, bool& negative, UInt64& magnitude, UInt64 limit) {
+
+bool ParseInteger(std::string_view s, UInt64 limit, TIntegerLiteral& literal) {
   size_t i = 0;
-  negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  literal = {};
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) literal.Negative = s[i++] == '-';
   unsigned base = 10;
   if (i < s.size() && s[i] == '$') {
     base = 16;
@@ -40,6 +48,7 @@ bool ParseInteger(std::string_view s, bool& negative, UInt64& magnitude, UInt64 
     base = 16;
     i += 2;
   }
+  literal.Hex = base == 16;
   if (i == s.size()) return false;
   UInt64 v = 0;
   for (; i < s.size(); ++i) {
@@ -48,7 +57,7 @@ bool ParseInteger(std::string_view s, bool& negative, UInt64& magnitude, UInt64 
     if (v > (limit - UInt64(d)) / base) return false;
     v = v * base + UInt64(d);
   }
-  magnitude = v;
+  literal.Magnitude = v;
   return true;
 }
 
@@ -106,11 +115,10 @@ std::string IntToHex(Int64 Value, int Digits) {
 }
 
 bool TryStrToInt64(std::string_view S, Int64& Value) {
-  bool negative = false;
-  UInt64 magnitude = 0;
+  TIntegerLiteral literal;
   // Hexadecimal literals may give the full 64-bit pattern ("$FFFFFFFFFFFFFFFF" = -1).
-  if (!ParseInteger(S, negative, magnitude, UINT64_MAX)) return false;
-  const bool hex = S.find_first_of("$xX") != std::string_view::npos;
+  if (!ParseInteger(S, UINT64_MAX, literal)) return false;
+  const auto [negative, hex, magnitude] = literal;
   if (!hex && magnitude > (negative ? UInt64(INT64_MAX) + 1 : UInt64(INT64_MAX))) return false;
   const UInt64 bits = negative ? UInt64(0) - magnitude : magnitude;
   Value = static_cast<Int64>(bits);
@@ -118,10 +126,9 @@ bool TryStrToInt64(std::string_view S, Int64& Value) {
 }
 
 bool TryStrToInt(std::string_view S, Integer& Value) {
-  bool negative = false;
-  UInt64 magnitude = 0;
-  if (!ParseInteger(S, negative, magnitude, UINT32_MAX)) return false;
-  const bool hex = S.find_first_of("$xX") != std::string_view::npos;
+  TIntegerLiteral literal;
+  if (!ParseInteger(S, UINT32_MAX, literal)) return false;
+  const auto [negative, hex, magnitude] = literal;
   Int64 v;
   if (hex) {
     // A hexadecimal literal gives the 32-bit pattern ("$FFFFFFFF" = -1).

@@ -226,69 +226,65 @@ TMethod MethodByName(TObject* Instance, std::string_view Name) {
 
 // --- generic access --------------------------------------------------------------------------
 
-Int64 GetOrdProp(TObject* Instance, const TPropInfo* PropInfo) {
+namespace {
+
+// A property's reader of one kind, after the checks every typed getter makes: the property
+// exists and has a reader of that kind.
+template <class Getter>
+const Getter& Reader(const TPropInfo* PropInfo, Getter TPropInfo::*Get) {
   Checked(PropInfo);
-  if (!PropInfo->GetOrd) KindError(PropInfo);
-  return PropInfo->GetOrd(Instance);
+  if (!(PropInfo->*Get)) KindError(PropInfo);
+  return PropInfo->*Get;
+}
+
+// A property's writer of one kind: the reader's checks, then that the property is not read-only.
+template <class Getter, class Setter>
+const Setter& Writer(const TPropInfo* PropInfo, Getter TPropInfo::*Get, Setter TPropInfo::*Set) {
+  Reader(PropInfo, Get);
+  if (!(PropInfo->*Set)) ReadOnlyError(PropInfo);
+  return PropInfo->*Set;
+}
+
+}  // namespace
+
+Int64 GetOrdProp(TObject* Instance, const TPropInfo* PropInfo) {
+  return Reader(PropInfo, &TPropInfo::GetOrd)(Instance);
 }
 
 void SetOrdProp(TObject* Instance, const TPropInfo* PropInfo, Int64 Value) {
-  Checked(PropInfo);
-  if (!PropInfo->GetOrd) KindError(PropInfo);
-  if (!PropInfo->SetOrd) ReadOnlyError(PropInfo);
-  PropInfo->SetOrd(Instance, Value);
+  Writer(PropInfo, &TPropInfo::GetOrd, &TPropInfo::SetOrd)(Instance, Value);
 }
 
 double GetFloatProp(TObject* Instance, const TPropInfo* PropInfo) {
-  Checked(PropInfo);
-  if (!PropInfo->GetFloat) KindError(PropInfo);
-  return PropInfo->GetFloat(Instance);
+  return Reader(PropInfo, &TPropInfo::GetFloat)(Instance);
 }
 
 void SetFloatProp(TObject* Instance, const TPropInfo* PropInfo, double Value) {
-  Checked(PropInfo);
-  if (!PropInfo->GetFloat) KindError(PropInfo);
-  if (!PropInfo->SetFloat) ReadOnlyError(PropInfo);
-  PropInfo->SetFloat(Instance, Value);
+  Writer(PropInfo, &TPropInfo::GetFloat, &TPropInfo::SetFloat)(Instance, Value);
 }
 
 std::string GetStrProp(TObject* Instance, const TPropInfo* PropInfo) {
-  Checked(PropInfo);
-  if (!PropInfo->GetStr) KindError(PropInfo);
-  return PropInfo->GetStr(Instance);
+  return Reader(PropInfo, &TPropInfo::GetStr)(Instance);
 }
 
 void SetStrProp(TObject* Instance, const TPropInfo* PropInfo, const std::string& Value) {
-  Checked(PropInfo);
-  if (!PropInfo->GetStr) KindError(PropInfo);
-  if (!PropInfo->SetStr) ReadOnlyError(PropInfo);
-  PropInfo->SetStr(Instance, Value);
+  Writer(PropInfo, &TPropInfo::GetStr, &TPropInfo::SetStr)(Instance, Value);
 }
 
 TObject* GetObjectProp(TObject* Instance, const TPropInfo* PropInfo) {
-  Checked(PropInfo);
-  if (!PropInfo->GetObject) KindError(PropInfo);
-  return PropInfo->GetObject(Instance);
+  return Reader(PropInfo, &TPropInfo::GetObject)(Instance);
 }
 
 void SetObjectProp(TObject* Instance, const TPropInfo* PropInfo, TObject* Value) {
-  Checked(PropInfo);
-  if (!PropInfo->GetObject) KindError(PropInfo);
-  if (!PropInfo->SetObject) ReadOnlyError(PropInfo);
-  PropInfo->SetObject(Instance, Value);
+  Writer(PropInfo, &TPropInfo::GetObject, &TPropInfo::SetObject)(Instance, Value);
 }
 
 TMethod GetMethodProp(TObject* Instance, const TPropInfo* PropInfo) {
-  Checked(PropInfo);
-  if (!PropInfo->GetMethod) KindError(PropInfo);
-  return PropInfo->GetMethod(Instance);
+  return Reader(PropInfo, &TPropInfo::GetMethod)(Instance);
 }
 
 void SetMethodProp(TObject* Instance, const TPropInfo* PropInfo, const TMethod& Value) {
-  Checked(PropInfo);
-  if (!PropInfo->GetMethod) KindError(PropInfo);
-  if (!PropInfo->SetMethod) ReadOnlyError(PropInfo);
-  PropInfo->SetMethod(Instance, Value);
+  Writer(PropInfo, &TPropInfo::GetMethod, &TPropInfo::SetMethod)(Instance, Value);
 }
 
 Int64 GetInt64Prop(TObject* Instance, const TPropInfo* PropInfo) { return GetOrdProp(Instance, PropInfo); }

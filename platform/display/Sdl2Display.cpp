@@ -16,6 +16,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/display/Display.h"
+#include "platform/display/DisplayPrivate.h"
 #include "platform/display/X11Window.h"
 #include "platform/display/ZoomKernels.h"
 #include "platform/gdi/FontCodePages.h"
@@ -273,10 +274,9 @@ public:
   void WindowCreated(HWND h) override { Sync(h); }
   void WindowChanged(HWND h) override { Sync(h); }
   void WindowDestroyed(HWND h) override {
-    auto it = FWindows.find(h.Value);
-    if (it == FWindows.end()) return;
-    if (it->second.Window) SDL_DestroyWindow(it->second.Window);
-    FWindows.erase(it);
+    ForgetWindow(FWindows, h, [](TSdlWindow& w) {
+      if (w.Window) SDL_DestroyWindow(w.Window);
+    });
   }
 
   void Present(HWND h, const TRect& damage) override {
@@ -299,19 +299,7 @@ public:
       PresentZoomed(fb, q, r, out, dst->pitch);
       SDL_UnlockSurface(dst);
     } else {
-      std::vector<Cardinal> converted(size_t(r.Width()) * size_t(r.Height()));
-      if (fb.BitsPerPixel == 8) {
-        // Palette screens: the indexes are zoomed, then become colours through the system palette.
-        std::vector<Byte> indexes(converted.size());
-        PresentZoomed(fb, q, r, indexes.data(), r.Width());
-        const RGBQUAD* pal = gdi::SystemPaletteColors();
-        for (size_t i = 0; i < indexes.size(); ++i) {
-          const RGBQUAD& c = pal[indexes[i]];
-          converted[i] = (Cardinal(c.rgbRed) << 16) | (Cardinal(c.rgbGreen) << 8) | c.rgbBlue;
-        }
-      } else {
-        PresentZoomed(fb, q, r, reinterpret_cast<Byte*>(converted.data()), r.Width() * 4);
-      }
+      std::vector<Cardinal> converted = PresentZoomedColors(fb, q, r);
       SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(converted.data(), r.Width(), r.Height(), 32, r.Width() * 4,
                                                           SDL_PIXELFORMAT_RGB888);
       if (!s) return;

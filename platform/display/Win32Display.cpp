@@ -14,6 +14,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/display/Display.h"
+#include "platform/display/DisplayPrivate.h"
 #include "platform/display/Win32Window.h"
 #include "platform/display/ZoomKernels.h"
 #include "platform/gdi/Surface.h"
@@ -68,10 +69,7 @@ public:
   void WindowCreated(HWND h) override { Sync(h); }
   void WindowChanged(HWND h) override { Sync(h); }
   void WindowDestroyed(HWND h) override {
-    auto it = FWindows.find(h.Value);
-    if (it == FWindows.end()) return;
-    win32::DestroySystemWindow(it->second.Window);
-    FWindows.erase(it);
+    ForgetWindow(FWindows, h, [](TWin32Window& w) { win32::DestroySystemWindow(w.Window); });
   }
 
   void Present(HWND h, const TRect& damage) override {
@@ -87,19 +85,7 @@ public:
                                fb.Stride, r.Left, r.Top, r.Right, r.Bottom);
       return;
     }
-    std::vector<Cardinal> pixels(size_t(r.Width()) * size_t(r.Height()));
-    if (fb.BitsPerPixel == 8) {
-      // Palette screens: the indexes are zoomed, then become colours through the system palette.
-      std::vector<Byte> indexes(pixels.size());
-      PresentZoomed(fb, q, r, indexes.data(), r.Width());
-      const RGBQUAD* pal = gdi::SystemPaletteColors();
-      for (size_t i = 0; i < indexes.size(); ++i) {
-        const RGBQUAD& c = pal[indexes[i]];
-        pixels[i] = (Cardinal(c.rgbRed) << 16) | (Cardinal(c.rgbGreen) << 8) | c.rgbBlue;
-      }
-    } else {
-      PresentZoomed(fb, q, r, reinterpret_cast<Byte*>(pixels.data()), r.Width() * 4);
-    }
+    const std::vector<Cardinal> pixels = PresentZoomedColors(fb, q, r);
     win32::PaintSystemWindow(it->second.Window, reinterpret_cast<const uint8_t*>(pixels.data()), r.Width() * 4,
                              r.Left, r.Top, r.Right, r.Bottom);
   }

@@ -4,13 +4,7 @@
 
 #include "platform/display/Win32Window.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/core/WindowsApi.h"
 #include <windowsx.h>
 
 #include <algorithm>

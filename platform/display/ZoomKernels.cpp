@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/SysUtils.h"
+#include "platform/gdi/Surface.h"
 #include "platform/wm/Zoom.h"
 
 namespace veneer {
@@ -169,6 +170,22 @@ void PresentZoomed(const TFrameBufferView& fb, Integer q, const TRect& area, Byt
   if (bpp == 1) PresentNearest8(fb, q, r, dst, dstStride);
   else if (q % 4 == 0) PresentReplicated(fb, q / 4, r, dst, dstStride, kernels);
   else PresentFiltered(fb, q, r, dst, dstStride, kernels);
+}
+
+std::vector<Cardinal> PresentZoomedColors(const TFrameBufferView& fb, Integer q, const TRect& area) {
+  std::vector<Cardinal> colors(size_t(area.Width()) * size_t(area.Height()));
+  if (fb.BitsPerPixel == 8) {
+    std::vector<Byte> indexes(colors.size());
+    PresentZoomed(fb, q, area, indexes.data(), area.Width());
+    const RGBQUAD* pal = gdi::SystemPaletteColors();
+    for (size_t i = 0; i < indexes.size(); ++i) {
+      const RGBQUAD& c = pal[indexes[i]];
+      colors[i] = (Cardinal(c.rgbRed) << 16) | (Cardinal(c.rgbGreen) << 8) | c.rgbBlue;
+    }
+  } else {
+    PresentZoomed(fb, q, area, reinterpret_cast<Byte*>(colors.data()), area.Width() * 4);
+  }
+  return colors;
 }
 
 }  // namespace veneer

@@ -13,6 +13,7 @@
 // levels off.
 
 #include <string>
+#include <vector>
 
 #include "platform/gdi/WinTypes.h"
 #include "platform/wm/WindowManager.h"
@@ -55,5 +56,9 @@ inline constexpr const char* kZoomKernelLevels[] = {"scalar", "sse2", "avx2"};
 /// (area.Left, area.Top); rows `dstStride` bytes apart, the framebuffer's bytes per pixel.
 void PresentZoomed(const TFrameBufferView& fb, Integer q, const TRect& area, Byte* dst, Integer dstStride,
                    const TZoomKernels& kernels = ActiveZoomKernels());
+
+/// PresentZoomed into a buffer of 32-bit colours, `area`'s size: the indexes of a palette screen
+/// are zoomed, then become colours through the system palette.
+[[nodiscard]] std::vector<Cardinal> PresentZoomedColors(const TFrameBufferView& fb, Integer q, const TRect& area);
 
 }  // namespace veneer

@@ -301,6 +301,20 @@ int GetDeviceCaps(HDC handle, int index) {
   }
 }
 
+namespace {
+
+// Selects a pen, brush or font: the DC shares the object and keeps its handle; the handle it
+// held before is the answer.
+template <class TObject, class Handle>
+HGDIOBJ Replace(std::shared_ptr<TObject>& held, Handle& heldHandle, Handle object) {
+  const HGDIOBJ old = heldHandle;
+  held = Share<TObject>(object);
+  heldHandle = object;
+  return old;
+}
+
+}  // namespace
+
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
   auto* dc = Resolve<TDCObject>(handle);
   if (!dc) return {};
@@ -314,24 +328,9 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
       Select(*dc, HBITMAP(object), std::move(bitmap));
       return old;
     }
-    case TObjectKind::Pen: {
-      const HGDIOBJ old = dc->State.PenHandle;
-      dc->State.Pen = Share<TPenObject>(HPEN(object));
-      dc->State.PenHandle = HPEN(object);
-      return old;
-    }
-    case TObjectKind::Brush: {
-      const HGDIOBJ old = dc->State.BrushHandle;
-      dc->State.Brush = Share<TBrushObject>(HBRUSH(object));
-      dc->State.BrushHandle = HBRUSH(object);
-      return old;
-    }
-    case TObjectKind::Font: {
-      const HGDIOBJ old = dc->State.FontHandle;
-      dc->State.Font = Share<TFontObject>(HFONT(object));
-      dc->State.FontHandle = HFONT(object);
-      return old;
-    }
+    case TObjectKind::Pen: return Replace(dc->State.Pen, dc->State.PenHandle, HPEN(object));
+    case TObjectKind::Brush: return Replace(dc->State.Brush, dc->State.BrushHandle, HBRUSH(object));
+    case TObjectKind::Font: return Replace(dc->State.Font, dc->State.FontHandle, HFONT(object));
     case TObjectKind::Region:
       // The platform answers with the type of the new clip region.
       return HGDIOBJ(std::uintptr_t(SelectClipRgn(handle, HRGN(object))));

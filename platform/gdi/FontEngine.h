@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,12 @@ private:
   explicit TFontInstance(std::unique_ptr<TImpl> impl);
   void ComputeMetrics(const TFontRequest& request);
   TGlyph Rasterise(Byte ch);
+  /// The instance of impl's face for request realised at height and weight, added to cache
+  /// under key; both font backends make their instances through it.
+  template <class Cache, class Key>
+  static std::shared_ptr<TFontInstance> Keep(Cache& cache, const Key& key, std::unique_ptr<TImpl> impl,
+                                             const std::string& family, Word codePage,
+                                             const TFontRequest& request, Integer height, Integer weight);
 
   std::unique_ptr<TImpl> FImpl;
   TFontMetrics FMetrics;
@@ -143,6 +150,27 @@ inline constexpr Integer kDefaultEm = 11;
 inline constexpr Integer kMaxPixelSize = 1024;
 /// Realised fonts beyond this many are dropped from the cache once nothing else holds them.
 inline constexpr std::size_t kInstanceCacheSize = 64;
+
+template <class Cache, class Key>
+std::shared_ptr<TFontInstance> TFontInstance::Keep(Cache& cache, const Key& key, std::unique_ptr<TImpl> impl,
+                                                   const std::string& family, Word codePage,
+                                                   const TFontRequest& request, Integer height, Integer weight) {
+  std::shared_ptr<TFontInstance> instance(new TFontInstance(std::move(impl)));
+  instance->FFamily = family;
+  instance->FCodePage = codePage;
+  instance->FAntialiased = request.Antialiased;
+  TFontRequest sized = request;
+  sized.Height = height;
+  sized.Weight = weight;
+  instance->ComputeMetrics(sized);
+
+  if (cache.size() >= kInstanceCacheSize) {
+    // Drop the fonts that nothing but the cache holds.
+    std::erase_if(cache, [](const auto& entry) { return entry.second.use_count() == 1; });
+  }
+  cache.emplace(key, instance);
+  return instance;
+}
 
 /// A face name without the blanks around it.
 [[nodiscard]] std::string TrimFaceName(const std::string& faceName);

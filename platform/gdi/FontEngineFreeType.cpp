@@ -252,21 +252,7 @@ std::shared_ptr<TFontInstance> TFontCache::Realise(const TFontRequest& request) 
       FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0)
     impl->SymbolMap = true;
 
-  std::shared_ptr<TFontInstance> instance(new TFontInstance(std::move(impl)));
-  instance->FFamily = match.Family;
-  instance->FCodePage = codePage;
-  instance->FAntialiased = request.Antialiased;
-  TFontRequest sized = request;
-  sized.Height = height;
-  sized.Weight = weight;
-  instance->ComputeMetrics(sized);
-
-  if (FInstances.size() >= kInstanceCacheSize) {
-    // Drop the fonts that nothing but the cache holds.
-    std::erase_if(FInstances, [](const auto& entry) { return entry.second.use_count() == 1; });
-  }
-  FInstances.emplace(key, instance);
-  return instance;
+  return TFontInstance::Keep(FInstances, key, std::move(impl), match.Family, codePage, request, height, weight);
 }
 
 TFontInstance::TFontInstance(std::unique_ptr<TImpl> impl) : FImpl(std::move(impl)) {}

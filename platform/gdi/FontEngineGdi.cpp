@@ -11,13 +11,7 @@
 
 #if VENEER_FONTS_GDI
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/core/WindowsApi.h"
 
 #include <algorithm>
 #include <map>
@@ -194,21 +188,8 @@ std::shared_ptr<TFontInstance> TFontCache::Realise(const TFontRequest& request) 
   impl->DC = std::move(dc);
   impl->Format = request.Antialiased ? GGO_GRAY8_BITMAP : GGO_BITMAP;
 
-  std::shared_ptr<TFontInstance> instance(new TFontInstance(std::move(impl)));
-  instance->FFamily = match.Family;
-  instance->FCodePage = CodePageOfCharSet(request.CharSet);
-  instance->FAntialiased = request.Antialiased;
-  TFontRequest sized = request;
-  sized.Height = height;
-  sized.Weight = weight;
-  instance->ComputeMetrics(sized);
-
-  if (FInstances.size() >= kInstanceCacheSize) {
-    // Drop the fonts that nothing but the cache holds.
-    std::erase_if(FInstances, [](const auto& entry) { return entry.second.use_count() == 1; });
-  }
-  FInstances.emplace(key, instance);
-  return instance;
+  return TFontInstance::Keep(FInstances, key, std::move(impl), match.Family, CodePageOfCharSet(request.CharSet),
+                             request, height, weight);
 }
 
 TFontInstance::TFontInstance(std::unique_ptr<TImpl> impl) : FImpl(std::move(impl)) {}

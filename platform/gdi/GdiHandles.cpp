@@ -129,19 +129,18 @@ struct TStock {
 };
 
 std::shared_ptr<TGdiObject> MakeStock(int index) {
-  auto brush = [](UINT style, COLORREF color, bool dc = false) {
-    auto b = std::make_shared<TBrushObject>();
-    b->Style = style;
-    b->Color = color;
-    b->DCColor = dc;
-    return std::shared_ptr<TGdiObject>(b);
+  // A stock brush or pen: its style, its colour, and whether it draws in the DC's colour.
+  auto stock = []<class TObject>(std::shared_ptr<TObject> o, auto style, COLORREF color, bool dc) {
+    o->Style = style;
+    o->Color = color;
+    o->DCColor = dc;
+    return std::shared_ptr<TGdiObject>(std::move(o));
   };
-  auto pen = [](int style, COLORREF color, bool dc = false) {
-    auto p = std::make_shared<TPenObject>();
-    p->Style = style;
-    p->Color = color;
-    p->DCColor = dc;
-    return std::shared_ptr<TGdiObject>(p);
+  auto brush = [&](UINT style, COLORREF color, bool dc = false) {
+    return stock(std::make_shared<TBrushObject>(), style, color, dc);
+  };
+  auto pen = [&](int style, COLORREF color, bool dc = false) {
+    return stock(std::make_shared<TPenObject>(), style, color, dc);
   };
   auto font = [](const char* face, LONG height, LONG weight, BYTE charSet, BYTE pitch) {
     LOGFONTA lf{};

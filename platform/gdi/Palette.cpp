@@ -9,6 +9,23 @@ namespace veneer::gdi {
 
 namespace {
 
+/// The entry below count nearest (r, g, b) among those admit accepts, ties to the lower index;
+/// none where it accepts none. The search stops at an exact match.
+template <class Admit>
+Integer NearestOf(const PALETTEENTRY* entries, Integer count, Byte r, Byte g, Byte b, Integer none, Admit admit) {
+  Integer best = none, bestDistance = 1 << 30;
+  for (Integer i = 0; i < count; ++i) {
+    if (!admit(i)) continue;
+    const Integer d = ColorDistance(r, g, b, entries[i].peRed, entries[i].peGreen, entries[i].peBlue);
+    if (d < bestDistance) {
+      best = i;
+      bestDistance = d;
+      if (d == 0) break;
+    }
+  }
+  return best;
+}
+
 struct TSystemPalette {
   std::array<PALETTEENTRY, 256> Entries{};
   std::array<RGBQUAD, 256> Colors{};
@@ -39,17 +56,7 @@ struct TSystemPalette {
   }
   /// The nearest in-use entry (ties to the lower index).
   Integer Nearest(Byte r, Byte g, Byte b) const {
-    Integer best = 0, bestDistance = 1 << 30;
-    for (Integer i = 0; i < 256; ++i) {
-      if (!InUse[i]) continue;
-      const Integer d = ColorDistance(r, g, b, Entries[i].peRed, Entries[i].peGreen, Entries[i].peBlue);
-      if (d < bestDistance) {
-        best = i;
-        bestDistance = d;
-        if (d == 0) break;
-      }
-    }
-    return best;
+    return NearestOf(Entries.data(), 256, r, g, b, 0, [this](Integer i) { return InUse[size_t(i)]; });
   }
 };
 
@@ -95,16 +102,7 @@ const PALETTEENTRY* SystemPaletteEntries() { return System().Entries.data(); }
 bool SystemPaletteEntryInUse(Integer index) { return index >= 0 && index < 256 && System().InUse[index]; }
 
 Integer NearestEntry(const PALETTEENTRY* entries, Integer count, Byte r, Byte g, Byte b) {
-  Integer best = -1, bestDistance = 1 << 30;
-  for (Integer i = 0; i < count; ++i) {
-    const Integer d = ColorDistance(r, g, b, entries[i].peRed, entries[i].peGreen, entries[i].peBlue);
-    if (d < bestDistance) {
-      best = i;
-      bestDistance = d;
-      if (d == 0) break;
-    }
-  }
-  return best;
+  return NearestOf(entries, count, r, g, b, -1, [](Integer) { return true; });
 }
 
 namespace {

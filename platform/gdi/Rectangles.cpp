@@ -95,25 +95,21 @@ namespace {
 Integer Add(Integer a, Integer b) { return Integer(Cardinal(a) + Cardinal(b)); }
 Integer Sub(Integer a, Integer b) { return Integer(Cardinal(a) - Cardinal(b)); }
 
+// Adds to each edge of rect, wrapping around; FALSE for no rectangle.
+BOOL MoveEdges(LPRECT rect, Integer left, Integer top, Integer right, Integer bottom) {
+  if (!rect) return FALSE;
+  rect->Left = Add(rect->Left, left);
+  rect->Right = Add(rect->Right, right);
+  rect->Top = Add(rect->Top, top);
+  rect->Bottom = Add(rect->Bottom, bottom);
+  return TRUE;
+}
+
 }  // namespace
 
-BOOL OffsetRect(LPRECT rect, int dx, int dy) {
-  if (!rect) return FALSE;
-  rect->Left = Add(rect->Left, dx);
-  rect->Right = Add(rect->Right, dx);
-  rect->Top = Add(rect->Top, dy);
-  rect->Bottom = Add(rect->Bottom, dy);
-  return TRUE;
-}
+BOOL OffsetRect(LPRECT rect, int dx, int dy) { return MoveEdges(rect, dx, dy, dx, dy); }
 
-BOOL InflateRect(LPRECT rect, int dx, int dy) {
-  if (!rect) return FALSE;
-  rect->Left = Sub(rect->Left, dx);
-  rect->Right = Add(rect->Right, dx);
-  rect->Top = Sub(rect->Top, dy);
-  rect->Bottom = Add(rect->Bottom, dy);
-  return TRUE;
-}
+BOOL InflateRect(LPRECT rect, int dx, int dy) { return MoveEdges(rect, Sub(0, dx), Sub(0, dy), dx, dy); }
 
 BOOL PtInRect(LPCRECT rect, POINT point) {
   return rect && point.X >= rect->Left && point.X < rect->Right && point.Y >= rect->Top &&

@@ -2,12 +2,6 @@
 // failures that leave existing output alone.
 
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#include <process.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +10,7 @@
 #include <vector>
 
 #include "tools/Commands.h"
+#include "tests/tools/CommandFixture.h"
 
 namespace veneer::tools {
 namespace {
@@ -43,42 +38,22 @@ const char* const kForm =
     "  end\n"
     "end\n";
 
-class FormCommand : public ::testing::Test {
+class FormCommand : public CommandTest {
 protected:
-  void SetUp() override {
-    FDir = fs::temp_directory_path() /
-           ("veneer-form-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(FDir);
-    fs::create_directories(FDir);
-  }
-  void TearDown() override { fs::remove_all(FDir); }
-
-  std::string Path(const std::string& name) const { return (FDir / name).string(); }
-  void WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
+  FormCommand() : CommandTest("form") {}
   std::string ReadFile(const std::string& name) const {
     std::ifstream f(Path(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
-  int Veneer(std::vector<std::string> args) {
-    FOut.str("");
-    FErr.str("");
-    return tools::Run(args, FOut, FErr);
-  }
   size_t FileCount() const {
-    return size_t(std::distance(fs::directory_iterator(FDir), fs::directory_iterator()));
+    return size_t(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()));
   }
-
-  fs::path FDir;
-  std::ostringstream FOut, FErr;
 };
 
 TEST_F(FormCommand, ConvertsBetweenTextBareAndResourceFormsAndBack) {
   WriteFile("form.txt", kForm);
-  ASSERT_EQ(Veneer({"form", "binary", Path("form.txt"), Path("form.bin")}), 0) << FErr.str();
-  ASSERT_EQ(Veneer({"form", "binary", "--resource", Path("form.txt"), Path("form.res")}), 0) << FErr.str();
+  ASSERT_EQ(Veneer({"form", "binary", Path("form.txt"), Path("form.bin")}), 0) << Err.str();
+  ASSERT_EQ(Veneer({"form", "binary", "--resource", Path("form.txt"), Path("form.res")}), 0) << Err.str();
   const std::string bare = ReadFile("form.bin");
   const std::string wrapped = ReadFile("form.res");
   EXPECT_EQ(bare.substr(0, 4), "TPF0");
@@ -88,9 +63,9 @@ TEST_F(FormCommand, ConvertsBetweenTextBareAndResourceFormsAndBack) {
 
   // Every input shape converts back to the same text and the same bare stream.
   for (const char* input : {"form.txt", "form.bin", "form.res"}) {
-    ASSERT_EQ(Veneer({"form", "text", "--lf", Path(input), Path("back.txt")}), 0) << input << FErr.str();
+    ASSERT_EQ(Veneer({"form", "text", "--lf", Path(input), Path("back.txt")}), 0) << input << Err.str();
     EXPECT_EQ(ReadFile("back.txt"), kForm) << input;
-    ASSERT_EQ(Veneer({"form", "binary", Path(input), Path("back.bin")}), 0) << input << FErr.str();
+    ASSERT_EQ(Veneer({"form", "binary", Path(input), Path("back.bin")}), 0) << input << Err.str();
     EXPECT_EQ(ReadFile("back.bin"), bare) << input;
   }
   // A wrapped input may be wrapped again unchanged.
@@ -101,11 +76,11 @@ TEST_F(FormCommand, ConvertsBetweenTextBareAndResourceFormsAndBack) {
 TEST_F(FormCommand, TextGoesToStandardOutputWithCrLfByDefault) {
   WriteFile("form.txt", kForm);
   ASSERT_EQ(Veneer({"form", "binary", Path("form.txt"), Path("form.bin")}), 0);
-  ASSERT_EQ(Veneer({"form", "text", Path("form.bin")}), 0) << FErr.str();
+  ASSERT_EQ(Veneer({"form", "text", Path("form.bin")}), 0) << Err.str();
   std::string crlf;
   for (const char* p = kForm; *p != 0; ++p) crlf += *p == '\n' ? std::string("\r\n") : std::string(1, *p);
-  EXPECT_EQ(FOut.str(), crlf);
-  EXPECT_EQ(FErr.str(), "");
+  EXPECT_EQ(Out.str(), crlf);
+  EXPECT_EQ(Err.str(), "");
 }
 
 TEST_F(FormCommand, BadInputFailsClearlyAndLeavesTheOutputAlone) {
@@ -135,13 +110,13 @@ TEST_F(FormCommand, BadInputFailsClearlyAndLeavesTheOutputAlone) {
   };
   // A damaged property name is reported where it is, not printed for the text reader to refuse.
   EXPECT_EQ(Veneer({"form", "text", Path("badname.bin")}), 1);
-  EXPECT_NE(FErr.str().find("badname.bin: Invalid property name at offset 31"), std::string::npos) << FErr.str();
-  EXPECT_EQ(FOut.str(), "");
+  EXPECT_NE(Err.str().find("badname.bin: Invalid property name at offset 31"), std::string::npos) << Err.str();
+  EXPECT_EQ(Out.str(), "");
   const size_t files = FileCount();
   for (const Case& c : cases) {
     for (const char* direction : {"text", "binary"}) {
       EXPECT_EQ(Veneer({"form", direction, Path(c.input), Path("out.bin")}), 1) << c.input;
-      const std::string err = FErr.str();
+      const std::string err = Err.str();
       EXPECT_EQ(err.rfind("veneer: ", 0), 0u) << err;
       EXPECT_NE(err.find(c.message), std::string::npos) << c.input << ": " << err;
       EXPECT_EQ(ReadFile("out.bin"), "keep me") << c.input;
@@ -163,31 +138,31 @@ TEST_F(FormCommand, UsageErrorsExitWithTwo) {
   };
   for (const auto& args : cases) {
     EXPECT_EQ(Veneer(args), 2) << args.size();
-    EXPECT_NE(FErr.str().find("usage: veneer form"), std::string::npos);
+    EXPECT_NE(Err.str().find("usage: veneer form"), std::string::npos);
   }
   EXPECT_FALSE(fs::exists(Path("x")));
 }
 
 TEST_F(FormCommand, DashReadsStandardInputAndWritesStandardOutput) {
   std::istringstream in(kForm);
-  FOut.str("");
-  FErr.str("");
-  ASSERT_EQ(tools::Run(std::vector<std::string>{"form", "binary", "-", "-"}, in, FOut, FErr), 0) << FErr.str();
-  const std::string binary = FOut.str();
+  Out.str("");
+  Err.str("");
+  ASSERT_EQ(tools::Run(std::vector<std::string>{"form", "binary", "-", "-"}, in, Out, Err), 0) << Err.str();
+  const std::string binary = Out.str();
   EXPECT_EQ(binary.substr(0, 4), "TPF0");
   std::istringstream back(binary);
-  FOut.str("");
-  ASSERT_EQ(tools::Run(std::vector<std::string>{"form", "text", "--lf", "-"}, back, FOut, FErr), 0) << FErr.str();
-  EXPECT_EQ(FOut.str(), kForm);
+  Out.str("");
+  ASSERT_EQ(tools::Run(std::vector<std::string>{"form", "text", "--lf", "-"}, back, Out, Err), 0) << Err.str();
+  EXPECT_EQ(Out.str(), kForm);
   WriteFile("form.txt", kForm);
   ASSERT_EQ(Veneer({"form", "text", "--lf", Path("form.txt"), Path(".")}), 1);
-  EXPECT_NE(FErr.str().find("It is a folder"), std::string::npos) << FErr.str();
+  EXPECT_NE(Err.str().find("It is a folder"), std::string::npos) << Err.str();
 }
 
 TEST_F(FormCommand, HelpListsTheCommand) {
   ASSERT_EQ(Veneer({"--help"}), 0);
-  EXPECT_NE(FOut.str().find("veneer form text"), std::string::npos);
-  EXPECT_NE(FOut.str().find("veneer form binary [--resource] IN OUT"), std::string::npos);
+  EXPECT_NE(Out.str().find("veneer form text"), std::string::npos);
+  EXPECT_NE(Out.str().find("veneer form binary [--resource] IN OUT"), std::string::npos);
 }
 
 }  // namespace

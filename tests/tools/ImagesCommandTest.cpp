@@ -2,12 +2,6 @@
 // in any of its shapes, and clear failures that write nothing.
 
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#include <process.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
 
 #include <array>
 #include <cstring>
@@ -23,6 +17,7 @@
 #include "platform/core/Stream.h"
 #include "resources/DIBImageList.h"
 #include "tools/Commands.h"
+#include "tests/tools/CommandFixture.h"
 
 namespace veneer::tools {
 namespace {
@@ -81,14 +76,11 @@ void WritePng16(const fs::path& P, const std::vector<std::array<uint16_t, 4>>& R
   ASSERT_TRUE(f.good());
 }
 
-class ImagesCommand : public ::testing::Test {
+class ImagesCommand : public CommandTest {
 protected:
+  ImagesCommand() : CommandTest("images") {}
   void SetUp() override {
-    Dir = fs::temp_directory_path() /
-          ("veneer-images-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
+    CommandTest::SetUp();
     // Two lists, one of them empty.
     TImagesRoot root(nullptr);
     root.SetName("Form1");
@@ -111,27 +103,10 @@ protected:
     Form = Dir / "form.bin";
     m.SaveToFile(Form.string());
   }
-  void TearDown() override { fs::remove_all(Dir); }
-
-  int Veneer(std::vector<std::string> Args) {
-    Out.str("");
-    Err.str("");
-    return tools::Run(Args, Out, Err);
-  }
   /// The lists of a stored form, read back with the toolkit.
-  std::unique_ptr<TImagesRoot> Load(const fs::path& P) {
-    TMemoryStream in, bin;
-    in.LoadFromFile(P.string());
-    FormToBinary(in, bin);
-    bin.SetPosition(0);
-    auto root = std::make_unique<TImagesRoot>(nullptr);
-    TReader r(bin);
-    r.ReadRootComponent(root.get());
-    return root;
-  }
+  static std::unique_ptr<TImagesRoot> Load(const fs::path& P) { return LoadRoot<TImagesRoot>(P); }
 
-  fs::path Dir, Form;
-  std::ostringstream Out, Err;
+  fs::path Form;
 };
 
 TEST_F(ImagesCommand, ListsEveryImageWithIndexNameSizeAndSettings) {

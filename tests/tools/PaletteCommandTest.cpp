@@ -2,12 +2,6 @@
 // it (also for colours chosen for an image), and failures that write nothing.
 
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#include <process.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
 
 #include <cstring>
 #include <filesystem>
@@ -28,6 +22,7 @@
 #include "tools/Commands.h"
 #include "tools/Png.h"
 #include "tests/support/FormBytes.h"
+#include "tests/tools/CommandFixture.h"
 
 namespace veneer::tools {
 namespace {
@@ -44,14 +39,12 @@ Bytes Write(TComponent* Root) {
   return {m.Bytes().begin(), m.Bytes().end()};
 }
 
-class PaletteCommand : public ::testing::Test {
+class PaletteCommand : public CommandTest {
 protected:
+  PaletteCommand() : CommandTest("palette") {}
   void SetUp() override {
     RegisterResourcesClasses();
-    Dir = fs::temp_directory_path() / ("veneer-palette-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
+    CommandTest::SetUp();
     // A form with a plain palette, a list stored between the palettes, and a palette with
     // colours of its own and its table.
     TForm form(nullptr);
@@ -68,28 +61,14 @@ protected:
     Form = Dir / "form.bin";
     std::ofstream(Form, std::ios::binary).write(reinterpret_cast<const char*>(Original.data()), std::streamsize(Original.size()));
   }
-  void TearDown() override { fs::remove_all(Dir); }
-
-  int Veneer(std::vector<std::string> Args) {
-    Out.str("");
-    Err.str("");
-    return tools::Run(Args, Out, Err);
-  }
   /// The form at P read back with the toolkit, and written again by it.
   static Bytes Rewritten(const fs::path& P, std::unique_ptr<TForm>& Into) {
-    TMemoryStream in, bin;
-    in.LoadFromFile(P.string());
-    FormToBinary(in, bin);
-    bin.SetPosition(0);
-    Into = std::make_unique<TForm>(nullptr);
-    TReader r(bin);
-    r.ReadRootComponent(Into.get());
+    Into = LoadRoot<TForm>(P);
     return Write(Into.get());
   }
 
-  fs::path Dir, Form;
+  fs::path Form;
   Bytes Original;
-  std::ostringstream Out, Err;
 };
 
 TEST_F(PaletteCommand, ListsColoursInBriefAndWhetherATableIsStored) {

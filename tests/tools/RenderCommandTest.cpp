@@ -11,15 +11,9 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <process.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
-
 #include "platform/display/Screenshot.h"
 #include "tools/Commands.h"
+#include "tests/tools/CommandFixture.h"
 
 namespace veneer::tools {
 namespace {
@@ -47,35 +41,15 @@ const char* const kForm = R"(object Form1: TForm1
 end
 )";
 
-class RenderCommand : public ::testing::Test {
+class RenderCommand : public CommandTest {
 protected:
-  void SetUp() override {
-    FDir = fs::temp_directory_path() /
-           ("veneer-render-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(FDir);
-    fs::create_directories(FDir);
-  }
-  void TearDown() override { fs::remove_all(FDir); }
-
-  std::string Path(const std::string& name) const { return (FDir / name).string(); }
-  void WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
-  int Veneer(std::vector<std::string> args) {
-    FOut.str("");
-    FErr.str("");
-    return tools::Run(args, FOut, FErr);
-  }
-
-  fs::path FDir;
-  std::ostringstream FOut, FErr;
+  RenderCommand() : CommandTest("render") {}
 };
 
 TEST_F(RenderCommand, WritesTheWindowWithItsFrameOrOnlyTheClientArea) {
   WriteFile("form.txt", kForm);
-  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("window.png")}), 0) << FErr.str();
-  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("client.png"), "--client"}), 0) << FErr.str();
+  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("window.png")}), 0) << Err.str();
+  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("client.png"), "--client"}), 0) << Err.str();
   TImage window, client;
   ASSERT_TRUE(LoadPng(Path("window.png"), window));
   ASSERT_TRUE(LoadPng(Path("client.png"), client));
@@ -96,8 +70,8 @@ TEST_F(RenderCommand, WritesTheWindowWithItsFrameOrOnlyTheClientArea) {
 TEST_F(RenderCommand, ScaleDrawsThePictureAtTheZoom) {
   WriteFile("form.txt", kForm);
   WriteFile("events.txt", "click 30 30\nkey Tab\n");
-  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("one.png"), "--events", Path("events.txt")}), 0) << FErr.str();
-  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("client.png"), "--client"}), 0) << FErr.str();
+  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("one.png"), "--events", Path("events.txt")}), 0) << Err.str();
+  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("client.png"), "--client"}), 0) << Err.str();
   TImage one, client;
   ASSERT_TRUE(LoadPng(Path("one.png"), one));
   ASSERT_TRUE(LoadPng(Path("client.png"), client));
@@ -105,7 +79,7 @@ TEST_F(RenderCommand, ScaleDrawsThePictureAtTheZoom) {
     ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("big.png"), "--events", Path("events.txt"), "--scale",
                       std::to_string(k)}),
               0)
-        << FErr.str();
+        << Err.str();
     ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("bigclient.png"), "--client", "--scale", std::to_string(k)}), 0);
     TImage big, bigClient;
     ASSERT_TRUE(LoadPng(Path("big.png"), big));
@@ -121,12 +95,12 @@ TEST_F(RenderCommand, ScaleDrawsThePictureAtTheZoom) {
       for (Integer x = 0; x < bigClient.Width; ++x) differ += bigClient.Pixel(x, y) != client.Pixel(x / k, y / k);
     EXPECT_EQ(differ, 0) << k;
   }
-  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("frac.png"), "--scale", "1.5"}), 0) << FErr.str();
+  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("frac.png"), "--scale", "1.5"}), 0) << Err.str();
   TImage frac;
   ASSERT_TRUE(LoadPng(Path("frac.png"), frac));
   EXPECT_EQ(frac.Width, (one.Width * 3 + 1) / 2);
   EXPECT_EQ(Veneer({"render", Path("form.txt"), Path("o.png"), "--scale", "1.3"}), 2);
-  EXPECT_NE(FErr.str().find("--scale: the zoom must be a number from 1 to 4 in steps of 0.25"), std::string::npos) << FErr.str();
+  EXPECT_NE(Err.str().find("--scale: the zoom must be a number from 1 to 4 in steps of 0.25"), std::string::npos) << Err.str();
   EXPECT_FALSE(fs::exists(Path("o.png")));
 }
 
@@ -140,7 +114,7 @@ TEST_F(RenderCommand, PlaysAScriptAndReadsEveryStoredFormat) {
     ASSERT_EQ(Veneer({"render", Path(form), Path("out.png"), "--events", Path("events.txt"),
                       "--bpp", "8", "--client"}),
               0)
-        << FErr.str();
+        << Err.str();
     TImage image;
     ASSERT_TRUE(LoadPng(Path("out.png"), image));
     EXPECT_EQ(image.Width, 90);
@@ -181,10 +155,10 @@ TEST_F(RenderCommand, BadInputNamesTheLineExitsOneAndWritesNothing) {
       args.insert(args.end(), {"--events", Path(c.Script)});
     }
     EXPECT_EQ(Veneer(args), 1) << c.Form << " " << c.Script;
-    EXPECT_NE(FErr.str().find(c.Expected), std::string::npos) << FErr.str();
+    EXPECT_NE(Err.str().find(c.Expected), std::string::npos) << Err.str();
     EXPECT_FALSE(fs::exists(Path("out.png"))) << c.Expected;
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator()), 11);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 11);
 }
 
 TEST_F(RenderCommand, BadUsageExitsTwo) {
@@ -196,21 +170,21 @@ TEST_F(RenderCommand, BadUsageExitsTwo) {
         {"render", Path("form.txt"), Path("o.png"), "--scale"},
         {"render", Path("form.txt"), Path("o.png"), "--scale", "0.5"},
         {"render", Path("form.txt"), Path("o.png"), "--fast"}})
-    EXPECT_EQ(Veneer(args), 2) << FErr.str();
+    EXPECT_EQ(Veneer(args), 2) << Err.str();
 }
 
 // FORM and OUT may be "-": the form comes from standard input, the picture goes to standard
 // output whole and the summary to standard error.
 TEST_F(RenderCommand, DashIsStandardInputAndOutput) {
   WriteFile("form.txt", kForm);
-  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("file.png")}), 0) << FErr.str();
+  ASSERT_EQ(Veneer({"render", Path("form.txt"), Path("file.png")}), 0) << Err.str();
   std::istringstream in(kForm);
-  FOut.str("");
-  FErr.str("");
-  ASSERT_EQ(tools::Run(std::vector<std::string>{"render", "-", "-"}, in, FOut, FErr), 0) << FErr.str();
+  Out.str("");
+  Err.str("");
+  ASSERT_EQ(tools::Run(std::vector<std::string>{"render", "-", "-"}, in, Out, Err), 0) << Err.str();
   std::ifstream file(Path("file.png"), std::ios::binary);
-  EXPECT_EQ(FOut.str(), std::string(std::istreambuf_iterator<char>(file), {})) << "the same PNG bytes";
-  EXPECT_EQ(FErr.str(), "wrote - (96 x 85)\n");
+  EXPECT_EQ(Out.str(), std::string(std::istreambuf_iterator<char>(file), {})) << "the same PNG bytes";
+  EXPECT_EQ(Err.str(), "wrote - (96 x 85)\n");
   EXPECT_FALSE(fs::exists("-"));
 }
 
@@ -218,7 +192,7 @@ TEST_F(RenderCommand, DashIsStandardInputAndOutput) {
 // was being read, for each command that reads forms; a picture that cannot be written says why.
 TEST_F(RenderCommand, ErrorsNameTheOffsetOfAFailedReadAndTheReasonOfAFailedWrite) {
   WriteFile("form.txt", kForm);
-  ASSERT_EQ(Veneer({"form", "binary", Path("form.txt"), Path("form.bin")}), 0) << FErr.str();
+  ASSERT_EQ(Veneer({"form", "binary", Path("form.txt"), Path("form.bin")}), 0) << Err.str();
   std::ifstream f(Path("form.bin"), std::ios::binary);
   const std::string binary{std::istreambuf_iterator<char>(f), {}};
   const size_t cut = binary.find("Container") + 40;
@@ -232,13 +206,13 @@ TEST_F(RenderCommand, ErrorsNameTheOffsetOfAFailedReadAndTheReasonOfAFailedWrite
                                         {"render", Path("cut.bin"), Path("out.png")}}) {
     SCOPED_TRACE(args[0]);
     EXPECT_EQ(Veneer(args), 1);
-    EXPECT_NE(FErr.str().find(expected), std::string::npos) << FErr.str();
+    EXPECT_NE(Err.str().find(expected), std::string::npos) << Err.str();
   }
   EXPECT_EQ(Veneer({"render", Path("form.txt"), Path("nodir/x.png")}), 1);
-  EXPECT_NE(FErr.str().find("Cannot create file \"" + Path("nodir/x.png") + "\". The folder \"" + Path("nodir") +
+  EXPECT_NE(Err.str().find("Cannot create file \"" + Path("nodir/x.png") + "\". The folder \"" + Path("nodir") +
                             "\" does not exist"),
             std::string::npos)
-      << FErr.str();
+      << Err.str();
 }
 
 }  // namespace

@@ -2,12 +2,6 @@
 // stored shape is drawn back as the same silhouette, and bad input fails clearly, writing nothing.
 
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#include <process.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
 
 #include <filesystem>
 #include <sstream>
@@ -21,6 +15,7 @@
 #include "platform/core/Stream.h"
 #include "tools/Commands.h"
 #include "tools/Png.h"
+#include "tests/tools/CommandFixture.h"
 
 namespace veneer::tools {
 namespace {
@@ -49,15 +44,12 @@ const char* const kMask[] = {
 
 const std::vector<TRect> kMaskRects = {{2, 0, 7, 1}, {1, 1, 8, 2}, {0, 2, 9, 3}, {0, 3, 3, 5}, {6, 3, 9, 5}};
 
-class ShapeCommand : public ::testing::Test {
+class ShapeCommand : public CommandTest {
 protected:
+  ShapeCommand() : CommandTest("shape") {}
   void SetUp() override {
     RegisterControlsClasses();
-    Dir = fs::temp_directory_path() /
-          ("veneer-shape-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
+    CommandTest::SetUp();
     TMemoryDIB mask(9, 6);
     for (Integer y = 0; y < 6; ++y)
       for (Integer x = 0; x < 9; ++x) {
@@ -84,8 +76,6 @@ protected:
               "  end\n"
               "end\n");
   }
-  void TearDown() override { fs::remove_all(Dir); }
-
   static void WritePng(const TMemoryDIB& D, const fs::path& P) {
     const std::vector<Byte> png = EncodePng(D);
     TMemoryStream s(png);
@@ -95,24 +85,9 @@ protected:
     TMemoryStream s(std::span<const Byte>(reinterpret_cast<const Byte*>(Text.data()), Text.size()));
     s.SaveToFile(P.string());
   }
-  int Veneer(std::vector<std::string> Args) {
-    Out.str("");
-    Err.str("");
-    return tools::Run(Args, Out, Err);
-  }
-  std::unique_ptr<TShapeRoot> Load(const fs::path& P) {
-    TMemoryStream in, bin;
-    in.LoadFromFile(P.string());
-    FormToBinary(in, bin);
-    bin.SetPosition(0);
-    auto root = std::make_unique<TShapeRoot>(nullptr);
-    TReader r(bin);
-    r.ReadRootComponent(root.get());
-    return root;
-  }
+  static std::unique_ptr<TShapeRoot> Load(const fs::path& P) { return LoadRoot<TShapeRoot>(P); }
 
-  fs::path Dir, Form, Mask;
-  std::ostringstream Out, Err;
+  fs::path Form, Mask;
 };
 
 TEST_F(ShapeCommand, ImportStoresTheSilhouetteAsSortedBandsInEveryFormShape) {

@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
+#include "tests/support/ExceptionMessage.h"
 
 namespace veneer {
 namespace {
@@ -74,14 +75,7 @@ VENEER_BEGIN_PROPERTIES(THolder)
   .Property("Entries", &THolder::Entries, &THolder::SetEntries)
 VENEER_END_PROPERTIES
 
-std::string Message(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "no exception";
-}
+using test::Message;
 
 TEST(Collection, AddInsertDeleteKeepOrderAndUniqueIDs) {
   TEntries c(nullptr);

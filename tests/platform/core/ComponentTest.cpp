@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Filer.h"
 #include "platform/core/TypInfo.h"
+#include "tests/support/ExceptionMessage.h"
 
 namespace veneer {
 namespace {
@@ -58,14 +59,7 @@ VENEER_BEGIN_PROPERTIES(TOwnerForm)
   .Field("Probe1", &TOwnerForm::Probe1)
 VENEER_END_PROPERTIES
 
-std::string Message(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "no exception";
-}
+using test::Message;
 
 TEST(Ownership, OwnerFreesItsComponentsLastFirstMarkedDestroying) {
   Log log;

@@ -15,18 +15,12 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileNames.h"
 #include "platform/core/Stream.h"
+#include "tests/support/ExceptionMessage.h"
 
 namespace veneer {
 namespace {
 
-std::string Message(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "no exception";
-}
+using test::Message;
 
 TEST(MemoryStream, WritingPastTheEndFillsTheGapWithZeros) {
   TMemoryStream s;
