@@ -5,13 +5,7 @@
 
 #include "tests/support/Processes.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/core/WindowsApi.h"
 
 #include <cwctype>
 
