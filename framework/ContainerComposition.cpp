@@ -107,11 +107,9 @@ bool TCustomDIBContainer::PaintControl(HDC DC, TControl* Control) {
   auto* dibControl = dynamic_cast<TAbstractDIBControl*>(Control);
   if (!FComposing || dibControl == nullptr) return inherited::PaintControl(DC, Control);
   if (Control->Width() > kMaxControlSide || Control->Height() > kMaxControlSide) return true;
-  // An image control paints into the scratch surface, which its WM_PAINT takes with
-  // PaintSurfaces, not on the DC, so the DC needs no origin or clip of its own for it.
-  FControlDIB->Resize(Word(Control->Width()), Word(Control->Height()));
-  FControlDIB->SetDefaults();
-  FControlDIB->UpdateDrawMethod();
+  // An image control paints into the scratch surface or straight into the buffer, which its
+  // WM_PAINT takes with PaintSurfaces or DirectTarget, not on the DC, so the DC needs no origin
+  // or clip of its own for it.
   const auto alive = dibControl->FAlive;
   {
     const TRestore<const TAbstractDIBControl*> painting(FPaintingControl, dibControl);
@@ -120,9 +118,33 @@ bool TCustomDIBContainer::PaintControl(HDC DC, TControl* Control) {
   return *alive;
 }
 
-TDIBPaintSurfaces TCustomDIBContainer::PaintSurfaces(const TAbstractDIBControl& Control) const {
+TDIBPaintSurfaces TCustomDIBContainer::PaintSurfaces(const TAbstractDIBControl& Control) {
   if (FPaintingControl != &Control) return {};
+  FControlDIB->Resize(Word(Control.Width()), Word(Control.Height()));
+  FControlDIB->SetDefaults();
+  FControlDIB->UpdateDrawMethod();
   return {FBufferDIB.get(), FControlDIB.get()};
+}
+
+TAreaView* TCustomDIBContainer::DirectTarget(const TAbstractDIBControl& Control) {
+  if (FPaintingControl != &Control || !FDirectPaint || FBufferDIB->Bits() == nullptr)
+    return nullptr;
+  // The step-by-step pass fetches the background with the buffer's own Draw; only when that
+  // is a plain copy does the scratch surface start as exactly the pixels under the control.
+  const TWinDIB& buffer = *FBufferDIB;
+  const TRowCombiner copy{&TAbstractSuperDIB::CombineCopy, FBufferDIB.get()};
+  if (buffer.DrawMethod() != copy || buffer.Angle() != 0 || buffer.ScaleX() != 100.0 ||
+      buffer.ScaleY() != 100.0)
+    return nullptr;
+  // What the pass's final draw may change: the control's area within the buffer's clip
+  // rectangle (the update rectangle), all inclusive.
+  const TRect bounds = Control.BoundsRect();
+  const TRect& clip = buffer.ClipRect();
+  const TRect area{std::max(bounds.Left, clip.Left), std::max(bounds.Top, clip.Top),
+                   std::min(bounds.Right - 1, clip.Right), std::min(bounds.Bottom - 1, clip.Bottom)};
+  if (area.Left > area.Right || area.Top > area.Bottom) return nullptr;
+  FDirectView.Aim(*FBufferDIB, TPoint{bounds.Left, bounds.Top}, area);
+  return &FDirectView;
 }
 
 void TCustomDIBContainer::Paint() {

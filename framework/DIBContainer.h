@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "dib/AreaView.h"
 #include "dib/WinDIB.h"
 #include "framework/DIBControl.h"
 #include "framework/DIBPalette.h"
@@ -89,10 +90,24 @@ public:
   /// The rectangle the current composition renews (client coordinates, right and bottom
   /// exclusive).
   [[nodiscard]] const TRect& UpdateRect() const { return FUpdateRect; }
-  /// The surfaces of a windowless child's paint pass, which its WM_PAINT handling takes here:
-  /// the composition surface and the scratch surface, made Width x Height of the child with
-  /// default settings. Both null unless the container is painting that child now.
-  [[nodiscard]] TDIBPaintSurfaces PaintSurfaces(const TAbstractDIBControl& Control) const;
+  /// The surfaces of a windowless child's step-by-step paint pass, which its WM_PAINT handling
+  /// takes here: the composition surface and the scratch surface, made Width x Height of the
+  /// child with default settings by this call. Both null unless the container is painting that
+  /// child now.
+  [[nodiscard]] TDIBPaintSurfaces PaintSurfaces(const TAbstractDIBControl& Control);
+  /// The target of a windowless child's direct paint: a view on the composition surface whose
+  /// (0, 0) is the child's top-left corner, clipped to the child's bounds and UpdateRect, for a
+  /// child whose drawing then gives the same pixels as the step-by-step pass (see
+  /// TAbstractDIBControl::PaintsWithDrawOnly). Null unless the container is painting that child
+  /// now, DirectPaint is on, the buffer has pixels and the area is not empty, and the buffer's
+  /// own settings make the pass's fetch of the background a plain copy.
+  [[nodiscard]] TAreaView* DirectTarget(const TAbstractDIBControl& Control);
+  /// Whether children that qualify paint straight into the composition surface (on by
+  /// default); off, every child takes the step-by-step pass, which gives the same pixels.
+  ///@{
+  [[nodiscard]] bool DirectPaint() const { return FDirectPaint; }
+  void SetDirectPaint(bool Value) { FDirectPaint = Value; }
+  ///@}
 
   /// Raised after the active control has changed (SetActiveControl).
   TNotifyEvent OnActiveControlChange;
@@ -195,6 +210,8 @@ private:
   std::vector<TControl*> FTabList;
   std::unique_ptr<TWinDIB> FControlDIB;
   std::unique_ptr<TWinDIB> FBufferDIB;
+  TAreaView FDirectView;  // lent to a child that paints straight into the buffer
+  bool FDirectPaint = true;
   TRect FUpdateRect{};
   TDIBPalette* FPalette = nullptr;
   bool FComposing = false;                        // inside Compose's paint handler
