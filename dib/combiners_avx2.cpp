@@ -58,31 +58,58 @@ inline __m256i Blend8(__m256i s, __m256i d, __m256i wlo, __m256i whi) {
 
 inline __m256i OpacityPairs(Byte o) { return _mm256_set1_epi16(short(o | ((255 - o) << 8))); }
 
+// The row walk of the pixel-wise kernels: Step works out eight pixels from the source and the
+// destination as they are and returns them. A row of eight or more pixels takes whole steps
+// from its start, unaligned, and ends with one step over its last eight pixels, worked out
+// before any store reaches them: where that step overlaps the one before, both store the same
+// bytes, so no pixel goes through the scalar path. Shorter rows go pixel by pixel with One.
+template <class Step, class One>
+[[gnu::always_inline]] inline void RowLoop8(const Byte* s, Byte* d, Integer n, Step step, One one) {
+  if (n < 8) {
+    for (; n > 0; --n, s += 4, d += 4) one(s, d);
+    return;
+  }
+  Byte* lastD = d + std::ptrdiff_t(n - 8) * 4;
+  const __m256i last = step(s + std::ptrdiff_t(n - 8) * 4, lastD);
+  for (; n > 8; n -= 8, s += 32, d += 32) StoreU(d, step(s, d));
+  StoreU(lastD, last);
+}
+
 void AlphaOnlyRow(const Byte* src, Byte* dst, Integer count, Byte, Cardinal) noexcept {
   const __m256i alpha = _mm256_set1_epi32(Integer(0xFF000000u));
-  RowLoop<32, 8>(
+  RowLoop8(
       src, dst, count,
-      [&](const Byte* s, Byte* d) { StoreU(d, _mm256_blendv_epi8(LoadU(d), LoadU(s), alpha)); },
+      [&](const Byte* s, const Byte* d) { return _mm256_blendv_epi8(LoadU(d), LoadU(s), alpha); },
       [](const Byte* s, Byte* d) { d[3] = s[3]; });
 }
 
 void CopyRow(const Byte* src, Byte* dst, Integer count, Byte, Cardinal) noexcept {
-  RowLoop<32, 32>(
-      src, dst, count,
-      [](const Byte* s, Byte* d) {
-        const __m256i a = LoadU(s), b = LoadU(s + 32), c = LoadU(s + 64), e = LoadU(s + 96);
-        StoreU(d, a), StoreU(d + 32, b), StoreU(d + 64, c), StoreU(d + 96, e);
-      },
-      [](const Byte* s, Byte* d) { Store(d, Load(s)); });
+  if (count < 8) {
+    for (; count > 0; --count, src += 4, dst += 4) Store(dst, Load(src));
+    return;
+  }
+  // Blocks of 32 pixels, then of 8, then the last 8 again (a copy may store a pixel twice).
+  Integer n = count;
+  const Byte* s = src;
+  Byte* d = dst;
+  for (; n >= 32; n -= 32, s += 128, d += 128) {
+    const __m256i a = LoadU(s), b = LoadU(s + 32), c = LoadU(s + 64), e = LoadU(s + 96);
+    StoreU(d, a), StoreU(d + 32, b), StoreU(d + 64, c), StoreU(d + 96, e);
+  }
+  for (; n >= 8; n -= 8, s += 32, d += 32) StoreU(d, LoadU(s));
+  if (n > 0) {
+    const std::ptrdiff_t last = std::ptrdiff_t(count - 8) * 4;
+    StoreU(dst + last, LoadU(src + last));
+  }
 }
 
 template <bool Masked, bool WithOpacity>
 void BlendRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal) noexcept {
   const __m256i pairs = OpacityPairs(opacity);
   const __m256i o32 = _mm256_set1_epi32(opacity);
-  RowLoop<32, 8>(
+  RowLoop8(
       src, dst, count,
-      [&](const Byte* s, Byte* d) {
+      [&](const Byte* s, const Byte* d) {
         const __m256i sv = LoadU(s);
         __m256i wlo = pairs, whi = pairs;
         if constexpr (Masked && WithOpacity) {
@@ -91,7 +118,7 @@ void BlendRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal)
         } else if constexpr (Masked) {
           PairWeights<3>(sv, wlo, whi);
         }
-        StoreU(d, Blend8(sv, LoadU(d), wlo, whi));
+        return Blend8(sv, LoadU(d), wlo, whi);
       },
       [&](const Byte* s, Byte* d) { BlendOne<Masked, WithOpacity>(s, d, opacity); });
 }
@@ -101,15 +128,15 @@ void KeyRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal ke
   const __m256i colour = _mm256_set1_epi32(Integer(kColorMask));
   const __m256i keys = _mm256_set1_epi32(Integer(key));
   const __m256i pairs = OpacityPairs(opacity);
-  RowLoop<32, 8>(
+  RowLoop8(
       src, dst, count,
-      [&](const Byte* s, Byte* d) {
+      [&](const Byte* s, const Byte* d) {
         const __m256i sv = LoadU(s), dv = LoadU(d);
         const __m256i sc = _mm256_and_si256(sv, colour);
         const __m256i keep = _mm256_cmpeq_epi32(sc, keys);
         __m256i put = sc;
         if constexpr (WithOpacity) put = Blend8(sv, dv, pairs, pairs);
-        StoreU(d, _mm256_blendv_epi8(put, dv, keep));
+        return _mm256_blendv_epi8(put, dv, keep);
       },
       [&](const Byte* s, Byte* d) { KeyOne<WithOpacity>(s, d, opacity, key); });
 }
