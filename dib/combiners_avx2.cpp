@@ -107,10 +107,21 @@ template <bool Masked, bool WithOpacity>
 void BlendRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal) noexcept {
   const __m256i pairs = OpacityPairs(opacity);
   const __m256i o32 = _mm256_set1_epi32(opacity);
+  const __m256i alpha = _mm256_set1_epi32(Integer(0xFF000000u));
+  const __m256i colourOnes = _mm256_set1_epi32(0x00010101);
   RowLoop8(
       src, dst, count,
       [&](const Byte* s, const Byte* d) {
         const __m256i sv = LoadU(s);
+        if constexpr (Masked) {
+          // Artwork is mostly clear or opaque in runs. Weight 0 takes each colour byte c of the
+          // destination to (c * 255) >> 8, which is c - 1 for c >= 1 and 0 for 0: a saturating
+          // subtraction of 1. Weight 255 (opaque, without opacity) does the same to the source.
+          if (_mm256_testz_si256(sv, alpha)) return _mm256_subs_epu8(LoadU(d), colourOnes);
+          if constexpr (!WithOpacity)
+            if (_mm256_testc_si256(sv, alpha))
+              return _mm256_blendv_epi8(_mm256_subs_epu8(sv, colourOnes), LoadU(d), alpha);
+        }
         __m256i wlo = pairs, whi = pairs;
         if constexpr (Masked && WithOpacity) {
           const __m256i w = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(sv, 24), o32), 8);
