@@ -7,12 +7,12 @@
 
 namespace veneer {
 
-/// A view on Source's pixels, size and settings (ShareBits) through which Draw and DrawAlpha
-/// land shifted: drawing at (X, Y) of the view writes pixel (X + Origin.X, Y + Origin.Y) of the
+/// A view on another surface's pixels and size through which Draw and DrawAlpha land shifted: drawing at (X, Y) of the view writes pixel (X + Origin.X, Y + Origin.Y) of the
 /// shared pixels, clipped to the view's clip rectangle, which is in the shared surface's own
 /// coordinates. Only drawing into the view is shifted: everything else (Width, Height, ScanLine,
-/// Fill, RotateScaleTo into it, drawing from it) sees the shared surface as it is. The source
-/// must outlive the view's use; a view owns no pixels and cannot be resized.
+/// Fill, RotateScaleTo into it) sees the shared surface as it is. The view keeps its own
+/// drawing settings (the defaults), which only matter when it is drawn from. The source must
+/// outlive the view's use; a view owns no pixels and cannot be resized.
 class TAreaView final : public TAbstractSuperDIB {
   VENEER_CLASS(TAreaView, TAbstractSuperDIB)
 

@@ -85,8 +85,11 @@ public:
   // --- composition -------------------------------------------------------------------------
   /// The composition surface: Width x Height of the panel once loaded.
   [[nodiscard]] TWinDIB* BufferDIB() const { return FBufferDIB.get(); }
-  /// The scratch surface lent to each windowless child for its paint pass.
-  [[nodiscard]] TWinDIB* ControlDIB() const { return FControlDIB.get(); }
+  /// The scratch surface lent to the windowless children for their paint passes, the one lent
+  /// last. The container keeps a few of them, one per size lent lately (within a small memory
+  /// budget), so that children of different sizes do not make it re-create the surface on
+  /// every paint.
+  [[nodiscard]] TWinDIB* ControlDIB() const { return FScratch.front().get(); }
   /// The rectangle the current composition renews (client coordinates, right and bottom
   /// exclusive).
   [[nodiscard]] const TRect& UpdateRect() const { return FUpdateRect; }
@@ -208,7 +211,12 @@ private:
   WPARAM FRoutedKey = 0;
   TControl* FActiveControl = nullptr;
   std::vector<TControl*> FTabList;
-  std::unique_ptr<TWinDIB> FControlDIB;
+  /// The scratch surface of Width x Height (0 taken as 1), first of the kept ones afterwards:
+  /// one kept of that size, else a new one while the budget allows, else the one lent least
+  /// lately, resized.
+  TWinDIB& ScratchOfSize(Word Width, Word Height);
+
+  std::vector<std::unique_ptr<TWinDIB>> FScratch;  // most recently lent first, never empty
   std::unique_ptr<TWinDIB> FBufferDIB;
   TAreaView FDirectView;  // lent to a child that paints straight into the buffer
   bool FDirectPaint = true;
