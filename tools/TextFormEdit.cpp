@@ -98,15 +98,10 @@ private:
     }
     const char c = T[Pos];
     if (IsIdentStart(Byte(c))) {
-      ++Pos;
-      for (;;) {
-        while (Pos < T.size() && IsIdentChar(Byte(T[Pos]))) ++Pos;
-        if (Pos + 1 < T.size() && T[Pos] == '.' && IsIdentStart(Byte(T[Pos + 1]))) {
-          ++Pos;
-          continue;
-        }
-        break;
-      }
+      // A dotted name (Font.Style) is one token.
+      do ++Pos;
+      while (Pos < T.size() && (IsIdentChar(Byte(T[Pos])) ||
+                                (T[Pos] == '.' && Pos + 1 < T.size() && IsIdentStart(Byte(T[Pos + 1])))));
       Kind = kIdent;
     } else if (c == '\'' || c == '#') {
       for (;;) {
