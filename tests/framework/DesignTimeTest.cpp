@@ -268,6 +268,22 @@ std::string PaletteForm(bool UseTable) {
   return text + "  object Palette: TDIBPalette\n    UseTable = " + (UseTable ? "True" : "False") + "\n  end\nend\n";
 }
 
+TEST_F(DesignTimeBase, APaletteFreedAfterTheDesignStateWasSwitchedOnGivesTheFormItsWindowProcedureBack) {
+  // Loaded at run time, the palette hooks the form; freed once the form is designed, it must
+  // still unhook, or the form's messages would reach the freed component.
+  Open(PaletteForm(false), false);
+  Form->SetDesigning(true);
+  delete Find<TDIBPalette>("Palette");
+  EXPECT_EQ(Form->Perform(WM_QUERYNEWPALETTE, 0, 0), 0);
+  Form->SetDesigning(false);
+  Form->Perform(WM_PALETTECHANGED, 0, 0);
+  // Loaded designed, it never hooked: switched to run time and freed, it leaves the form alone.
+  Open(PaletteForm(false), true);
+  Form->SetDesigning(false);
+  delete Find<TDIBPalette>("Palette");
+  Form->Perform(WM_QUERYNEWPALETTE, 0, 0);
+}
+
 TEST_F(DesignTimeBase, AnEightBitScreenGetsThePlainCopyInTheDesignStateAndTheTableAtRunTime) {
   for (const bool designing : {true, false}) {
     SCOPED_TRACE(designing ? "designing" : "running");
