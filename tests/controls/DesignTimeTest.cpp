@@ -229,6 +229,40 @@ TEST_P(DesignedForm, TakesEveryKindOfInputWithoutAnError) {
   EXPECT_EQ(ClientPicture().Width, 180) << "and still paints";
 }
 
+TEST_P(DesignedForm, SwitchedOutOfTheDesignStateAndBackFollowsEachStatesRules) {
+  auto* slider = Find<TDIBSlider>("Volume");
+  auto* looping = Find<TDIBButton>("Looping");
+  auto* box = Find<TDIBContainer>("Box");
+  const Cardinal overlay = kOverlay & 0xFFFFFF;
+  const Integer y = slider->Top() + 10;
+  const auto frames = [&] {
+    std::string shown;
+    for (int i = 0; i < 4; ++i) {
+      const Cardinal c = At(looping->Left() + 15, looping->Top() + 15);
+      shown += c == (kFrameA & 0xFFFFFF) ? 'A' : c == (kFrameB & 0xFFFFFF) ? 'B' : '?';
+      Hold(100);
+    }
+    return shown;
+  };
+  box->SetActiveControl(slider);
+  Key(VK_RIGHT);
+  EXPECT_EQ(slider->Position(), 1) << "keys reach the designed slider's own handler";
+
+  Form->SetDesigning(false);
+  box->Invalidate();
+  EXPECT_NE(At(slider->Left() + 60, y), overlay) << "the run-time fill";
+  Click(slider->Left() + 90, y);
+  EXPECT_GT(slider->Position(), 1);
+  EXPECT_EQ(frames(), "ABAB");
+
+  Form->SetDesigning(true);
+  box->Invalidate();
+  EXPECT_EQ(At(slider->Left() + 60, y), overlay);
+  const std::string resting = frames();
+  EXPECT_EQ(resting, std::string(4, resting[0]));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 INSTANTIATE_TEST_SUITE_P(, DesignedForm, ::testing::Values(true), [](const auto&) { return std::string("Designing"); });
 
 }  // namespace
