@@ -203,11 +203,13 @@ INSTANTIATE_TEST_SUITE_P(, DesignTime, ::testing::Bool(),
 using DesignedForm = DesignTime;
 
 TEST_P(DesignedForm, TakesEveryKindOfInputWithoutAnError) {
+  auto* blank = new TDIBButton(Form);  // no frames: it would raise on every paint at run time
+  blank->SetBounds(120, 72, 30, 25);
   auto* slider = Find<TDIBSlider>("Volume");
   Find<TDIBContainer>("Box")->SetActiveControl(slider);
   for (Integer x = 0; x < 180; x += 7) Move(x, (x * 3) % 100);
   for (const TPoint p : {TPoint{20, 20}, TPoint{60, 20}, TPoint{25, 55}, TPoint{65, 55}, TPoint{105, 55},
-                         TPoint{145, 55}, TPoint{155, 20}, TPoint{115, 20}, TPoint{50, 85}}) {
+                         TPoint{145, 55}, TPoint{155, 20}, TPoint{135, 85}, TPoint{50, 85}}) {
     Down(p.X, p.Y);
     Hold(300);
     Move(p.X + 30, p.Y + 10);

@@ -300,12 +300,19 @@ TEST_F(DesignTimeBase, AnEightBitScreenGetsThePlainCopyInTheDesignStateAndTheTab
     palette->SetUseTable(true);  // the stored form carries no table: build it
     Box->Invalidate();
     const TImage shown = Client();
-    for (const TPoint p : {TPoint{100, 50}, TPoint{170, 75}, TPoint{30, 25}}) {
+    // The background, Plain, and Mover's red blended over the background.
+    const Cardinal mover = Blend(0xFF0000, kBackground, 100) & 0xFFFFFF;
+    for (const auto& [p, truth] : {std::pair{TPoint{100, 50}, kBackground}, std::pair{TPoint{170, 75}, kBlue},
+                                   std::pair{TPoint{30, 25}, mover}}) {
       const Cardinal pixel = At(shown, p.X, p.Y);
-      // The palette is a grey ramp: through the table every pixel is one of its greys, while
-      // the plain copy matches the screen's static colours, none of which is this blue.
+      // The palette is the default grey ramp: through the table a pixel shows the grey of its
+      // cell, while the plain copy matches the screen's static colours, and none of these
+      // three is near a grey.
+      const PALETTEENTRY& e = palette->Entries()[palette->Table()[PaletteCellOfPixel(truth)]];
+      const Cardinal throughTable = Cardinal(e.peBlue) << 16 | Cardinal(e.peGreen) << 8 | e.peRed;
       const bool grey = (pixel >> 16) == (pixel & 0xFF) && ((pixel >> 8) & 0xFF) == (pixel & 0xFF);
-      EXPECT_EQ(grey, !designing) << p.X << "," << p.Y << " " << std::hex << pixel;
+      if (designing) EXPECT_FALSE(grey) << p.X << "," << p.Y << " " << std::hex << pixel;
+      else EXPECT_EQ(pixel, throughTable) << p.X << "," << p.Y;
     }
   }
 }
