@@ -3,7 +3,7 @@
 // the whole client area recomposed, controls hidden at run time still shown, features and the
 // control's own message handling bypassed, keys given to the active control without dialog
 // codes or menus, the plain copy on an 8-bit screen, and the palette's table built in the
-// designer and stored with the form.
+// designer and stored with the form; then the state switched off and on again on a live form.
 
 #include <memory>
 #include <string>
