@@ -15,6 +15,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "dib/PixelMath.h"
 
@@ -153,7 +154,8 @@ void KeyRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal ke
 }
 
 // Rotation: each row's covered span (found once per row) is sampled eight pixels at a time with
-// a gather; the truncating division by 256 is a shift after adding 255 to negative positions.
+// a gather; the truncating division by 256 is a shift after adding 255 to negative positions. A
+// row that repeats the one before (RotateRowRepeats) is copied.
 void RotateScale(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const TRotateSteps& st,
                  Cardinal bg) noexcept {
   if (!RotateIsSafe(st, dw, dh)) {
@@ -178,6 +180,10 @@ void RotateScale(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const TRota
   };
   for (Integer j = 0; j < dh; ++j) {
     Byte* row = dst + std::ptrdiff_t(j) * dw * 4;
+    if (RotateRowRepeats(st, j)) {
+      std::memcpy(row, row - std::ptrdiff_t(dw) * 4, std::size_t(dw) * 4);
+      continue;
+    }
     const TRotateRow span = RotateRow(src, st, j, dw);
     if (span.First > span.Last) {
       fill(row, dw);

@@ -15,6 +15,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 // g++ 12 takes the self-initialised placeholder its shift intrinsics pass as the ignored merge
 // source (_mm512_undefined_epi32) for an uninitialised value.
@@ -159,6 +160,10 @@ void RotateScale(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const TRota
   };
   for (Integer j = 0; j < dh; ++j) {
     Byte* row = dst + std::ptrdiff_t(j) * dw * 4;
+    if (RotateRowRepeats(st, j)) {
+      std::memcpy(row, row - std::ptrdiff_t(dw) * 4, std::size_t(dw) * 4);
+      continue;
+    }
     const TRotateRow span = RotateRow(src, st, j, dw);
     if (span.First > span.Last) {
       fill(row, dw);
