@@ -104,8 +104,23 @@ template <bool Masked, bool WithOpacity>
 void BlendRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal) noexcept {
   const __m512i pairs = OpacityPairs(opacity);
   const __m512i o32 = _mm512_set1_epi32(opacity);
+  const __m512i alpha = _mm512_set1_epi32(Integer(0xFF000000u));
+  const __m512i colourOnes = _mm512_set1_epi32(0x00010101);
   RowLoop16(src, dst, count, [&](const Byte* s, Byte* d, __mmask16 m) {
     const __m512i sv = Load(s, m);
+    if constexpr (Masked) {
+      // Clear (or, without opacity, opaque) steps take the short way of the AVX2 level: weight
+      // 0 or 255 is a saturating subtraction of 1 from each colour byte of one side.
+      if (_mm512_test_epi32_mask(sv, alpha) == 0) {
+        Store(d, _mm512_subs_epu8(Load(d, m), colourOnes), m);
+        return;
+      }
+      if constexpr (!WithOpacity)
+        if ((_mm512_cmpge_epu32_mask(sv, alpha) & m) == m) {
+          Store(d, _mm512_mask_mov_epi8(_mm512_subs_epu8(sv, colourOnes), kAlphaBytes, Load(d, m)), m);
+          return;
+        }
+    }
     __m512i wlo = pairs, whi = pairs;
     if constexpr (Masked && WithOpacity) {
       const __m512i w = _mm512_srli_epi32(_mm512_mullo_epi16(_mm512_srli_epi32(sv, 24), o32), 8);
