@@ -193,11 +193,25 @@ void RotateScale(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const TRota
     Integer i = span.First;
     __m256i p = _mm256_add_epi32(_mm256_set1_epi32(span.P), stepP);
     __m256i q = _mm256_add_epi32(_mm256_set1_epi32(span.Q), stepQ);
+    // A row that stays on one source row and moves at most one source column per pixel
+    // (C2 = 0, 0 < C1 <= 256) reads each eight pixels from eight source pixels in a row: one
+    // load and a permutation instead of a gather, where those eight lie inside the source row.
+    const Byte* sourceRow = nullptr;
+    if (st.C2 == 0 && st.C1 > 0 && st.C1 <= 256)
+      sourceRow = centre + std::ptrdiff_t((span.Q + ((span.Q >> 31) & 255)) >> 8) * stride * 4;
+    const Integer lastStart = src.Width - src.Width / 2 - 8;  // last column a load may start at
     for (; i + 8 <= span.Last + 1; i += 8) {
-      const __m256i r = _mm256_srai_epi32(_mm256_add_epi32(q, _mm256_and_si256(_mm256_srai_epi32(q, 31), round)), 8);
       const __m256i c = _mm256_srai_epi32(_mm256_add_epi32(p, _mm256_and_si256(_mm256_srai_epi32(p, 31), round)), 8);
-      const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(r, strideV), c);
-      StoreU(row + std::ptrdiff_t(i) * 4, _mm256_i32gather_epi32(centreWords, index, 4));
+      const Integer c0 = _mm256_cvtsi256_si32(c);
+      if (sourceRow != nullptr && c0 <= lastStart) {
+        const __m256i picked = _mm256_sub_epi32(c, _mm256_set1_epi32(c0));
+        StoreU(row + std::ptrdiff_t(i) * 4,
+               _mm256_permutevar8x32_epi32(LoadU(sourceRow + std::ptrdiff_t(c0) * 4), picked));
+      } else {
+        const __m256i r = _mm256_srai_epi32(_mm256_add_epi32(q, _mm256_and_si256(_mm256_srai_epi32(q, 31), round)), 8);
+        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(r, strideV), c);
+        StoreU(row + std::ptrdiff_t(i) * 4, _mm256_i32gather_epi32(centreWords, index, 4));
+      }
       p = _mm256_add_epi32(p, advP);
       q = _mm256_add_epi32(q, advQ);
     }

@@ -152,7 +152,8 @@ void KeyRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal ke
 
 // Rotation: each row's covered span (found once per row) is sampled sixteen pixels at a time
 // with a gather, the rest of the span with a masked gather; the truncating division by 256 is a
-// shift after adding 255 to negative positions.
+// shift after adding 255 to negative positions. A row that repeats the one before
+// (RotateRowRepeats) is copied.
 void RotateScale(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const TRotateSteps& st,
                  Cardinal bg) noexcept {
   if (!RotateIsSafe(st, dw, dh)) {
@@ -187,14 +188,27 @@ void RotateScale(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const TRota
     fill(row, span.First);
     __m512i p = _mm512_add_epi32(_mm512_set1_epi32(span.P), stepP);
     __m512i q = _mm512_add_epi32(_mm512_set1_epi32(span.Q), stepQ);
+    // As on the AVX2 level: a row on one source row that moves at most one source column per
+    // pixel reads sixteen pixels with one load and a permutation where they lie in that row.
+    const Byte* sourceRow = nullptr;
+    if (st.C2 == 0 && st.C1 > 0 && st.C1 <= 256)
+      sourceRow = centre + std::ptrdiff_t((span.Q + ((span.Q >> 31) & 255)) >> 8) * stride * 4;
+    const Integer lastStart = src.Width - src.Width / 2 - 16;  // last column a load may start at
     for (Integer i = span.First; i <= span.Last; i += 16) {
       const Integer left = span.Last + 1 - i;
       const __mmask16 m = left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1);
-      const __m512i r = _mm512_srai_epi32(_mm512_add_epi32(q, _mm512_and_si512(_mm512_srai_epi32(q, 31), round)), 8);
       const __m512i c = _mm512_srai_epi32(_mm512_add_epi32(p, _mm512_and_si512(_mm512_srai_epi32(p, 31), round)), 8);
-      const __m512i index = _mm512_add_epi32(_mm512_mullo_epi32(r, strideV), c);
-      // Lanes past the span gather nothing: their positions may lie outside the source.
-      Store(row + std::ptrdiff_t(i) * 4, _mm512_mask_i32gather_epi32(bgV, m, index, centre, 4), m);
+      const Integer c0 = _mm_cvtsi128_si32(_mm512_castsi512_si128(c));
+      if (sourceRow != nullptr && left >= 16 && c0 <= lastStart) {
+        const __m512i picked = _mm512_sub_epi32(c, _mm512_set1_epi32(c0));
+        _mm512_storeu_si512(row + std::ptrdiff_t(i) * 4,
+                            _mm512_permutexvar_epi32(picked, _mm512_loadu_si512(sourceRow + std::ptrdiff_t(c0) * 4)));
+      } else {
+        const __m512i r = _mm512_srai_epi32(_mm512_add_epi32(q, _mm512_and_si512(_mm512_srai_epi32(q, 31), round)), 8);
+        const __m512i index = _mm512_add_epi32(_mm512_mullo_epi32(r, strideV), c);
+        // Lanes past the span gather nothing: their positions may lie outside the source.
+        Store(row + std::ptrdiff_t(i) * 4, _mm512_mask_i32gather_epi32(bgV, m, index, centre, 4), m);
+      }
       p = _mm512_add_epi32(p, advP);
       q = _mm512_add_epi32(q, advQ);
     }
