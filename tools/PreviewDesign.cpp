@@ -313,9 +313,15 @@ bool TPreviewDesigner::HandleMessage(MSG& Msg) {
     return true;
   }
   switch (Msg.message) {
+    case WM_SYSKEYDOWN:
+      // Without a focused window keys arrive as system keys; with Alt they stay the form's
+      // (Alt+F4 closes it).
+      if (GetKeyState(VK_MENU) < 0) return false;
+      [[fallthrough]];
     case WM_KEYDOWN:
       KeyDown(Word(Msg.wParam), GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0);
       return true;
+    case WM_SYSKEYUP: return GetKeyState(VK_MENU) >= 0;
     case WM_KEYUP:
     case WM_CHAR:
     case WM_DEADCHAR:
