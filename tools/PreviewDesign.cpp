@@ -10,6 +10,9 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileNames.h"
+#include "platform/core/Filer.h"
+#include "platform/core/ObjectText.h"
+#include "platform/core/Stream.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 
@@ -37,6 +40,39 @@ std::string ReadText(const std::string& File) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The Left, Top, Width and Height each object of a text form stores, by name.
+TPreviewDesigner::TStored StoredBounds(const std::string& Text) {
+  TPreviewDesigner::TStored stored;
+  TMemoryStream in(std::span<const Byte>(reinterpret_cast<const Byte*>(Text.data()), Text.size())), binary;
+  ObjectTextToBinary(in, binary);
+  binary.SetPosition(0);
+  TReader r(binary);
+  r.ReadSignature();
+  const char* const names[4] = {"Left", "Top", "Width", "Height"};
+  auto object = [&](auto& self) -> void {
+    TFilerFlags flags = 0;
+    Integer position = 0;
+    r.ReadPrefix(flags, position);
+    (void)r.ReadStr();
+    const std::string name = r.ReadStr();
+    auto& values = stored[name];
+    while (!r.EndOfList()) {
+      const std::string property = r.ReadPropertyName();
+      const auto at = std::find_if(std::begin(names), std::end(names), [&](const char* n) { return property == n; });
+      const TValueType type = r.NextValue();
+      if (at != std::end(names) && (type == vaInt8 || type == vaInt16 || type == vaInt32))
+        values[std::size_t(at - std::begin(names))] = r.ReadInteger();
+      else
+        r.SkipValue();
+    }
+    r.ReadListEnd();
+    while (!r.EndOfList()) self(self);
+    r.ReadListEnd();
+  };
+  object(object);
+  return stored;
+}
+
 }  // namespace
 
 TDesignBounds BoundsOf(const TControl* Control) {
@@ -58,6 +94,12 @@ void TPreviewDesigner::Attach(TCustomForm* Form, TSaveTarget Target, const std::
     FSelected = Find(Selection);
   }
   FSaved = Snapshot();
+  FStored.clear();
+  if (FForm && !FTarget.File.empty()) try {
+      FStored = StoredBounds(ReadText(FTarget.File));
+    } catch (const Exception&) {
+      // Unreadable now: a save writes all four values.
+    }
   Changed();
 }
 
@@ -255,7 +297,15 @@ std::vector<TBoundsEdit> TPreviewDesigner::Changes() const {
     const TDesignBounds b = BoundsOf(c);
     const auto saved = FSaved.find(c->Name());
     if (saved != FSaved.end() && saved->second == b) continue;
-    edits.push_back({c->Name(), b.Left, b.Top, b.Width, b.Height});
+    // A value the designer did not change stays as the file has it, also where the control
+    // sized itself differently when it loaded (a slider takes its image's height).
+    Integer now[4] = {b.Left, b.Top, b.Width, b.Height};
+    if (const auto file = FStored.find(c->Name()); file != FStored.end() && saved != FSaved.end()) {
+      const Integer was[4] = {saved->second.Left, saved->second.Top, saved->second.Width, saved->second.Height};
+      for (std::size_t i = 0; i < 4; ++i)
+        if (now[i] == was[i] && file->second[i]) now[i] = *file->second[i];
+    }
+    edits.push_back({c->Name(), now[0], now[1], now[2], now[3]});
   }
   return edits;
 }
@@ -283,6 +333,7 @@ bool TPreviewDesigner::Save() {
     return false;
   }
   FSaved = Snapshot();
+  for (const TBoundsEdit& e : edits) FStored[e.Name] = {e.Left, e.Top, e.Width, e.Height};
   SetStatus("Saved " + std::to_string(edits.size()) + (edits.size() == 1 ? " control" : " controls") + " to " +
             PathOf(FTarget.File).filename().string());
   return true;

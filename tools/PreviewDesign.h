@@ -5,8 +5,10 @@
 // the form's mouse and key messages (the controls never see them) and says through OnChange
 // when something the overlay draws has changed.
 
+#include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,9 @@ public:
     std::string File;
     std::string Refusal;
   };
+
+  /// The Left, Top, Width and Height lines of each object of a text form, by name.
+  using TStored = std::map<std::string, std::array<std::optional<Integer>, 4>>;
 
   TPreviewDesigner() = default;
   TPreviewDesigner(const TPreviewDesigner&) = delete;
@@ -87,7 +92,8 @@ public:
   bool Undo();
   /// How many steps Undo can take back.
   [[nodiscard]] std::size_t UndoDepth() const { return FUndo.size(); }
-  /// The controls whose bounds differ from the saved state, with their new bounds.
+  /// The controls whose bounds differ from the saved state, with their new bounds; a value
+  /// not changed here is the one the text form stores.
   [[nodiscard]] std::vector<TBoundsEdit> Changes() const;
   /// Writes Changes() into the save target (the rest of the file byte for byte); the result
   /// shows in the status line. Returns whether the file was written.
@@ -121,6 +127,7 @@ private:
   TControl* FSelected = nullptr;
   TControl* FHovered = nullptr;
   TSnapshot FSaved;
+  TStored FStored;
   std::vector<TSnapshot> FUndo;
   std::string FStatus;
 

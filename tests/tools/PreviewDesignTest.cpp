@@ -21,8 +21,8 @@ namespace veneer::tools {
 namespace {
 
 // The form's client area starts at (30, 40) on the screen (no frame, zoom 1). Pic reaches
-// under Inner, a windowed container in front of it. The slider, without images, is one pixel
-// high.
+// under Inner, a windowed container in front of it. The slider, without images, makes itself
+// one pixel high; a save keeps the height the file stores.
 const char* const kForm = R"(object Skin: TForm
   Left = 30
   Top = 40
@@ -39,7 +39,7 @@ const char* const kForm = R"(object Skin: TForm
       Left = 10
       Top = 10
       Width = 60
-      Height = 1
+      Height = 12
       Max = 100
       Position = 50
     end
