@@ -49,18 +49,37 @@ void Frame(TCanvas& C, const TRect& R, TColor Color) {
   C.FrameRect(R);
 }
 
+bool Overlaps(const TRect& A, const TRect& B) {
+  return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+}
+
 // Text on a box of its own colour, clipped to Clip (a name stays inside its control's outline).
-void Label(TCanvas& C, Integer X, Integer Y, const std::string& Text, TColor Back, TColor Fore, const TRect& Clip) {
+// A box that would cover one drawn before (Taken) moves right past it while it fits in Clip, so
+// a control at the same corner as its parent does not hide the parent's name.
+void Label(TCanvas& C, Integer X, Integer Y, const std::string& Text, TColor Back, TColor Fore, const TRect& Clip,
+           std::vector<TRect>& Taken) {
   const TSize size = C.TextExtent(Text);
-  TRect box{X, Y, X + size.cx + 4, Y + size.cy};
-  box.Left = std::max(box.Left, Clip.Left);
-  box.Top = std::max(box.Top, Clip.Top);
-  box.Right = std::min(box.Right, Clip.Right);
-  box.Bottom = std::min(box.Bottom, Clip.Bottom);
+  auto boxAt = [&](Integer Left) {
+    return TRect{std::max(Left, Clip.Left), std::max(Y, Clip.Top), std::min(Left + size.cx + 4, Clip.Right),
+                 std::min(Y + size.cy, Clip.Bottom)};
+  };
+  Integer left = X;
+  for (Integer tries = 0; tries < 4; ++tries) {
+    const TRect box = boxAt(left);
+    const auto covered = std::find_if(Taken.begin(), Taken.end(), [&](const TRect& T) { return Overlaps(T, box); });
+    if (covered == Taken.end()) break;
+    if (covered->Right + size.cx + 4 > Clip.Right) {
+      left = X;
+      break;
+    }
+    left = covered->Right;
+  }
+  const TRect box = boxAt(left);
   if (box.Left >= box.Right || box.Top >= box.Bottom) return;
+  Taken.push_back(box);
   C.Brush()->SetColor(Back);
   C.Font()->SetColor(Fore);
-  C.TextRect(box, X + 2, Y, Text);
+  C.TextRect(box, left + 2, Y, Text);
 }
 
 }  // namespace
@@ -142,17 +161,22 @@ void TPreviewOverlay::Update(TCustomForm* Window, const TPreviewDesigner* Design
       TRect r = Designer->RectInForm(Control);
       return TRect{r.Left + ox, r.Top + oy, r.Right + ox, r.Bottom + oy};
     };
-    for (const TControl* control : Designer->Controls()) {
+    // Children come after their parents in the form's order: named last to first, a parent's
+    // name gives way to its children's, and large parents have room to move theirs down.
+    std::vector<TRect> labels;
+    const std::vector<TControl*>& controls = Designer->Controls();
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+      const TControl* control = *it;
       if (!shown(control) || control == Designer->Selected()) continue;
       const TRect r = place(control);
       Frame(c, r, kOutline);
-      Label(c, r.Left, r.Top, control->Name(), kOutline, kLabelText, Intersect(r, client));
+      Label(c, r.Left, r.Top, control->Name(), kOutline, kLabelText, Intersect(r, client), labels);
     }
     if (const TControl* s = Designer->Selected(); s && shown(s)) {
       const TRect r = place(s);
       Frame(c, r, kSelected);
       Frame(c, {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}, kSelected);
-      Label(c, r.Left, r.Top, s->Name(), kSelected, kLabelText, Intersect(r, client));
+      Label(c, r.Left, r.Top, s->Name(), kSelected, kLabelText, Intersect(r, client), labels);
       for (TDesignHandle k : {TDesignHandle::dhTopLeft, TDesignHandle::dhTopRight, TDesignHandle::dhBottomRight,
                               TDesignHandle::dhBottomLeft}) {
         const TPoint p = Designer->HandleCentre(k);
