@@ -64,7 +64,12 @@ TPreview::TPreview(std::string Source, bool Designing)
   };
   // The design tools take the form's mouse and keys; the controls never see them.
   Application->OnMessage = [this](MSG& Msg, bool& Handled) {
-    if (FDesigner->HandleMessage(Msg)) Handled = true;
+    try {
+      if (FDesigner->HandleMessage(Msg)) Handled = true;
+    } catch (const std::exception& e) {
+      Handled = true;
+      std::fprintf(stderr, "veneer preview: %s\n", e.what());
+    }
   };
   Application->SetShowHint(false);
 }
