@@ -4,6 +4,9 @@
 #include "tools/PreviewOverlay.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <map>
 
 #include "dib/WinDIB.h"
 #include "platform/ui/Controls.h"
@@ -93,6 +96,7 @@ TPreviewOverlay::~TPreviewOverlay() { SetPresentHook({}); }
 void TPreviewOverlay::Forget() {
   FWindow = HWND{};
   FLayer.clear();
+  FIndexes.clear();
   FWidth = FHeight = 0;
   FStatusRect = FErrorRect = TRect{};
 }
@@ -216,6 +220,31 @@ void TPreviewOverlay::Update(TCustomForm* Window, const TPreviewDesigner* Design
     for (Integer x = left; x < right; ++x)
       if ((row[x] & 0xFFFFFF) != clear) out[x] = 0xFF000000u | row[x];
   }
+  // An 8-bit screen's framebuffer holds system palette indexes: the nearest entry of each colour.
+  if (FrameBuffer(h).BitsPerPixel == 8) {
+    PALETTEENTRY system[256]{};
+    const HDC screen = GetDC(HWND{});
+    const UINT n = GetSystemPaletteEntries(screen, 0, 256, system);
+    ReleaseDC(HWND{}, screen);
+    std::map<Cardinal, Byte> nearest;
+    FIndexes.assign(FLayer.size(), 0);
+    for (std::size_t i = 0; i < FLayer.size() && n > 0; ++i) {
+      if (!FLayer[i]) continue;
+      auto [it, fresh] = nearest.emplace(FLayer[i], Byte(0));
+      if (fresh) {
+        const int r = int(FLayer[i] >> 16 & 0xFF), g = int(FLayer[i] >> 8 & 0xFF), b = int(FLayer[i] & 0xFF);
+        int best = INT32_MAX;
+        for (UINT k = 0; k < n; ++k) {
+          const int dr = r - system[k].peRed, dg = g - system[k].peGreen, db = b - system[k].peBlue;
+          if (const int d = dr * dr + dg * dg + db * db; d < best) {
+            best = d;
+            it->second = Byte(k);
+          }
+        }
+      }
+      FIndexes[i] = it->second;
+    }
+  }
   FStatusRect = {FStatusRect.Left - ox, FStatusRect.Top - oy, FStatusRect.Right - ox, FStatusRect.Bottom - oy};
   FErrorRect = {FErrorRect.Left - ox, FErrorRect.Top - oy, FErrorRect.Right - ox, FErrorRect.Bottom - oy};
   if (FStatusRect.Right <= FStatusRect.Left) FStatusRect = {};
@@ -245,14 +274,22 @@ void TPreviewOverlay::Update(TCustomForm* Window, const TPreviewDesigner* Design
 void TPreviewOverlay::Present(HWND Window, const RECT& Area) const {
   if (Window != FWindow || FLayer.empty()) return;
   const TFrameBufferView fb = FrameBuffer(Window);
-  if (!fb.Pixels || fb.BitsPerPixel != 32) return;
+  const bool indexed = fb.BitsPerPixel == 8;
+  if (!fb.Pixels || (indexed && FIndexes.size() != FLayer.size()) || (!indexed && fb.BitsPerPixel != 32)) return;
   const Integer width = std::min(FWidth, fb.Width), height = std::min(FHeight, fb.Height);
   const Integer left = std::max(0, Area.Left), right = std::min(width, Area.Right);
   for (Integer y = std::max(0, Area.Top); y < std::min(height, Area.Bottom); ++y) {
-    const Cardinal* from = FLayer.data() + std::size_t(y) * std::size_t(FWidth);
-    auto* to = reinterpret_cast<Cardinal*>(fb.Pixels + std::ptrdiff_t(y) * fb.Stride);
-    for (Integer x = left; x < right; ++x)
-      if (from[x]) to[x] = from[x];
+    const std::size_t row = std::size_t(y) * std::size_t(FWidth);
+    const Cardinal* from = FLayer.data() + row;
+    Byte* to = fb.Pixels + std::ptrdiff_t(y) * fb.Stride;
+    if (indexed) {
+      for (Integer x = left; x < right; ++x)
+        if (from[x]) to[x] = FIndexes[row + std::size_t(x)];
+    } else {
+      auto* pixels = reinterpret_cast<Cardinal*>(to);
+      for (Integer x = left; x < right; ++x)
+        if (from[x]) pixels[x] = from[x];
+    }
   }
 }
 

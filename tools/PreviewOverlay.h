@@ -4,7 +4,8 @@
 // error, wrapped to the window's width, at the top. The overlay is a layer of opaque pixels in
 // window coordinates that the window manager's present hook lays over each area the window
 // shows, so it lies over every control at every zoom and the form's own pixels stay as they
-// are; a change of the layer repaints the areas where it changed.
+// are; a change of the layer repaints the areas where it changed. On an 8-bit screen each colour
+// is the nearest entry of the system palette.
 
 #include <memory>
 #include <string>
@@ -59,6 +60,8 @@ private:
   HWND FWindow{};
   Integer FWidth = 0, FHeight = 0;
   std::vector<Cardinal> FLayer;
+  /// The layer's system palette indexes, for an 8-bit screen.
+  std::vector<Byte> FIndexes;
   TRect FStatusRect{}, FErrorRect{};
   std::unique_ptr<TWinDIB> FCanvasDIB;
 };

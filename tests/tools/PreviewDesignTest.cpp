@@ -289,6 +289,16 @@ TEST_F(PreviewDesign, TheOverlayLiesOverTheFormAndLeavesNothingBehindWhenItMoves
   EXPECT_EQ(Pixel(58, 40), outline);
 }
 
+TEST_F(PreviewDesign, TheOverlayShowsOnAnEightBitScreenToo) {
+  THeadlessOptions options;
+  options.BitsPerPixel = 8;
+  D = &UseHeadlessDisplay(options);
+  TPreview preview(Path("skin.txt"), true);
+  ASSERT_TRUE(preview.Reload()) << preview.Error();
+  Pump();
+  EXPECT_NE(Pixel(50, 46), Pixel(52, 46));  // Pic's outline (below its name), and the background
+}
+
 TEST_F(PreviewDesign, AFailedLoadShowsItsErrorInTheWindowUntilAGoodSave) {
   // Wide enough for the error to leave some of the picture below it.
   std::string good = kForm;
