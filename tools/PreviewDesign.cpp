@@ -87,6 +87,7 @@ void TPreviewDesigner::Attach(TCustomForm* Form, TSaveTarget Target, const std::
   FUndo.clear();
   FStatus.clear();
   FDragging = false;
+  FKeysLast = false;
   if (FForm) {
     for (Integer i = 0; i < FForm->ComponentCount(); ++i)
       if (auto* c = dynamic_cast<TControl*>(FForm->Components(i)); c && c->Parent() && !c->Name().empty())
@@ -163,8 +164,9 @@ void TPreviewDesigner::MouseMove(TPoint P) {
   if (!FForm) return;
   if (!FDragging) {
     TControl* under = ControlAt(P);
-    if (under != FHovered) {
+    if (under != FHovered || FKeysLast) {
       FHovered = under;
+      FKeysLast = false;
       FStatus.clear();
       Changed();
     }
@@ -230,6 +232,7 @@ bool TPreviewDesigner::KeyDown(Word Key, bool Shift, bool Ctrl) {
   if (!FForm) return false;
   const Integer step = Shift ? 8 : 1;
   FStatus.clear();
+  FKeysLast = true;
   if (Ctrl) {
     if (Key == 'Z') {
       if (!Undo()) SetStatus("Nothing to undo");
@@ -341,7 +344,7 @@ bool TPreviewDesigner::Save() {
 
 std::string TPreviewDesigner::StatusText() const {
   if (!FStatus.empty()) return FStatus;
-  if (const TControl* c = FHovered ? FHovered : FSelected) return Describe(c);
+  if (const TControl* c = FKeysLast && FSelected ? FSelected : FHovered ? FHovered : FSelected) return Describe(c);
   return "Click a control; drag it or its corners, arrows, Tab, Ctrl+Z, Ctrl+S";
 }
 

@@ -99,8 +99,8 @@ public:
   /// shows in the status line. Returns whether the file was written.
   bool Save();
 
-  /// The status line: the control under the pointer (else the selected one) with its class and
-  /// bounds, or the outcome of the last save or undo.
+  /// The status line: the control under the pointer (the selected one after a key, or when the
+  /// pointer is over none) with its class and bounds, or the outcome of the last save or undo.
   [[nodiscard]] std::string StatusText() const;
 
   /// Takes a mouse or key message meant for a window of the form; returns whether it was one.
@@ -130,6 +130,8 @@ private:
   TStored FStored;
   std::vector<TSnapshot> FUndo;
   std::string FStatus;
+  /// A key came after the last move of the pointer: the status line follows the selection.
+  bool FKeysLast = false;
 
   // The drag in progress.
   bool FDragging = false;

@@ -201,11 +201,13 @@ TEST_F(PreviewDesign, KeysNudgeTheSelectionAndTabWalksTheControls) {
   Key(VK_TAB, VK_SHIFT);
   EXPECT_EQ(d.Selected()->Name(), "Inner");
   Key(VK_TAB, VK_SHIFT);
+  Move(15, 10);  // over Track: after a key the status line follows the selection
   Key(VK_RIGHT);
   Key(VK_DOWN);
   Key(VK_LEFT, VK_SHIFT);
   Key(VK_UP, VK_SHIFT);
   EXPECT_EQ(Bounds("Pic", preview), "43,23,40,20");
+  EXPECT_EQ(d.StatusText(), "Pic (TDIBImage) 43, 23, 40 x 20");
   EXPECT_EQ(d.UndoDepth(), 4u);
   Key(VK_ESCAPE);
   EXPECT_EQ(d.Selected(), nullptr);
