@@ -44,23 +44,33 @@ Integer NewTrackPixels(const fs::path& Capture) {
   return n;
 }
 
+// A work folder with the starter's form and PNG files and a skin description naming them.
+fs::path StarterSkin(const std::string& Prefix) {
+  const fs::path work = veneer::testing::WorkDir(Prefix);
+  for (const char* f : {"Starter.txt", "track.png", "pointer.png"})
+    fs::copy_file(fs::path(VENEER_STARTER_DIR) / f, work / f, fs::copy_options::overwrite_existing);
+  std::ofstream(work / "skin.toml") << "form = \"Starter.txt\"\n\n[images.Images]\nfiles = [\"track.png\", \"pointer.png\"]\n";
+  return work;
+}
+
+// The preview's environment: the server's display through SDL2.
+std::vector<std::string> PreviewEnvironment(const veneer::testing::TXvfbServer& Server) {
+  return {"DISPLAY=" + Server.Display(), "VENEER_DISPLAY=sdl2",
+          "LSAN_OPTIONS=suppressions=" + std::string(VENEER_SDL_SUPPRESSIONS)};
+}
+
 TEST(PreviewWindow, ARewrittenPngShowsInTheWindowWhereItStands) {
   if (!Sdl2DisplayAvailable()) VENEER_E2E_UNAVAILABLE() << "the sdl2 display";
   if (const std::string tool = veneer::testing::FirstMissingTool({"Xvfb", "xdotool", "import"}); !tool.empty())
     VENEER_E2E_UNAVAILABLE() << tool << " is not on PATH";
 
-  const fs::path work = veneer::testing::WorkDir("veneer_preview_e2e_");
-  for (const char* f : {"Starter.txt", "track.png", "pointer.png"})
-    fs::copy_file(fs::path(VENEER_STARTER_DIR) / f, work / f, fs::copy_options::overwrite_existing);
-  std::ofstream(work / "skin.toml") << "form = \"Starter.txt\"\n\n[images.Images]\nfiles = [\"track.png\", \"pointer.png\"]\n";
+  const fs::path work = StarterSkin("veneer_preview_e2e_");
 
   veneer::testing::TXvfbServer server;
   std::string error;
   ASSERT_TRUE(server.Start("640x480x24", (work / "xvfb.log").string(), error)) << error;
   const std::string x = "DISPLAY=" + server.Display() + " ";
-  TProcess preview({VENEER_TOOL, "preview", (work / "skin.toml").string()},
-                   {"DISPLAY=" + server.Display(), "VENEER_DISPLAY=sdl2",
-                    "LSAN_OPTIONS=suppressions=" + std::string(VENEER_SDL_SUPPRESSIONS)},
+  TProcess preview({VENEER_TOOL, "preview", (work / "skin.toml").string()}, PreviewEnvironment(server),
                    work / "preview.out");
   ASSERT_GT(preview.Pid, 0);
   const std::string wid = ShellLine(x + "timeout 10 xdotool search --sync --name 'Volume 75' 2>/dev/null | head -n 1");
@@ -129,20 +139,15 @@ TEST(PreviewWindow, DesignModeDragsAControlSavesItAndShowsABrokenSave) {
   if (const std::string tool = veneer::testing::FirstMissingTool({"Xvfb", "xdotool", "import"}); !tool.empty())
     VENEER_E2E_UNAVAILABLE() << tool << " is not on PATH";
 
-  const fs::path work = veneer::testing::WorkDir("veneer_preview_design_e2e_");
-  for (const char* f : {"Starter.txt", "track.png", "pointer.png"})
-    fs::copy_file(fs::path(VENEER_STARTER_DIR) / f, work / f, fs::copy_options::overwrite_existing);
-  std::ofstream(work / "skin.toml") << "form = \"skin.txt\"\n\n[images.Images]\nfiles = [\"track.png\", \"pointer.png\"]\n";
-  fs::rename(work / "Starter.txt", work / "skin.txt");
-  const std::string original = ReadFile(work / "skin.txt");
+  const fs::path work = StarterSkin("veneer_preview_design_e2e_");
+  const fs::path form = work / "Starter.txt";
+  const std::string original = ReadFile(form);
 
   veneer::testing::TXvfbServer server;
   std::string error;
   ASSERT_TRUE(server.Start("640x480x24", (work / "xvfb.log").string(), error)) << error;
   const std::string x = "DISPLAY=" + server.Display() + " ";
-  TProcess preview({VENEER_TOOL, "preview", "--design", (work / "skin.toml").string()},
-                   {"DISPLAY=" + server.Display(), "VENEER_DISPLAY=sdl2",
-                    "LSAN_OPTIONS=suppressions=" + std::string(VENEER_SDL_SUPPRESSIONS)},
+  TProcess preview({VENEER_TOOL, "preview", "--design", (work / "skin.toml").string()}, PreviewEnvironment(server),
                    work / "preview.out");
   ASSERT_GT(preview.Pid, 0);
   const std::string wid = ShellLine(x + "timeout 10 xdotool search --sync --name 'Volume 75' 2>/dev/null | head -n 1");
@@ -168,7 +173,7 @@ TEST(PreviewWindow, DesignModeDragsAControlSavesItAndShowsABrokenSave) {
   ShellLine(drag + " sleep 0.1 mouseup 1");
   ShellLine(x + "xdotool windowfocus " + wid + " sleep 0.2 key ctrl+s");
   std::string saved;
-  for (int attempt = 0; attempt < 50 && (saved = ReadFile(work / "skin.txt")) == original; ++attempt)
+  for (int attempt = 0; attempt < 50 && (saved = ReadFile(form)) == original; ++attempt)
     std::this_thread::sleep_for(50ms);
   std::istringstream was(original), now(saved);
   std::vector<std::string> differ;
@@ -184,8 +189,8 @@ TEST(PreviewWindow, DesignModeDragsAControlSavesItAndShowsABrokenSave) {
 
   // A broken save (as an editor saves: beside, then renamed over) shows the error over the picture.
   auto save = [&](const std::string& Text) {
-    std::ofstream(work / "skin.txt.new", std::ios::binary) << Text;
-    fs::rename(work / "skin.txt.new", work / "skin.txt");
+    std::ofstream(work / "Starter.txt.new", std::ios::binary) << Text;
+    fs::rename(work / "Starter.txt.new", form);
   };
   std::string broken = saved;
   broken.replace(broken.find("Max = 100"), 9, "Max = = 100");
