@@ -98,15 +98,10 @@ private:
     }
     const char c = T[Pos];
     if (IsIdentStart(Byte(c))) {
-      ++Pos;
-      for (;;) {
-        while (Pos < T.size() && IsIdentChar(Byte(T[Pos]))) ++Pos;
-        if (Pos + 1 < T.size() && T[Pos] == '.' && IsIdentStart(Byte(T[Pos + 1]))) {
-          ++Pos;
-          continue;
-        }
-        break;
-      }
+      // A dotted name (Font.Style) is one token.
+      do ++Pos;
+      while (Pos < T.size() && (IsIdentChar(Byte(T[Pos])) ||
+                                (T[Pos] == '.' && Pos + 1 < T.size() && IsIdentStart(Byte(T[Pos + 1])))));
       Kind = kIdent;
     } else if (c == '\'' || c == '#') {
       for (;;) {
@@ -204,7 +199,8 @@ private:
     }
     if (AtObject()) Objects[index].FirstChildStart = Start;
     while (AtObject()) Object(Depth + 1);
-    Expect(AtEndWord(), "'end' expected");
+    // After the children "end" closes the object even when '=' follows, as the parser reads it.
+    Expect(IsWord("end"), "'end' expected");
     Next();
   }
 
@@ -383,6 +379,11 @@ std::string SetBoundsInTextForm(std::string_view Text, std::span<const TBoundsEd
     result.append(Text.substr(at, s.From - at));
     result += s.With;
     at = s.To;
+    // A number written right before a letter or a dot would read as one token with it
+    // ("12s" is a float), so a blank keeps them apart.
+    if (at < Text.size() && (IsIdentChar(Byte(Text[at])) || Text[at] == '.') && !s.With.empty() &&
+        IsDigit(s.With.back()))
+      result += ' ';
   }
   result.append(Text.substr(at));
   return result;

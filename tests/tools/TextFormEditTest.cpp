@@ -48,6 +48,34 @@ struct TCase {
 };
 
 TEST(SetBoundsInTextForm, ChangesOnlyTheBoundsValuesOfTheEditedObjects) {
+  // Values over several lines with look-alikes of the bounds inside, none of them edited.
+  const std::string kMultiLine =
+      "    Caption = 'Left = 9 '#13 +\n"
+      "      'Top = 9'''\n"
+      "    Children = <\n"
+      "      item\n"
+      "        Left = 7\n"
+      "        Top = 7\n"
+      "      end\n"
+      "      item [3]\n"
+      "        Width = 7\n"
+      "      end>\n"
+      "    Data = {\n"
+      "      0A0B\n"
+      "      0C}\n"
+      "    Items.Strings = (\n"
+      "      'Left'\n"
+      "      Top\n"
+      "      (Width 1))\n"
+      "    Anchors = [akLeft, akTop]\n";
+  // The start of a form of inherited and inline objects, kept as it is.
+  const std::string kInheritedHead =
+      "inherited Form2: TForm2\n"
+      "  Inline = True\n"
+      "  object TTimer\n"
+      "    Left = 3\n"
+      "  end\n"
+      "  inline Frame1: TFrame1 [2]\n";
   const std::vector<TCase> cases = {
       {"odd spacing, hexadecimal and negative values, names in any case",
        "object Form1: TForm\n"
@@ -95,24 +123,7 @@ TEST(SetBoundsInTextForm, ChangesOnlyTheBoundsValuesOfTheEditedObjects) {
        "object F: TForm\n"
        "  object Image: TDIBImage\n"
        "    Left = 1\n"
-       "    Caption = 'Left = 9 '#13 +\n"
-       "      'Top = 9'''\n"
-       "    Children = <\n"
-       "      item\n"
-       "        Left = 7\n"
-       "        Top = 7\n"
-       "      end\n"
-       "      item [3]\n"
-       "        Width = 7\n"
-       "      end>\n"
-       "    Data = {\n"
-       "      0A0B\n"
-       "      0C}\n"
-       "    Items.Strings = (\n"
-       "      'Left'\n"
-       "      Top\n"
-       "      (Width 1))\n"
-       "    Anchors = [akLeft, akTop]\n"
+       + kMultiLine +
        "    Top = 2\n"
        "    Width = 3\n"
        "    Height = 4\n"
@@ -122,24 +133,7 @@ TEST(SetBoundsInTextForm, ChangesOnlyTheBoundsValuesOfTheEditedObjects) {
        "object F: TForm\n"
        "  object Image: TDIBImage\n"
        "    Left = 11\n"
-       "    Caption = 'Left = 9 '#13 +\n"
-       "      'Top = 9'''\n"
-       "    Children = <\n"
-       "      item\n"
-       "        Left = 7\n"
-       "        Top = 7\n"
-       "      end\n"
-       "      item [3]\n"
-       "        Width = 7\n"
-       "      end>\n"
-       "    Data = {\n"
-       "      0A0B\n"
-       "      0C}\n"
-       "    Items.Strings = (\n"
-       "      'Left'\n"
-       "      Top\n"
-       "      (Width 1))\n"
-       "    Anchors = [akLeft, akTop]\n"
+       + kMultiLine +
        "    Top = 12\n"
        "    Width = 13\n"
        "    Height = 14\n"
@@ -200,12 +194,7 @@ TEST(SetBoundsInTextForm, ChangesOnlyTheBoundsValuesOfTheEditedObjects) {
        "  end\r\n"
        "end\r\n"},
       {"inherited and inline objects, a child position, keyword-named properties, a nameless object",
-       "inherited Form2: TForm2\n"
-       "  Inline = True\n"
-       "  object TTimer\n"
-       "    Left = 3\n"
-       "  end\n"
-       "  inline Frame1: TFrame1 [2]\n"
+       kInheritedHead +
        "    Left = 1\n"
        "    inherited Button: TDIBButton\n"
        "      Top = 1\n"
@@ -213,12 +202,7 @@ TEST(SetBoundsInTextForm, ChangesOnlyTheBoundsValuesOfTheEditedObjects) {
        "  end\n"
        "end\n",
        {{"Frame1", 10, 20, 30, 40}, {"Button", 1, 2, 3, 4}},
-       "inherited Form2: TForm2\n"
-       "  Inline = True\n"
-       "  object TTimer\n"
-       "    Left = 3\n"
-       "  end\n"
-       "  inline Frame1: TFrame1 [2]\n"
+       kInheritedHead +
        "    Left = 10\n"
        "    Top = 20\n"
        "    Width = 30\n"
@@ -244,6 +228,10 @@ TEST(SetBoundsInTextForm, ChangesOnlyTheBoundsValuesOfTheEditedObjects) {
        "object F: TForm\n  Left = [a,\n    b]\n  Top = 1\n  Top = 2\n  Width = 3\n  Height = 4\nend\n",
        {{"F", 9, 8, 7, 6}},
        "object F: TForm\n  Left = 9\n  Top = 8\n  Top = 8\n  Width = 7\n  Height = 6\nend\n"},
+      {"a new number kept apart from a name right behind the old value; text after the form kept",
+       "object F: TForm\n  Left = $1s = 2\n  Top = 'a'Width = 3 Height=4end\nend\n= junk",
+       {{"F", 5, 6, 7, 8}},
+       "object F: TForm\n  Left = 5 s = 2\n  Top = 6 Width = 7 Height=8 end\nend\n= junk"},
       {"the later of two edits of one object wins; no edits change nothing",
        "object F: TForm\n  Left = 0\n  Top = 0\n  Width = 0\n  Height = 0\nend\n",
        {{"F", 1, 1, 1, 1}, {"F", 2, 2, 2, 2}},
