@@ -390,6 +390,7 @@ public:
 
 private:
   friend void ControlDestroying(TControl*);
+  friend class TMouseTracker;
   bool ProcessMessage(MSG& Msg);
   /// The pointer now rests on Control: a hint of another control goes, this one's is armed.
   void UpdateHint(TControl* Control);

@@ -1,5 +1,9 @@
 #include "platform/ui/MouseTracker.h"
 
+#include <algorithm>
+
+#include "platform/ui/ControlsPrivate.h"
+#include "platform/ui/Forms.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer {
@@ -15,8 +19,39 @@ TControl* ControlUnder(TPoint P) {
 
 }  // namespace
 
+TMouseTracker& TMouseTracker::Active() { return GetApplication()->FMouseTracker; }
+
 bool TMouseTracker::Hears(const TControl* Control, const TControl* Capture) {
   return Control != nullptr && (Capture == nullptr || Capture == Control);
+}
+
+TMouseTracker::TEntered* TMouseTracker::Find(const TControl* Control) {
+  const auto it = std::find_if(FEntered.begin(), FEntered.end(),
+                               [Control](const TEntered& e) { return e.Control == Control; });
+  return it == FEntered.end() ? nullptr : &*it;
+}
+
+void TMouseTracker::Enter(TControl* Control) {
+  if (TEntered* e = Find(Control)) {
+    if (e->Inside) return;
+    e->Inside = true;
+  } else {
+    FEntered.push_back({Control, true});
+  }
+  Control->Perform(CM_MOUSEENTER, 0, 0);
+}
+
+void TMouseTracker::Leave(TControl* Control) {
+  if (TEntered* e = Find(Control)) {
+    e->Inside = false;
+  } else {
+    return;
+  }
+  Control->Perform(CM_MOUSELEAVE, 0, 0);
+  // Freed by the handler: Forget has dropped it already. The capture is read after the
+  // handler, as the control itself judged its hover by it.
+  if (Find(Control) != nullptr && GetCaptureControl() != Control)
+    std::erase_if(FEntered, [Control](const TEntered& e) { return e.Control == Control; });
 }
 
 bool TMouseTracker::Track() {
@@ -24,14 +59,23 @@ bool TMouseTracker::Track() {
   GetCursorPos(&p);
   TControl* target = ControlUnder(p);
   TControl* capture = GetCaptureControl();
+  // A leave is due for a remembered control the pointer is off: the last one unless it holds
+  // the capture, then only the first after the pointer went out. The one the pointer just left
+  // goes first; the others were held back by a capture that is gone now.
+  std::vector<TControl*> due;
+  if (FControl != target && Find(FControl) != nullptr) due.push_back(FControl);
+  for (const TEntered& e : FEntered)
+    if (e.Control != FControl) due.push_back(e.Control);
+  for (TControl* c : due) {
+    const TEntered* e = Find(c);
+    if (e == nullptr || c == target || (c == capture && !e->Inside)) continue;
+    Leave(c);
+    target = ControlUnder(p);
+    capture = GetCaptureControl();
+  }
   if (FControl != target) {
-    if (Hears(FControl, capture)) {
-      FControl->Perform(CM_MOUSELEAVE, 0, 0);
-      target = ControlUnder(p);
-      capture = GetCaptureControl();
-    }
     FControl = target;
-    if (Hears(FControl, capture)) FControl->Perform(CM_MOUSEENTER, 0, 0);
+    if (Hears(FControl, capture)) Enter(FControl);
   }
   return capture != nullptr;
 }
@@ -39,6 +83,9 @@ bool TMouseTracker::Track() {
 void TMouseTracker::Forget(const TComponent* Component) {
   if (FControl != nullptr && static_cast<const TComponent*>(FControl) == Component)
     FControl = nullptr;
+  std::erase_if(FEntered, [Component](const TEntered& e) {
+    return static_cast<const TComponent*>(e.Control) == Component;
+  });
 }
 
 void TMouseTracker::CompleteRelease(TWinControl* Receiver) {
@@ -49,16 +96,16 @@ void TMouseTracker::CompleteRelease(TWinControl* Receiver) {
   const TPoint origin = capture->ClientToScreen(TPoint{0, 0});
   const RECT bounds = Bounds(origin.X, origin.Y, capture->Width(), capture->Height());
   if (PtInRect(&bounds, p)) return;
-  if (capture->MouseCapture() && capture != Receiver) capture->Perform(CM_MOUSELEAVE, 0, 0);
+  TMouseTracker& tracker = Active();
+  if (capture->MouseCapture() && capture != Receiver) tracker.Leave(capture);
   if (TWinControl* window = FindVCLWindow(p)) {
     const TPoint client = window->ScreenToClient(p);
-    if (TControl* target = window->ControlAtPos(client, false, false))
-      target->Perform(CM_MOUSEENTER, 0, 0);
+    if (TControl* target = window->ControlAtPos(client, false, false)) tracker.Enter(target);
   }
 }
 
 void TMouseTracker::CompleteLeave(TControl* Control, bool LeftDuringPress) {
-  if (LeftDuringPress) Control->Perform(CM_MOUSELEAVE, 0, 0);
+  if (LeftDuringPress) Active().Leave(Control);
 }
 
 }  // namespace veneer

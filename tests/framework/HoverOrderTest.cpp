@@ -76,6 +76,12 @@ protected:
     Display->Release();
     Settle();
   }
+  /// Moves the pointer without letting the program see it yet: the move reaches it in one
+  /// batch with the input that follows, so no idle time runs between them.
+  void QueueMove(const Integer* P) {
+    const TPoint s = ScreenPoint(P[0], P[1]);
+    Display->MoveMouse(s.X, s.Y);
+  }
   /// The events since the last call.
   Strings Take() { return std::exchange(Events, {}); }
   TTestDIBControl* Control(const char* Name) { return Find<TTestDIBControl>(Name); }
@@ -125,21 +131,18 @@ TEST_F(HoverOrder, ReleasingOverAnotherControlLeavesTheFirstThenEntersTheOneUnde
     const char *From, *To;
     const Integer *Start, *Over;
     Strings AtRelease;
-    bool FromStaysHovered;
   };
   const Case cases[] = {
       // The container repeats the leave while the capture is held, enters B, and hands the
-      // release on; A's own button-up repeats the leave once more, still under the capture,
-      // so A stays hovered until the pointer comes back and goes again.
+      // release on; A's own button-up repeats the leave once more, still under the capture.
+      // Once the toolkit has released the capture, the idle time completes A's leave.
       {"A", "B", kOverA, kOverB,
        {"A CM_MOUSELEAVE", "B CM_MOUSEENTER", "B entered", "A WM_LBUTTONUP", "A CM_MOUSELEAVE",
-        "A up"},
-       true},
+        "A up", "A CM_MOUSELEAVE", "A left"}},
       // The highlight feature gives the capture up first, so the button-up's leave completes.
       {"Lit", "Far", kOverLit, kOverFar,
        {"Lit CM_MOUSELEAVE", "Far CM_MOUSEENTER", "Far entered", "Lit WM_LBUTTONUP",
-        "Lit CM_MOUSELEAVE", "Lit left", "Lit up"},
-       false},
+        "Lit CM_MOUSELEAVE", "Lit left", "Lit up"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.From);
@@ -150,7 +153,7 @@ TEST_F(HoverOrder, ReleasingOverAnotherControlLeavesTheFirstThenEntersTheOneUnde
     EXPECT_EQ(Take(), (Strings{std::string(c.From) + " CM_MOUSELEAVE"}));
     Release();
     EXPECT_EQ(Take(), c.AtRelease);
-    EXPECT_EQ(Control(c.From)->Hovered(), c.FromStaysHovered);
+    EXPECT_FALSE(Control(c.From)->Hovered());
     EXPECT_EQ(GetCaptureControl(), nullptr);
     // The idle tracking already follows the pointer: the next move is an ordinary one.
     MoveTo(kBackground);
@@ -160,26 +163,84 @@ TEST_F(HoverOrder, ReleasingOverAnotherControlLeavesTheFirstThenEntersTheOneUnde
 }
 
 TEST_F(HoverOrder, ReleasingOverTheBackgroundOrOutsideTheWindowEntersNothing) {
-  for (const Integer* where : {kBackground, kOutside}) {
-    SCOPED_TRACE(where[0]);
-    MoveTo(kOverLit);
+  struct Case {
+    const char* Pressed;
+    const Integer* Start;
+    const Integer* Where;
+    Strings AtRelease;
+    // Where the pointer goes next, and the control it enters there.
+    const Integer* Next;
+    const char* Entered;
+  };
+  // Lit gives up the capture at its button-up, which completes its leave there; A still holds
+  // it then, so its leave completes at the idle time after the toolkit has released it.
+  const Strings lit = {"Lit CM_MOUSELEAVE", "Lit WM_LBUTTONUP", "Lit CM_MOUSELEAVE", "Lit left",
+                       "Lit up"};
+  const Strings a = {"A CM_MOUSELEAVE", "A WM_LBUTTONUP", "A CM_MOUSELEAVE", "A up",
+                     "A CM_MOUSELEAVE", "A left"};
+  const Case cases[] = {
+      {"Lit", kOverLit, kBackground, lit, kOverA, "A"},
+      {"Lit", kOverLit, kOutside, lit, kOverA, "A"},
+      {"A", kOverA, kBackground, a, kOverB, "B"},
+      {"A", kOverA, kOutside, a, kOverB, "B"},
+  };
+  for (const Case& c : cases) {
+    const std::string pressed = c.Pressed;
+    SCOPED_TRACE(pressed + (c.Where == kOutside ? " outside" : " background"));
+    Move(c.Start[0], c.Start[1]);
     Press();
     Take();
-    Move(where[0], where[1]);
-    EXPECT_EQ(Take(), (Strings{"Lit CM_MOUSELEAVE"})) << "the container hears no enter either";
+    Move(c.Where[0], c.Where[1]);
+    EXPECT_EQ(Take(), (Strings{pressed + " CM_MOUSELEAVE"})) << "the container hears no enter";
     Release();
-    EXPECT_EQ(Take(), (Strings{"Lit CM_MOUSELEAVE", "Lit WM_LBUTTONUP", "Lit CM_MOUSELEAVE",
-                               "Lit left", "Lit up"}));
-    EXPECT_FALSE(Control("Lit")->Hovered());
-    // What the idle tracking saw during the drag stands: the container is entered only when the
-    // pointer goes from one thing to another.
-    MoveTo(kOverA);
-    const Strings back = where == kBackground
-                             ? Strings{"Container CM_MOUSELEAVE", "A CM_MOUSEENTER", "A entered"}
-                             : Strings{"A CM_MOUSEENTER", "A entered"};
-    EXPECT_EQ(Take(), back);
+    EXPECT_EQ(Take(), c.AtRelease);
+    EXPECT_FALSE(Control(c.Pressed)->Hovered());
+    // What the idle tracking saw during the drag stands: the container, never entered, hears
+    // no leave either.
+    Move(c.Next[0], c.Next[1]);
+    const std::string entered = c.Entered;
+    EXPECT_EQ(Take(), (Strings{entered + " CM_MOUSEENTER", entered + " entered"}));
     MoveTo(kBackground);
     Take();
+  }
+}
+
+TEST_F(HoverOrder, APressThatArrivesWithTheMoveStillLeavesTheControlLeftBehind) {
+  struct Case {
+    const char* Name;
+    const Integer* Target;
+    bool ReleaseInTheBatch;
+    Strings AtIdle;
+  };
+  const Case cases[] = {
+      // The pressed control holds the capture when the idle time first sees the move.
+      {"press on B", kOverB, false,
+       {"A CM_MOUSELEAVE", "A left", "B CM_MOUSEENTER", "B entered"}},
+      {"press on the background", kBackground, false,
+       {"A CM_MOUSELEAVE", "A left", "Container CM_MOUSEENTER"}},
+      // Pressed, dragged to the background and released before any idle time: B was never
+      // entered, so the release completes no leave for it.
+      {"press on B, release on the background", kOverB, true,
+       {"B WM_LBUTTONUP", "B up", "A CM_MOUSELEAVE", "A left", "Container CM_MOUSEENTER"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MoveTo(kOverA);
+    Take();
+    QueueMove(c.Target);
+    Display->Press();
+    if (c.ReleaseInTheBatch) {
+      QueueMove(kBackground);
+      Display->Release();
+    }
+    Settle();
+    EXPECT_EQ(Take(), c.AtIdle);
+    EXPECT_FALSE(Control("A")->Hovered());
+    if (!c.ReleaseInTheBatch) Release();
+    MoveTo(kOutside);
+    Take();
+    EXPECT_FALSE(Control("A")->Hovered());
+    EXPECT_FALSE(Control("B")->Hovered());
   }
 }
 
