@@ -37,14 +37,7 @@ std::string ImageListText(const std::string& Name, const std::vector<TStoredImag
 
 std::string ControlsForm(Integer ClientW, Integer ClientH, const std::string& Children,
                          const std::string& ImagesText, const std::string& BoxColor) {
-  const std::string w = std::to_string(ClientW), h = std::to_string(ClientH);
-  return "object FrameworkForm: TFrameworkForm\n"
-         "  Left = 0\n  Top = 0\n  BorderStyle = bsSingle\n  Caption = 'Controls'\n"
-         "  ClientHeight = " + h + "\n  ClientWidth = " + w + "\n"
-         "  object Box: TDIBContainer\n"
-         "    Left = 0\n    Top = 0\n    Width = " + w + "\n    Height = " + h + "\n"
-         "    Align = alClient\n    Color = " + BoxColor + "\n" +
-         Children + "  end\n" + ImagesText + "end\n";
+  return ContainerFormText("Controls", ClientW, ClientH, "Box", BoxColor, Children, ImagesText);
 }
 
 void ControlsTest::SetUp() {

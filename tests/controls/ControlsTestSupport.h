@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/ControlsClasses.h"
@@ -53,6 +55,22 @@ protected:
   TPicture ClientColours(Integer X, Integer Y, Integer W, Integer H);
   /// Holds the left button down for Ms on the virtual clock, pumping in small steps.
   void Hold(DWORD Ms);
+  /// For each of Inputs, on a form that Load makes afresh: Control's change handler frees the
+  /// control and clears Control, the input must end with Control cleared, and the form is freed.
+  /// The handler is part of the control, so nothing of it may be touched after the delete.
+  template <class T>
+  void ExpectChangeHandlerMayFree(T*& Control, const std::function<void()>& Load,
+                                  std::initializer_list<std::function<void()>> Inputs) {
+    int input = 0;
+    for (const std::function<void()>& Drive : Inputs) {
+      Load();
+      Control->OnChange = [&Control](TObject*) { delete std::exchange(Control, nullptr); };
+      Drive();
+      EXPECT_EQ(Control, nullptr) << input++;
+      delete Form;
+      Form = nullptr;
+    }
+  }
 };
 
 /// The colours of a picture (alpha cleared), as the window shows them.

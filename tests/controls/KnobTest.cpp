@@ -168,31 +168,19 @@ TEST_F(KnobTest, DetachingTheListMovesTheIndexesByTheDeletionRule) {
   EXPECT_EQ(Knob->Position(), 1);
 }
 
-}  // namespace
-}  // namespace veneer::test
-
-namespace veneer::test {
-namespace {
-
-// A change handler may free the control it reports on.
+// A change handler may free the control it reports on: by key, by a drag.
 TEST_F(KnobTest, AChangeHandlerMayFreeTheKnob) {
-  for (int path = 0; path < 2; ++path) {
-    Load();
-    // The handler is part of the control: nothing of the closure is touched after the delete.
-    Knob->OnChange = [this](TObject*) { delete std::exchange(Knob, nullptr); };
-    if (path == 0) {
-      Knob->SetFocus();
-      Key(VK_UP);
-    } else {
-      Down(Knob->Left() + 15, Knob->Top() + 10);
-      const TPoint below = TPoint{20 + 19, 20 + 35};
-      Move(below.X, below.Y);
-      Up(below.X, below.Y);
-    }
-    EXPECT_EQ(Knob, nullptr) << path;
-    delete Form;
-    Form = nullptr;
-  }
+  ExpectChangeHandlerMayFree(Knob, [this] { Load(); },
+                             {[this] {
+                                Knob->SetFocus();
+                                Key(VK_UP);
+                              },
+                              [this] {
+                                Down(Knob->Left() + 15, Knob->Top() + 10);
+                                const TPoint below = TPoint{20 + 19, 20 + 35};
+                                Move(below.X, below.Y);
+                                Up(below.X, below.Y);
+                              }});
 }
 
 }  // namespace

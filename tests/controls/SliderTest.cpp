@@ -366,34 +366,23 @@ TEST_F(SliderTest, AutoSizeFitsTheCrossSizeWithinTheConstraints) {
   EXPECT_EQ(Slider->Height(), 20);
 }
 
-}  // namespace
-}  // namespace veneer::test
-
-namespace veneer::test {
-namespace {
-
 // A change handler may free the slider it reports on: by key, by a drag, by a held track click.
 TEST_F(SliderTest, AChangeHandlerMayFreeTheSlider) {
-  for (int path = 0; path < 3; ++path) {
-    Load();
-    // The handler is part of the control: nothing of the closure is touched after the delete.
-    Slider->OnChange = [this](TObject*) { delete std::exchange(Slider, nullptr); };
-    if (path == 0) {
-      Slider->SetFocus();
-      Key(VK_RIGHT);
-    } else if (path == 1) {
-      Down(10 + 55, 10 + 15);
-      Move(10 + 155, 10 + 15);
-      Up(10 + 155, 10 + 15);
-    } else {
-      Down(10 + 158, 10 + 15);
-      Hold(600);
-      Up(10 + 158, 10 + 15);
-    }
-    EXPECT_EQ(Slider, nullptr) << path;
-    delete Form;
-    Form = nullptr;
-  }
+  ExpectChangeHandlerMayFree(Slider, [this] { Load(); },
+                             {[this] {
+                                Slider->SetFocus();
+                                Key(VK_RIGHT);
+                              },
+                              [this] {
+                                Down(10 + 55, 10 + 15);
+                                Move(10 + 155, 10 + 15);
+                                Up(10 + 155, 10 + 15);
+                              },
+                              [this] {
+                                Down(10 + 158, 10 + 15);
+                                Hold(600);
+                                Up(10 + 158, 10 + 15);
+                              }});
 }
 
 }  // namespace

@@ -12,21 +12,8 @@ namespace {
 
 // A 200 x 100 container of colour $00336699 holding two controls that overlap, the first
 // partly off the container's left edge.
-const char* const kTwoControls = R"(object FrameworkForm: TFrameworkForm
-  Left = 0
-  Top = 0
-  BorderStyle = bsSingle
-  Caption = 'Composition'
-  ClientHeight = 100
-  ClientWidth = 200
-  object Container: TDIBContainer
-    Left = 0
-    Top = 0
-    Width = 200
-    Height = 100
-    Align = alClient
-    Color = $00336699
-    object Back: TTestDIBControl
+const std::string kTwoControls =
+    ContainerFormText("Composition", 200, 100, "Container", "$00336699", R"(    object Back: TTestDIBControl
       Left = -10
       Top = 20
       Width = 40
@@ -44,9 +31,7 @@ const char* const kTwoControls = R"(object FrameworkForm: TFrameworkForm
       Opacity = 100
       TabOrder = -1
     end
-  end
-end
-)";
+)");
 
 constexpr Cardinal kBackground = 0x00996633;  // $00336699 as 0x00RRGGBB
 

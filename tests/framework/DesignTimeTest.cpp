@@ -23,21 +23,8 @@ namespace {
 // Mover carries both built-in features and auto-repeats; Hidden is not visible at run time;
 // Plain is opaque on a background of $00336699 and first in the tab order, so that the focus
 // given at run time leaves Mover unhighlighted.
-const char* const kForm = R"(object FrameworkForm: TFrameworkForm
-  Left = 0
-  Top = 0
-  BorderStyle = bsSingle
-  Caption = 'Design'
-  ClientHeight = 100
-  ClientWidth = 200
-  object Box: TDIBContainer
-    Left = 0
-    Top = 0
-    Width = 200
-    Height = 100
-    Align = alClient
-    Color = $00336699
-    object Mover: TTestDIBControl
+const std::string kForm =
+    ContainerFormText("Design", 200, 100, "Box", "$00336699", R"(    object Mover: TTestDIBControl
       Left = 10
       Top = 10
       Width = 40
@@ -71,9 +58,7 @@ const char* const kForm = R"(object FrameworkForm: TFrameworkForm
       FillColor = $00FF0000
       TabOrder = 0
     end
-  end
-end
-)";
+)");
 
 constexpr Cardinal kBackground = 0x996633;  // $00336699 as 0xRRGGBB
 constexpr Cardinal kBlue = 0x0000FF;        // Plain's $00FF0000

@@ -13,21 +13,8 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // Four controls in a row; stored tab positions 7, 2, -1, 5 and a disabled one at 0.
-const char* const kRow = R"(object FrameworkForm: TFrameworkForm
-  Left = 0
-  Top = 0
-  BorderStyle = bsSingle
-  Caption = 'Focus'
-  ClientHeight = 60
-  ClientWidth = 260
-  object Container: TDIBContainer
-    Left = 0
-    Top = 0
-    Width = 260
-    Height = 60
-    Align = alClient
-    Color = clBlack
-    object A: TTestDIBControl
+const std::string kRow =
+    ContainerFormText("Focus", 260, 60, "Container", "clBlack", R"(    object A: TTestDIBControl
       Left = 10
       Top = 10
       Width = 40
@@ -65,9 +52,7 @@ const char* const kRow = R"(object FrameworkForm: TFrameworkForm
       Enabled = False
       TabOrder = 0
     end
-  end
-end
-)";
+)");
 
 class Focus : public FrameworkTest {
 protected:
@@ -275,14 +260,8 @@ TEST_F(Focus, AControlFreedFromItsOwnExitHandlerIsForgotten) {
 }
 
 // A container of three windowless controls followed by a panel that takes the focus too.
-const char* const kWithPanel = R"(object FrameworkForm: TFrameworkForm
-  Left = 0
-  Top = 0
-  BorderStyle = bsSingle
-  Caption = 'Two windows'
-  ClientHeight = 100
-  ClientWidth = 200
-  object Container: TDIBContainer
+const std::string kWithPanel =
+    FrameworkFormText("Two windows", 200, 100, R"(  object Container: TDIBContainer
     Left = 0
     Top = 0
     Width = 200
@@ -313,8 +292,7 @@ const char* const kWithPanel = R"(object FrameworkForm: TFrameworkForm
     TabOrder = 1
     TabStop = True
   end
-end
-)";
+)");
 
 class TwoWindows : public FrameworkTest {};
 

@@ -76,6 +76,24 @@ void TTestDIBControl::WndProc(TMessage& Message) {
   inherited::WndProc(Message);
 }
 
+std::string FrameworkFormText(const std::string& Caption, Integer ClientW, Integer ClientH,
+                              const std::string& Objects) {
+  return "object FrameworkForm: TFrameworkForm\n"
+         "  Left = 0\n  Top = 0\n  BorderStyle = bsSingle\n  Caption = '" + Caption + "'\n"
+         "  ClientHeight = " + std::to_string(ClientH) + "\n  ClientWidth = " + std::to_string(ClientW) + "\n" +
+         Objects + "end\n";
+}
+
+std::string ContainerFormText(const std::string& Caption, Integer ClientW, Integer ClientH, const std::string& Name,
+                              const std::string& Color, const std::string& Children, const std::string& Others) {
+  return FrameworkFormText(Caption, ClientW, ClientH,
+                           "  object " + Name + ": TDIBContainer\n"
+                           "    Left = 0\n    Top = 0\n    Width = " + std::to_string(ClientW) +
+                           "\n    Height = " + std::to_string(ClientH) + "\n"
+                           "    Align = alClient\n    Color = " + Color + "\n" +
+                           Children + "  end\n" + Others);
+}
+
 void RegisterFrameworkTestClasses() {
   static const bool done = [] {
     RegisterFrameworkClasses();

@@ -67,6 +67,16 @@ public:
   Integer ActiveChanges = 0;
 };
 
+/// The text form of a TFrameworkForm at (0, 0) with a single border, Caption and a client area
+/// of ClientW x ClientH, holding Objects (object blocks indented by two spaces).
+std::string FrameworkFormText(const std::string& Caption, Integer ClientW, Integer ClientH,
+                              const std::string& Objects);
+/// FrameworkFormText holding a TDIBContainer Name at (0, 0) that fills the client area (alClient)
+/// in Color and holds Children (indented by four), followed by Others (indented by two).
+std::string ContainerFormText(const std::string& Caption, Integer ClientW, Integer ClientH, const std::string& Name,
+                              const std::string& Color, const std::string& Children,
+                              const std::string& Others = {});
+
 /// Registers the framework's classes and the test classes. Idempotent.
 void RegisterFrameworkTestClasses();
 

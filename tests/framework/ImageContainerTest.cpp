@@ -9,14 +9,8 @@
 namespace veneer::test {
 namespace {
 
-const char* const kPanel = R"(object FrameworkForm: TFrameworkForm
-  Left = 0
-  Top = 0
-  BorderStyle = bsSingle
-  Caption = 'Images'
-  ClientHeight = 100
-  ClientWidth = 150
-  object Images: TDIBImageContainer
+const std::string kPanel =
+    FrameworkFormText("Images", 150, 100, R"(  object Images: TDIBImageContainer
     Left = 0
     Top = 0
     Width = 150
@@ -29,8 +23,7 @@ const char* const kPanel = R"(object FrameworkForm: TFrameworkForm
   end
   object List: TDIBImageList
   end
-end
-)";
+)");
 
 // A w x h image whose pixel (x, y) encodes its position and a seed.
 Cardinal PatternPixel(Integer X, Integer Y, Byte Seed) {

@@ -29,14 +29,8 @@ using Strings = std::vector<std::string>;
 
 // Two windowless controls whose stored tab positions put B first, and two windowed panels
 // whose toolkit tab orders put Plain first. Outside is a window of the form that Tab skips.
-const char* const kWindowed = R"(object FrameworkForm: TFrameworkForm
-  Left = 0
-  Top = 0
-  BorderStyle = bsSingle
-  Caption = 'Windowed'
-  ClientHeight = 140
-  ClientWidth = 200
-  object Container: TDIBContainer
+const std::string kWindowed =
+    FrameworkFormText("Windowed", 200, 140, R"(  object Container: TDIBContainer
     Left = 0
     Top = 0
     Width = 200
@@ -91,8 +85,7 @@ const char* const kWindowed = R"(object FrameworkForm: TFrameworkForm
     Caption = ''
     TabOrder = 1
   end
-end
-)";
+)");
 
 class WindowedChildren : public FrameworkTest {
 protected:
