@@ -78,10 +78,7 @@ void TTestDIBControl::WndProc(TMessage& Message) {
 
 std::string FrameworkFormText(const std::string& Caption, Integer ClientW, Integer ClientH,
                               const std::string& Objects) {
-  return "object FrameworkForm: TFrameworkForm\n"
-         "  Left = 0\n  Top = 0\n  BorderStyle = bsSingle\n  Caption = '" + Caption + "'\n"
-         "  ClientHeight = " + std::to_string(ClientH) + "\n  ClientWidth = " + std::to_string(ClientW) + "\n" +
-         Objects + "end\n";
+  return FormHeaderText("FrameworkForm", "TFrameworkForm", 0, 0, Caption, ClientW, ClientH) + Objects + "end\n";
 }
 
 std::string ContainerFormText(const std::string& Caption, Integer ClientW, Integer ClientH, const std::string& Name,

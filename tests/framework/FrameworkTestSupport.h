@@ -14,6 +14,7 @@
 #include "framework/DIBImageContainer.h"
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/TextForms.h"
 
 namespace veneer::test {
 

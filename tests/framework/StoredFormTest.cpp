@@ -15,20 +15,8 @@ using Bytes = std::vector<Byte>;
 
 // A form with every kind of thing the framework stores; the feature items get their blocks
 // from the settings made in the test.
-const char* const kStored = R"(object FrameworkForm: TFrameworkForm
-  Left = 12
-  Top = 34
-  BorderStyle = bsSingle
-  Caption = 'Stored'
-  ClientHeight = 120
-  ClientWidth = 160
-  Color = clBtnFace
-  Font.Charset = DEFAULT_CHARSET
-  Font.Color = clWindowText
-  Font.Height = -11
-  Font.Name = 'MS Sans Serif'
-  Font.Style = []
-  OldCreateOrder = False
+const std::string kStored = FormHeaderText("FrameworkForm", "TFrameworkForm", 12, 34, "Stored", 160, 120) +
+                            kDesignedFormColorAndFont + R"(  OldCreateOrder = False
   PixelsPerInch = 96
   TextHeight = 13
   object Images: TDIBImageContainer
