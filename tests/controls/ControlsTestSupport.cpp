@@ -45,6 +45,18 @@ void ControlsTest::SetUp() {
   RegisterControlsClasses();
 }
 
+void ControlsTest::Play(TCustomDIBControl* Control, const TInput& Input) {
+  if (Input.Key != 0) {
+    Control->SetFocus();
+    Key(Input.Key);
+    return;
+  }
+  Down(Input.From.X, Input.From.Y);
+  if (Input.HoldMs != 0) Hold(Input.HoldMs);
+  if (Input.To != Input.From) Move(Input.To.X, Input.To.Y);
+  Up(Input.To.X, Input.To.Y);
+}
+
 TPicture ControlsTest::ClientPicture() {
   const TImage image = Client();
   TPicture p(image.Width, image.Height);

@@ -90,12 +90,7 @@ TEST_F(KnobTest, KeysTurnTheKnobAndStopAtTheEnds) {
     Key(c.Key);
     EXPECT_EQ(Knob->Position(), 100 + c.Delta) << c.Key;
   }
-  Knob->SetPosition(359);
-  Changes.clear();
-  Key(VK_PRIOR);
-  Key(VK_UP);
-  EXPECT_EQ(Knob->Position(), 359);
-  EXPECT_TRUE(Changes.empty());
+  ExpectKeysStopAt(Knob, Changes, 359, {VK_PRIOR, VK_UP});
 }
 
 TEST_F(KnobTest, RangeMapsOntoOneTurn) {
@@ -170,17 +165,8 @@ TEST_F(KnobTest, DetachingTheListMovesTheIndexesByTheDeletionRule) {
 
 // A change handler may free the control it reports on: by key, by a drag.
 TEST_F(KnobTest, AChangeHandlerMayFreeTheKnob) {
-  ExpectChangeHandlerMayFree(Knob, [this] { Load(); },
-                             {[this] {
-                                Knob->SetFocus();
-                                Key(VK_UP);
-                              },
-                              [this] {
-                                Down(Knob->Left() + 15, Knob->Top() + 10);
-                                const TPoint below = TPoint{20 + 19, 20 + 35};
-                                Move(below.X, below.Y);
-                                Up(below.X, below.Y);
-                              }});
+  // The knob is at (20, 20); the drag takes the pointer from the top to the bottom.
+  ExpectChangeHandlerMayFree(Knob, [this] { Load(); }, {{VK_UP}, {0, {20 + 15, 20 + 10}, {20 + 19, 20 + 35}}});
 }
 
 }  // namespace

@@ -216,17 +216,8 @@ TEST_F(SliderTest, KeysStepThePositionAndStopAtTheRangeEnds) {
   }
   // At the ends the value stays and nothing is reported.
   Slider->SetSliderType(stHorizontal);
-  Slider->SetPosition(255);
-  Changes.clear();
-  Key(VK_RIGHT);
-  Key(VK_NEXT);
-  EXPECT_EQ(Slider->Position(), 255);
-  Slider->SetPosition(0);
-  Changes.clear();
-  Key(VK_LEFT);
-  Key(VK_PRIOR);
-  EXPECT_EQ(Slider->Position(), 0);
-  EXPECT_TRUE(Changes.empty());
+  ExpectKeysStopAt(Slider, Changes, 255, {VK_RIGHT, VK_NEXT});
+  ExpectKeysStopAt(Slider, Changes, 0, {VK_LEFT, VK_PRIOR});
 }
 
 TEST_F(SliderTest, PositionMinAndMaxKeepTheirOrder) {
@@ -368,21 +359,11 @@ TEST_F(SliderTest, AutoSizeFitsTheCrossSizeWithinTheConstraints) {
 
 // A change handler may free the slider it reports on: by key, by a drag, by a held track click.
 TEST_F(SliderTest, AChangeHandlerMayFreeTheSlider) {
+  // The slider is at (10, 10).
   ExpectChangeHandlerMayFree(Slider, [this] { Load(); },
-                             {[this] {
-                                Slider->SetFocus();
-                                Key(VK_RIGHT);
-                              },
-                              [this] {
-                                Down(10 + 55, 10 + 15);
-                                Move(10 + 155, 10 + 15);
-                                Up(10 + 155, 10 + 15);
-                              },
-                              [this] {
-                                Down(10 + 158, 10 + 15);
-                                Hold(600);
-                                Up(10 + 158, 10 + 15);
-                              }});
+                             {{VK_RIGHT},
+                              {0, {10 + 55, 10 + 15}, {10 + 155, 10 + 15}},
+                              {0, {10 + 158, 10 + 15}, {10 + 158, 10 + 15}, 600}});
 }
 
 }  // namespace

@@ -173,13 +173,8 @@ TEST_P(DesignTime, FeaturesAndTheControlsMouseHandlingRunOnlyAtRunTime) {
 }
 
 TEST_P(DesignTime, KeysReachTheActiveControlWithoutDialogCodesOrMenus) {
-  auto* menu = new TPopupMenu(Form);
-  auto* item = new TMenuItem(menu);
-  item->SetShortCut(ShortCut('K', false, true, false));
   Integer menuClicks = 0;
-  item->OnClick = [&](TObject*) { ++menuClicks; };
-  menu->Items()->Add(item);
-  Box->SetPopupMenu(menu);
+  GiveCtrlKMenu(Form, Box, menuClicks);
   // The application's hook is asked in both states.
   Application->OnShortCut = [](TMessage& Message, bool& Handled) { Handled = Message.WParam == VK_F5; };
   Box->SetActiveControl(Mover);

@@ -182,13 +182,8 @@ TEST_F(Focus, KeysGoToTheActiveControlOnlyWhenItAsksForThem) {
 }
 
 TEST_F(Focus, AShortcutOfAPopupMenuNeverReachesTheControl) {
-  auto* menu = new TPopupMenu(Form);
-  auto* item = new TMenuItem(menu);
-  item->SetShortCut(ShortCut('K', false, true, false));
   Integer clicks = 0;
-  item->OnClick = [&](TObject*) { ++clicks; };
-  menu->Items()->Add(item);
-  Container->SetPopupMenu(menu);
+  GiveCtrlKMenu(Form, Container, clicks);
   TTestDIBControl* b = Control('B');
   Container->SetActiveControl(b);
   b->Log.clear();

@@ -91,6 +91,15 @@ std::string ContainerFormText(const std::string& Caption, Integer ClientW, Integ
                            Children + "  end\n" + Others);
 }
 
+void GiveCtrlKMenu(TComponent* Owner, TControl* Control, Integer& Clicks) {
+  auto* menu = new TPopupMenu(Owner);
+  auto* item = new TMenuItem(menu);
+  item->SetShortCut(ShortCut('K', false, true, false));
+  item->OnClick = [&Clicks](TObject*) { ++Clicks; };
+  menu->Items()->Add(item);
+  Control->SetPopupMenu(menu);
+}
+
 void RegisterFrameworkTestClasses() {
   static const bool done = [] {
     RegisterFrameworkClasses();

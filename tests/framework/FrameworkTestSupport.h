@@ -81,6 +81,10 @@ std::string ContainerFormText(const std::string& Caption, Integer ClientW, Integ
 /// Registers the framework's classes and the test classes. Idempotent.
 void RegisterFrameworkTestClasses();
 
+/// Gives Control a popup menu owned by Owner whose one item has the shortcut Ctrl+K and counts
+/// its clicks in Clicks.
+void GiveCtrlKMenu(TComponent* Owner, TControl* Control, Integer& Clicks);
+
 /// Sizes DIB to W x H and fills it with Pixel (0xAARRGGBB).
 void FillDIB(TAbstractSuperDIB& DIB, Word W, Word H, Cardinal Pixel);
 /// The blend of the colour bytes of S over D with weight W, alpha from D.
