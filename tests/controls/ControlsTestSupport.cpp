@@ -7,6 +7,7 @@
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
 #include "resources/DIBImageList.h"
+#include "tests/support/FormBytes.h"
 
 namespace veneer::test {
 
@@ -86,12 +87,7 @@ TPicture Colours(const TPicture& P) {
 
 
 std::string FormToText(TComponent* Root, const TObjectTextOptions& Options) {
-  TMemoryStream binary, text;
-  {
-    TWriter w(binary);
-    w.WriteRootComponent(Root);
-  }
-  binary.SetPosition(0);
+  TMemoryStream binary(WrittenBytes(Root)), text;
   ObjectBinaryToText(binary, text, Options);
   return {reinterpret_cast<const char*>(text.Memory()), std::size_t(text.Size())};
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/wm/WinUser.h"
 #include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/FormBytes.h"
 
 namespace veneer::test {
 namespace {
@@ -307,12 +308,8 @@ TEST_F(DesignTimeBase, ThePaletteTableSwitchedOnInTheDesignerIsStoredWithTheForm
     EXPECT_EQ(palette->Table()[PaletteCellOfPixel(colour)], palette->NearestEntry(colour & 0xFCFCFC)) << colour;
   const std::vector<Byte> built(palette->Table(), palette->Table() + kPaletteTableSize);
 
-  TMemoryStream stored;
-  {
-    TWriter w(stored);
-    w.WriteRootComponent(Form);
-  }
-  Open(std::string(reinterpret_cast<const char*>(stored.Memory()), size_t(stored.Size())), false);
+  const std::vector<Byte> stored = WrittenBytes(Form);
+  Open(std::string(stored.begin(), stored.end()), false);
   palette = Find<TDIBPalette>("Palette");
   ASSERT_TRUE(palette->UseTable());
   ASSERT_NE(palette->Table(), nullptr);

@@ -7,6 +7,7 @@
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
+#include "tests/support/FormBytes.h"
 
 namespace veneer::test {
 namespace {
@@ -75,15 +76,6 @@ const std::string kStored = FormHeaderText("FrameworkForm", "TFrameworkForm", 12
 end
 )";
 
-Bytes Write(TComponent* Root) {
-  TMemoryStream m;
-  {
-    TWriter w(m);
-    w.WriteRootComponent(Root);
-  }
-  return {m.Bytes().begin(), m.Bytes().end()};
-}
-
 std::string Text(const Bytes& B) {
   TMemoryStream in(B), out;
   ObjectBinaryToText(in, out, TObjectTextOptions{lbLF});
@@ -106,12 +98,12 @@ TEST_F(StoredForm, FormsOfTheFrameworkReadAndWriteBackByteForByte) {
   ASSERT_NE(moveable, nullptr);
   moveable->SetSnapSize(8);
   moveable->SetAllowHorizontal(false);
-  const Bytes first = Write(Form);
+  const Bytes first = WrittenBytes(Form);
   const std::string text = Text(first);
   delete Form;
   Form = nullptr;
   LoadForm(text);
-  const Bytes second = Write(Form);
+  const Bytes second = WrittenBytes(Form);
   EXPECT_EQ(second, first);
   EXPECT_EQ(Text(second), text);
   EXPECT_EQ(Binary(text), first);

@@ -14,11 +14,13 @@
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/TypInfo.h"
+#include "tests/support/FormBytes.h"
 
 namespace veneer {
 namespace {
 
 using Bytes = std::vector<Byte>;
+using test::WrittenBytes;
 
 Bytes Cat(std::initializer_list<std::string> parts) {
   Bytes out;
@@ -335,19 +337,9 @@ std::string ToText(const TMemoryStream& binary) {
   return std::string(reinterpret_cast<const char*>(out.Bytes().data()), out.Bytes().size());
 }
 
-// What a TWriter writes for root, in the binary format.
-Bytes WriteRoot(TComponent* root) {
-  TMemoryStream m;
-  {
-    TWriter w(m);
-    w.WriteRootComponent(root);
-  }
-  return Bytes(m.Bytes().begin(), m.Bytes().end());
-}
-
 // What a TWriter writes for root, as text.
 std::string WrittenText(TComponent* root) {
-  return ToText(TMemoryStream(WriteRoot(root)));
+  return ToText(TMemoryStream(WrittenBytes(root)));
 }
 
 // Adds a TTestControl child of form for each of names, of width where one is given.
@@ -595,7 +587,7 @@ TEST(FilerComponent, ErrorHookSkipsBadPropertiesAndMethodHookLeavesEventsUnbound
 TEST(FilerComponent, DamagedStreamsNeverCrashOrLeak) {
   RegisterTestClasses();
   auto form = BuildForm();
-  const Bytes written = WriteRoot(form.get());
+  const Bytes written = WrittenBytes(form.get());
   const std::span<const Byte> good = written;
   for (size_t cut = 0; cut < good.size(); ++cut) {
     TMemoryStream in(good.subspan(0, cut));
