@@ -5,6 +5,7 @@
 // hierarchy: it registers no class of its own, so a control's published parent stays
 // TCustomDIBControl.
 
+#include "controls/ControlSetters.h"
 #include "controls/SliderGeometry.h"
 #include "framework/DIBControl.h"
 #include "platform/wm/WinUser.h"
@@ -106,8 +107,7 @@ protected:
   /// Store and Invalidate: the setters of what only the drawing depends on.
   template <class V>
   void SetLookValue(V& Field, V Value) {
-    Field = Value;
-    Invalidate();
+    StoreAndInvalidate(*this, Field, Value);
   }
   /// What follows a move of Position (and of what shows it): UpdateGeometry, Invalidate, then
   /// Changed, last, because its handler may free the control.

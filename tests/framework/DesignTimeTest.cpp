@@ -30,14 +30,8 @@ const std::string kForm =
       Top = 10
       Width = 40
       Height = 30
-      DIBFeatures = <
-        item
-          FeatureClassName = 'TMoveableDIB'
-        end
-        item
-          FeatureClassName = 'THighlightDIB'
-        end>
-      FillColor = $000000FF
+)" + CollectionText("DIBFeatures", {"FeatureClassName = 'TMoveableDIB'", "FeatureClassName = 'THighlightDIB'"}) +
+                          R"(      FillColor = $000000FF
       Opacity = 100
       Repeats = True
       TabOrder = 2

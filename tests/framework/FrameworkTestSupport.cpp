@@ -1,5 +1,7 @@
 #include "tests/framework/FrameworkTestSupport.h"
 
+#include <algorithm>
+
 #include "framework/FrameworkClasses.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
@@ -89,6 +91,20 @@ std::string ContainerFormText(const std::string& Caption, Integer ClientW, Integ
                            "\n    Height = " + std::to_string(ClientH) + "\n"
                            "    Align = alClient\n    Color = " + Color + "\n" +
                            Children + "  end\n" + Others);
+}
+
+std::string CollectionText(const std::string& Name, const std::vector<std::string>& Items) {
+  std::string text = "      " + Name + " = <";
+  for (const std::string& item : Items) {
+    text += "\n        item\n";
+    for (size_t at = 0; at < item.size();) {
+      const size_t end = std::min(item.find('\n', at), item.size());
+      text += "          " + item.substr(at, end - at) + "\n";
+      at = end + 1;
+    }
+    text += "        end";
+  }
+  return text + ">\n";
 }
 
 void GiveCtrlKMenu(TComponent* Owner, TControl* Control, Integer& Clicks) {

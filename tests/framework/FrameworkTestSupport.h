@@ -78,6 +78,10 @@ std::string ContainerFormText(const std::string& Caption, Integer ClientW, Integ
                               const std::string& Color, const std::string& Children,
                               const std::string& Others = {});
 
+/// A collection property of a control in a text form, at an indent of six spaces: "Name = <",
+/// an item per entry of Items holding that entry's lines (separated by newlines), and ">".
+std::string CollectionText(const std::string& Name, const std::vector<std::string>& Items);
+
 /// Registers the framework's classes and the test classes. Idempotent.
 void RegisterFrameworkTestClasses();
 

@@ -38,20 +38,11 @@ const std::string kStored = FormHeaderText("FrameworkForm", "TFrameworkForm", 12
       Width = 40
       Height = 10
       Accelerator = 'x'
-      Children = <
-        item
-          Control = Box
-        end>
-      DIBFeatures = <
-        item
-          FeatureClassName = 'TMoveableDIB'
-        end
-        item
-          Enabled = False
-          FeatureClassName = 'THighlightDIB'
-          FeatureParameters = 'note'
-        end>
-      FillColor = clRed
+)" + CollectionText("Children", {"Control = Box"}) +
+                            CollectionText("DIBFeatures", {"FeatureClassName = 'TMoveableDIB'",
+                                                           "Enabled = False\nFeatureClassName = 'THighlightDIB'\n"
+                                                           "FeatureParameters = 'note'"}) +
+                            R"(      FillColor = clRed
       IndexImage = -1
       Opacity = 200
       TabOrder = 1
