@@ -14,45 +14,12 @@ using Strings = std::vector<std::string>;
 
 // Four controls in a row; stored tab positions 7, 2, -1, 5 and a disabled one at 0.
 const std::string kRow =
-    ContainerFormText("Focus", 260, 60, "Container", "clBlack", R"(    object A: TTestDIBControl
-      Left = 10
-      Top = 10
-      Width = 40
-      Height = 40
-      Accelerator = 'A'
-      TabOrder = 7
-    end
-    object B: TTestDIBControl
-      Left = 60
-      Top = 10
-      Width = 40
-      Height = 40
-      Accelerator = 'b'
-      TabOrder = 2
-    end
-    object C: TTestDIBControl
-      Left = 110
-      Top = 10
-      Width = 40
-      Height = 40
-      TabOrder = -1
-    end
-    object D: TTestDIBControl
-      Left = 160
-      Top = 10
-      Width = 40
-      Height = 40
-      TabOrder = 5
-    end
-    object E: TTestDIBControl
-      Left = 210
-      Top = 10
-      Width = 40
-      Height = 40
-      Enabled = False
-      TabOrder = 0
-    end
-)");
+    ContainerFormText("Focus", 260, 60, "Container", "clBlack",
+        TestControlText("A", 10, 10, 40, 40, "Accelerator = 'A'\nTabOrder = 7") +
+        TestControlText("B", 60, 10, 40, 40, "Accelerator = 'b'\nTabOrder = 2") +
+        TestControlText("C", 110, 10, 40, 40, "TabOrder = -1") +
+        TestControlText("D", 160, 10, 40, 40, "TabOrder = 5") +
+        TestControlText("E", 210, 10, 40, 40, "Enabled = False\nTabOrder = 0"));
 
 class Focus : public FrameworkTest {
 protected:
@@ -255,15 +222,10 @@ TEST_F(Focus, AControlFreedFromItsOwnExitHandlerIsForgotten) {
 }
 
 // A container of three windowless controls followed by a panel that takes the focus too.
-const std::string kWithPanel =
-    FrameworkFormText("Two windows", 200, 100, R"(  object Container: TDIBContainer
-    Left = 0
-    Top = 0
-    Width = 200
-    Height = 60
-    TabOrder = 0
-    OnActiveControlChange = ActiveChanged
-    object P: TTestDIBControl
+const std::string kWithPanel = FrameworkFormText(
+    "Two windows", 200, 100,
+    ObjectText(2, "Container", "TDIBContainer", 0, 0, 200, 60, "TabOrder = 0\nOnActiveControlChange = ActiveChanged",
+               R"(    object P: TTestDIBControl
       Left = 0
       Top = 0
       TabOrder = 0
@@ -278,16 +240,7 @@ const std::string kWithPanel =
       Top = 0
       TabOrder = 2
     end
-  end
-  object Panel: TPanel
-    Left = 0
-    Top = 60
-    Width = 200
-    Height = 40
-    TabOrder = 1
-    TabStop = True
-  end
-)");
+)") + ObjectText(2, "Panel", "TPanel", 0, 60, 200, 40, "TabOrder = 1\nTabStop = True"));
 
 class TwoWindows : public FrameworkTest {};
 

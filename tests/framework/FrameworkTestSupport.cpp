@@ -93,17 +93,39 @@ std::string ContainerFormText(const std::string& Caption, Integer ClientW, Integ
                            Children + "  end\n" + Others);
 }
 
+namespace {
+
+// Each line of Lines (separated by newlines) after Indent, and a newline.
+std::string Indented(const std::string& Indent, const std::string& Lines) {
+  std::string text;
+  for (size_t at = 0; at < Lines.size();) {
+    const size_t end = std::min(Lines.find('\n', at), Lines.size());
+    text += Indent + Lines.substr(at, end - at) + "\n";
+    at = end + 1;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ObjectText(Integer Indent, const std::string& Name, const std::string& ClassName, Integer Left,
+                       Integer Top, Integer Width, Integer Height, const std::string& Lines,
+                       const std::string& Children) {
+  const std::string indent(size_t(Indent), ' '), inner = indent + "  ";
+  return indent + "object " + Name + ": " + ClassName + "\n" +
+         Indented(inner, "Left = " + std::to_string(Left) + "\nTop = " + std::to_string(Top) +
+                             "\nWidth = " + std::to_string(Width) + "\nHeight = " + std::to_string(Height)) +
+         Indented(inner, Lines) + Children + indent + "end\n";
+}
+
+std::string TestControlText(const std::string& Name, Integer Left, Integer Top, Integer Width, Integer Height,
+                            const std::string& Lines) {
+  return ObjectText(4, Name, "TTestDIBControl", Left, Top, Width, Height, Lines);
+}
+
 std::string CollectionText(const std::string& Name, const std::vector<std::string>& Items) {
   std::string text = "      " + Name + " = <";
-  for (const std::string& item : Items) {
-    text += "\n        item\n";
-    for (size_t at = 0; at < item.size();) {
-      const size_t end = std::min(item.find('\n', at), item.size());
-      text += "          " + item.substr(at, end - at) + "\n";
-      at = end + 1;
-    }
-    text += "        end";
-  }
+  for (const std::string& item : Items) text += "\n        item\n" + Indented("          ", item) + "        end";
   return text + ">\n";
 }
 

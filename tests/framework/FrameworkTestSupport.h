@@ -78,6 +78,15 @@ std::string ContainerFormText(const std::string& Caption, Integer ClientW, Integ
                               const std::string& Color, const std::string& Children,
                               const std::string& Others = {});
 
+/// An object block of a text form at an indent of Indent spaces: "object Name: ClassName",
+/// Left, Top, Width and Height, then Lines (its other properties, separated by newlines), then
+/// Children (its object blocks, written at Indent + 2), and "end".
+std::string ObjectText(Integer Indent, const std::string& Name, const std::string& ClassName, Integer Left,
+                       Integer Top, Integer Width, Integer Height, const std::string& Lines = {},
+                       const std::string& Children = {});
+/// The ObjectText of a TTestDIBControl that is a child of the form's container (an indent of four).
+std::string TestControlText(const std::string& Name, Integer Left, Integer Top, Integer Width, Integer Height,
+                            const std::string& Lines = {});
 /// A collection property of a control in a text form, at an indent of six spaces: "Name = <",
 /// an item per entry of Items holding that entry's lines (separated by newlines), and ">".
 std::string CollectionText(const std::string& Name, const std::vector<std::string>& Items);

@@ -9,21 +9,11 @@
 namespace veneer::test {
 namespace {
 
-const std::string kPanel =
-    FrameworkFormText("Images", 150, 100, R"(  object Images: TDIBImageContainer
-    Left = 0
-    Top = 0
-    Width = 150
-    Height = 100
-    Align = alClient
-    Color = clBlue
-    DIBImageList = List
-    IndexImage = 0
-    TileMethod = tmTile
-  end
-  object List: TDIBImageList
-  end
-)");
+const std::string kPanel = FrameworkFormText(
+    "Images", 150, 100,
+    ObjectText(2, "Images", "TDIBImageContainer", 0, 0, 150, 100,
+               "Align = alClient\nColor = clBlue\nDIBImageList = List\nIndexImage = 0\nTileMethod = tmTile") +
+        "  object List: TDIBImageList\n  end\n");
 
 // A w x h image whose pixel (x, y) encodes its position and a seed.
 Cardinal PatternPixel(Integer X, Integer Y, Byte Seed) {
