@@ -24,9 +24,11 @@ TCustomDIBMagnifier::TCustomDIBMagnifier(TComponent* AOwner) : TCustomDIBControl
 void TCustomDIBMagnifier::SetIndexMain(TDIBImageIndex Value) {
   StoreAndInvalidate(*this, FIndexMain, ClampImageIndex(Value));
 }
+
 void TCustomDIBMagnifier::SetIndexMagnifyMask(TDIBImageIndex Value) {
   StoreAndInvalidate(*this, FIndexMagnifyMask, ClampImageIndex(Value));
 }
+
 void TCustomDIBMagnifier::SetScale(double Value) { StoreAndInvalidate(*this, FScale, Value); }
 void TCustomDIBMagnifier::SetAngle(TAngle Value) { StoreAndInvalidate(*this, FAngle, TAngle(Value % 360)); }
 void TCustomDIBMagnifier::SetMagnifyOpacity(Byte Value) { StoreAndInvalidate(*this, FMagnifyOpacity, Value); }
