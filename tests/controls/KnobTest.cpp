@@ -19,11 +19,10 @@ protected:
     std::vector<TStoredImage> images{{Body, true}, {Pointer, true}};
     for (Cardinal seed = 0; seed < 8; ++seed) images.push_back({PatternPicture(3, 3, seed)});
     LoadForm(ControlsForm(100, 100,
-                          "    object Knob: TDIBKnob\n      Left = 20\n      Top = 20\n"
-                          "      Width = 38\n      Height = 38\n      IndexMain = 0\n"
-                          "      IndexPointer = 1\n      Min = 0\n      Max = 359\n"
-                          "      BorderSize = 6\n      DIBImageList = Images\n"
-                          "      TabOrder = 0\n" + Extra + "    end\n",
+                          ObjectText(4, "Knob", "TDIBKnob", 20, 20, 38, 38,
+                                     "IndexMain = 0\nIndexPointer = 1\nMin = 0\nMax = 359\nBorderSize = 6\n"
+                                     "DIBImageList = Images\nTabOrder = 0",
+                                     Extra),
                           ImageListText("Images", images)));
     Knob = Find<TDIBKnob>("Knob");
     Knob->OnChange = [this](TObject*) { Changes.push_back(Knob->Position()); };

@@ -110,12 +110,12 @@ std::string Indented(const std::string& Indent, const std::string& Lines) {
 
 std::string ObjectText(Integer Indent, const std::string& Name, const std::string& ClassName, Integer Left,
                        Integer Top, Integer Width, Integer Height, const std::string& Lines,
-                       const std::string& Children) {
+                       const std::string& Inner) {
   const std::string indent(size_t(Indent), ' '), inner = indent + "  ";
   return indent + "object " + Name + ": " + ClassName + "\n" +
          Indented(inner, "Left = " + std::to_string(Left) + "\nTop = " + std::to_string(Top) +
                              "\nWidth = " + std::to_string(Width) + "\nHeight = " + std::to_string(Height)) +
-         Indented(inner, Lines) + Children + indent + "end\n";
+         Indented(inner, Lines) + Inner + indent + "end\n";
 }
 
 std::string TestControlText(const std::string& Name, Integer Left, Integer Top, Integer Width, Integer Height,

@@ -80,10 +80,10 @@ std::string ContainerFormText(const std::string& Caption, Integer ClientW, Integ
 
 /// An object block of a text form at an indent of Indent spaces: "object Name: ClassName",
 /// Left, Top, Width and Height, then Lines (its other properties, separated by newlines), then
-/// Children (its object blocks, written at Indent + 2), and "end".
+/// Inner as it is (its object blocks at Indent + 2, or more properties written out), and "end".
 std::string ObjectText(Integer Indent, const std::string& Name, const std::string& ClassName, Integer Left,
                        Integer Top, Integer Width, Integer Height, const std::string& Lines = {},
-                       const std::string& Children = {});
+                       const std::string& Inner = {});
 /// The ObjectText of a TTestDIBControl that is a child of the form's container (an indent of four).
 std::string TestControlText(const std::string& Name, Integer Left, Integer Top, Integer Width, Integer Height,
                             const std::string& Lines = {});
