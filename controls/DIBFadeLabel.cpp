@@ -5,6 +5,7 @@
 
 #include "controls/FadeRamp.h"
 #include "controls/ControlProperties.h"
+#include "controls/ControlSetters.h"
 #include "framework/DIBContainer.h"
 #include "platform/core/Scope.h"
 #include "platform/core/TypInfo.h"
@@ -40,12 +41,12 @@ void TCustomDIBFadeLabel::SetFrameCount(Byte Value) {
   BuildFadeColors();
 }
 
-void TCustomDIBFadeLabel::SetAlignment(TAlignment Value) { SetAndInvalidate(FAlignment, Value); }
-void TCustomDIBFadeLabel::SetLayout(TTextLayout Value) { SetAndInvalidate(FLayout, Value); }
-void TCustomDIBFadeLabel::SetWordWrap(bool Value) { SetAndInvalidate(FWordWrap, Value); }
-void TCustomDIBFadeLabel::SetTransparent(bool Value) { SetAndInvalidate(FTransparent, Value); }
-void TCustomDIBFadeLabel::SetAngle(TAngle Value) { SetAndInvalidate(FAngle, Value); }
-void TCustomDIBFadeLabel::SetScale(double Value) { SetAndInvalidate(FScale, Value); }
+void TCustomDIBFadeLabel::SetAlignment(TAlignment Value) { StoreAndInvalidateOnChange(*this, FAlignment, Value); }
+void TCustomDIBFadeLabel::SetLayout(TTextLayout Value) { StoreAndInvalidateOnChange(*this, FLayout, Value); }
+void TCustomDIBFadeLabel::SetWordWrap(bool Value) { StoreAndInvalidateOnChange(*this, FWordWrap, Value); }
+void TCustomDIBFadeLabel::SetTransparent(bool Value) { StoreAndInvalidateOnChange(*this, FTransparent, Value); }
+void TCustomDIBFadeLabel::SetAngle(TAngle Value) { StoreAndInvalidateOnChange(*this, FAngle, Value); }
+void TCustomDIBFadeLabel::SetScale(double Value) { StoreAndInvalidateOnChange(*this, FScale, Value); }
 
 void TCustomDIBFadeLabel::SetShowAccelChar(bool Value) {
   if (Value == FShowAccelChar) return;

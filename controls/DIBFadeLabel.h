@@ -120,13 +120,6 @@ private:
   void CMDialogChar(TMessage& Message);
   void CMFontChanged(TMessage& Message);
   void CMTextChanged(TMessage& Message);
-  /// Stores Value into Field and invalidates, on a change.
-  template <class T>
-  void SetAndInvalidate(T& Field, T Value) {
-    if (Field == Value) return;
-    Field = Value;
-    Invalidate();
-  }
 
   TColor FColorHighlighted = 0xFFFFFF;
   Byte FFrameCount = 10;

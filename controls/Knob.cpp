@@ -36,25 +36,16 @@ void TCustomDIBKnob::RangeChanged() {
 void TCustomDIBKnob::SetPosition(Integer Value) {
   FPosition = ClampPosition(Value);
   PositionToAngle();
-  // OnChange comes last: its handler may free the knob.
-  UpdateGeometry();
-  Invalidate();
-  Changed();
+  PositionMoved();
 }
 
 void TCustomDIBKnob::SetPointerAngle(Integer Angle) {
   FPointerAngle = TAngle((Angle % 360 + 360) % 360);
   FPosition = KnobAngleToPosition(FMin, FMax, FPointerAngle);
-  UpdateGeometry();
-  Invalidate();
-  Changed();
+  PositionMoved();
 }
 
-void TCustomDIBKnob::SetAutoSize(bool Value) {
-  FAutoSize = Value;
-  if (Value) ApplyAutoSize();
-  UpdateGeometry();
-}
+void TCustomDIBKnob::SetAutoSize(bool Value) { SetAutoSizeField(FAutoSize, Value); }
 
 void TCustomDIBKnob::UpdateGeometry() {
   const TDIBImageList* list = DIBImageList();
@@ -88,9 +79,7 @@ void TCustomDIBKnob::ImageChanged(TDIBImageIndex Index, TDIBOperation Operation)
     if (IndexAfterDelete(FIndexMain, Index, v)) SetIndexMain(v);
     if (IndexAfterDelete(FIndexPointer, Index, v)) SetIndexPointer(v);
   }
-  if (FAutoSize) ApplyAutoSize();
-  else UpdateGeometry();
-  Invalidate();
+  FitToImages(FAutoSize);
 }
 
 void TCustomDIBKnob::Paint() {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "controls/ControlProperties.h"
+#include "controls/ControlSetters.h"
 #include "controls/ImageSizes.h"
 #include "controls/LensPainter.h"
 
@@ -21,29 +22,16 @@ VENEER_END_PROPERTIES
 TCustomDIBMagnifier::TCustomDIBMagnifier(TComponent* AOwner) : TCustomDIBControl(AOwner) {}
 
 void TCustomDIBMagnifier::SetIndexMain(TDIBImageIndex Value) {
-  FIndexMain = ClampImageIndex(Value);
-  Invalidate();
+  StoreAndInvalidate(*this, FIndexMain, ClampImageIndex(Value));
 }
 
 void TCustomDIBMagnifier::SetIndexMagnifyMask(TDIBImageIndex Value) {
-  FIndexMagnifyMask = ClampImageIndex(Value);
-  Invalidate();
+  StoreAndInvalidate(*this, FIndexMagnifyMask, ClampImageIndex(Value));
 }
 
-void TCustomDIBMagnifier::SetScale(double Value) {
-  FScale = Value;
-  Invalidate();
-}
-
-void TCustomDIBMagnifier::SetAngle(TAngle Value) {
-  FAngle = TAngle(Value % 360);
-  Invalidate();
-}
-
-void TCustomDIBMagnifier::SetMagnifyOpacity(Byte Value) {
-  FMagnifyOpacity = Value;
-  Invalidate();
-}
+void TCustomDIBMagnifier::SetScale(double Value) { StoreAndInvalidate(*this, FScale, Value); }
+void TCustomDIBMagnifier::SetAngle(TAngle Value) { StoreAndInvalidate(*this, FAngle, TAngle(Value % 360)); }
+void TCustomDIBMagnifier::SetMagnifyOpacity(Byte Value) { StoreAndInvalidate(*this, FMagnifyOpacity, Value); }
 
 void TCustomDIBMagnifier::AdjustUpdateRect(TRect& Rect) {
   const TRect lens = BoundsRect();

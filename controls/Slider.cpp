@@ -39,9 +39,7 @@ TCustomDIBSlider::TCustomDIBSlider(TComponent* AOwner) : TValueControl(AOwner) {
 void TCustomDIBSlider::SetPosition(Integer Value) {
   FPosition = ClampPosition(Value);
   FPointerPos = PositionToPixel(Value);
-  UpdateGeometry();
-  Invalidate();
-  Changed();
+  PositionMoved();
 }
 
 void TCustomDIBSlider::SetSliderType(TSliderType Value) { SetLayoutValue(FSliderType, Value); }
@@ -53,11 +51,7 @@ void TCustomDIBSlider::SetOverlayOpacity(Byte Value) { SetLookValue(FOverlayOpac
 void TCustomDIBSlider::SetPointerOpacityLow(Byte Value) { SetLookValue(FPointerOpacityLow, Value); }
 void TCustomDIBSlider::SetPointerOpacityHigh(Byte Value) { SetLookValue(FPointerOpacityHigh, Value); }
 
-void TCustomDIBSlider::SetAutoSize(bool Value) {
-  FAutoSize = Value;
-  if (Value) ApplyAutoSize();
-  UpdateGeometry();
-}
+void TCustomDIBSlider::SetAutoSize(bool Value) { SetAutoSizeField(FAutoSize, Value); }
 
 // --- layout ----------------------------------------------------------------------------------
 
@@ -87,9 +81,7 @@ void TCustomDIBSlider::DragTo(Integer Pixels) {
   if (length <= 0) return;
   FPointerPos = Pixels < 0 ? 0 : Pixels > length ? length : Pixels;
   FPosition = PixelToPosition(Pixels);
-  UpdateGeometry();
-  Invalidate();
-  Changed();
+  PositionMoved();
 }
 
 // --- lifecycle -------------------------------------------------------------------------------
@@ -119,9 +111,7 @@ void TCustomDIBSlider::ImageChanged(TDIBImageIndex Index, TDIBOperation Operatio
     if (IndexAfterDelete(FIndexOverlay, Index, v)) SetIndexOverlay(v);
     if (IndexAfterDelete(FIndexPointer, Index, v)) SetIndexPointer(v);
   }
-  if (FAutoSize) ApplyAutoSize();
-  else UpdateGeometry();
-  Invalidate();
+  FitToImages(FAutoSize);
 }
 
 void TCustomDIBSlider::Paint() {

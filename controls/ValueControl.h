@@ -5,6 +5,7 @@
 // hierarchy: it registers no class of its own, so a control's published parent stays
 // TCustomDIBControl.
 
+#include "controls/ControlSetters.h"
 #include "controls/SliderGeometry.h"
 #include "framework/DIBControl.h"
 #include "platform/wm/WinUser.h"
@@ -15,7 +16,8 @@ namespace veneer {
 
 /// The value model of the slider and the knob (see the file comment).
 /// TSelf is the control itself (TCustomDIBSlider, TCustomDIBKnob); it provides
-/// SetPosition(Integer), which clamps through ClampPosition and ends in Changed.
+/// SetPosition(Integer), which clamps through ClampPosition and ends in Changed, and
+/// UpdateGeometry() and ApplyAutoSize().
 template <class TSelf>
 class TValueControl : public TCustomDIBControl {
 public:
@@ -105,7 +107,27 @@ protected:
   /// Store and Invalidate: the setters of what only the drawing depends on.
   template <class V>
   void SetLookValue(V& Field, V Value) {
+    StoreAndInvalidate(*this, Field, Value);
+  }
+  /// What follows a move of Position (and of what shows it): UpdateGeometry, Invalidate, then
+  /// Changed, last, because its handler may free the control.
+  void PositionMoved() {
+    Self().UpdateGeometry();
+    Invalidate();
+    Changed();
+  }
+  /// Field := Value for the AutoSize setters; switched on, the control sizes itself to its
+  /// images (ApplyAutoSize); the geometry follows.
+  void SetAutoSizeField(bool& Field, bool Value) {
     Field = Value;
+    if (Value) Self().ApplyAutoSize();
+    Self().UpdateGeometry();
+  }
+  /// What follows a change of the image list: ApplyAutoSize when AutoSize is on, otherwise
+  /// UpdateGeometry; then Invalidate.
+  void FitToImages(bool AutoSize) {
+    if (AutoSize) Self().ApplyAutoSize();
+    else Self().UpdateGeometry();
     Invalidate();
   }
   /// Position moved by Delta through the control's SetPosition, saturated to Integer.

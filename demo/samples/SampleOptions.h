@@ -3,6 +3,7 @@
 // they run on, and the timer that closes the form.
 
 #include <string>
+#include <utility>
 
 #include "cli/CommandLine.h"
 #include "cli/ProgramDisplay.h"
@@ -20,17 +21,24 @@ struct TSampleOptions {
 /// The longest --exit-after: a day.
 inline constexpr Integer kMaxExitAfter = 24 * 60 * 60 * 1000;
 
-/// --headless, --script, --screenshot FILE and --exit-after MS, and --version.
-inline void AddSampleOptions(cli::TCommandLine& Line, TSampleOptions& Options) {
-  CLI::App& app = Line.App();
-  Line.AddVersion();
-  app.add_flag("--headless", Options.Headless, "run on the headless display, without a window");
-  app.add_flag("--script", Options.Script, "play the sample's fixed input before the loop runs");
-  app.add_option("--screenshot", Options.Screenshot, "save the window, frame included, as a PNG on exit")
-      ->type_name("FILE");
-  cli::AddNumber(app, "--exit-after", Options.ExitAfter, 0, kMaxExitAfter, "close the window after MS milliseconds",
-                 "MS");
-}
+/// A sample's command line: --headless, --script, --screenshot FILE and --exit-after MS, and
+/// --version, parsed into Options.
+class TSampleCommandLine : public cli::TCommandLine {
+public:
+  TSampleCommandLine(std::string Name, std::string Usage, std::string Description)
+      : cli::TCommandLine(std::move(Name), std::move(Usage), std::move(Description)) {
+    CLI::App& app = App();
+    AddVersion();
+    app.add_flag("--headless", Options.Headless, "run on the headless display, without a window");
+    app.add_flag("--script", Options.Script, "play the sample's fixed input before the loop runs");
+    app.add_option("--screenshot", Options.Screenshot, "save the window, frame included, as a PNG on exit")
+        ->type_name("FILE");
+    cli::AddNumber(app, "--exit-after", Options.ExitAfter, 0, kMaxExitAfter, "close the window after MS milliseconds",
+                   "MS");
+  }
+
+  TSampleOptions Options;
+};
 
 /// A timer window that closes `form` after `milliseconds`, or none for a negative count; the
 /// caller frees it with DeallocateHWnd.

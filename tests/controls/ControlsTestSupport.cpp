@@ -7,6 +7,7 @@
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
 #include "resources/DIBImageList.h"
+#include "tests/support/FormBytes.h"
 
 namespace veneer::test {
 
@@ -37,19 +38,24 @@ std::string ImageListText(const std::string& Name, const std::vector<TStoredImag
 
 std::string ControlsForm(Integer ClientW, Integer ClientH, const std::string& Children,
                          const std::string& ImagesText, const std::string& BoxColor) {
-  const std::string w = std::to_string(ClientW), h = std::to_string(ClientH);
-  return "object FrameworkForm: TFrameworkForm\n"
-         "  Left = 0\n  Top = 0\n  BorderStyle = bsSingle\n  Caption = 'Controls'\n"
-         "  ClientHeight = " + h + "\n  ClientWidth = " + w + "\n"
-         "  object Box: TDIBContainer\n"
-         "    Left = 0\n    Top = 0\n    Width = " + w + "\n    Height = " + h + "\n"
-         "    Align = alClient\n    Color = " + BoxColor + "\n" +
-         Children + "  end\n" + ImagesText + "end\n";
+  return ContainerFormText("Controls", ClientW, ClientH, "Box", BoxColor, Children, ImagesText);
 }
 
 void ControlsTest::SetUp() {
   FrameworkTest::SetUp();
   RegisterControlsClasses();
+}
+
+void ControlsTest::Play(TCustomDIBControl* Control, const TInput& Input) {
+  if (Input.Key != 0) {
+    Control->SetFocus();
+    Key(Input.Key);
+    return;
+  }
+  Down(Input.From.X, Input.From.Y);
+  if (Input.HoldMs != 0) Hold(Input.HoldMs);
+  if (Input.To != Input.From) Move(Input.To.X, Input.To.Y);
+  Up(Input.To.X, Input.To.Y);
 }
 
 TPicture ControlsTest::ClientPicture() {
@@ -81,12 +87,7 @@ TPicture Colours(const TPicture& P) {
 
 
 std::string FormToText(TComponent* Root, const TObjectTextOptions& Options) {
-  TMemoryStream binary, text;
-  {
-    TWriter w(binary);
-    w.WriteRootComponent(Root);
-  }
-  binary.SetPosition(0);
+  TMemoryStream binary(WrittenBytes(Root)), text;
   ObjectBinaryToText(binary, text, Options);
   return {reinterpret_cast<const char*>(text.Memory()), std::size_t(text.Size())};
 }

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/ControlsClasses.h"
@@ -53,6 +55,41 @@ protected:
   TPicture ClientColours(Integer X, Integer Y, Integer W, Integer H);
   /// Holds the left button down for Ms on the virtual clock, pumping in small steps.
   void Hold(DWORD Ms);
+  /// With Control's Position at End and Changes cleared, Keys (on the focused control) leave
+  /// Position at End and report no change.
+  template <class T>
+  void ExpectKeysStopAt(T* Control, std::vector<Integer>& Changes, Integer End, std::initializer_list<Word> Keys) {
+    Control->SetPosition(End);
+    Changes.clear();
+    for (Word K : Keys) Key(K);
+    EXPECT_EQ(Control->Position(), End);
+    EXPECT_TRUE(Changes.empty()) << End;
+  }
+  /// An input a test plays on a control: with a Key, that key pressed on the control focused;
+  /// otherwise the left button pressed at From, held for HoldMs, moved to To where it differs,
+  /// and released there (client points of the form).
+  struct TInput {
+    Word Key = 0;
+    TPoint From{}, To{};
+    DWORD HoldMs = 0;
+  };
+  /// Plays Input on Control.
+  void Play(TCustomDIBControl* Control, const TInput& Input);
+  /// For each of Inputs, on a form that Load makes afresh: Control's change handler frees the
+  /// control and clears Control, the input must end with Control cleared, and the form is freed.
+  /// The handler is part of the control, so nothing of it may be touched after the delete.
+  template <class T>
+  void ExpectChangeHandlerMayFree(T*& Control, const std::function<void()>& Load, std::initializer_list<TInput> Inputs) {
+    int input = 0;
+    for (const TInput& In : Inputs) {
+      Load();
+      Control->OnChange = [&Control](TObject*) { delete std::exchange(Control, nullptr); };
+      Play(Control, In);
+      EXPECT_EQ(Control, nullptr) << input++;
+      delete Form;
+      Form = nullptr;
+    }
+  }
 };
 
 /// The colours of a picture (alpha cleared), as the window shows them.

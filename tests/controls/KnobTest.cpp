@@ -19,11 +19,10 @@ protected:
     std::vector<TStoredImage> images{{Body, true}, {Pointer, true}};
     for (Cardinal seed = 0; seed < 8; ++seed) images.push_back({PatternPicture(3, 3, seed)});
     LoadForm(ControlsForm(100, 100,
-                          "    object Knob: TDIBKnob\n      Left = 20\n      Top = 20\n"
-                          "      Width = 38\n      Height = 38\n      IndexMain = 0\n"
-                          "      IndexPointer = 1\n      Min = 0\n      Max = 359\n"
-                          "      BorderSize = 6\n      DIBImageList = Images\n"
-                          "      TabOrder = 0\n" + Extra + "    end\n",
+                          ObjectText(4, "Knob", "TDIBKnob", 20, 20, 38, 38,
+                                     "IndexMain = 0\nIndexPointer = 1\nMin = 0\nMax = 359\nBorderSize = 6\n"
+                                     "DIBImageList = Images\nTabOrder = 0",
+                                     Extra),
                           ImageListText("Images", images)));
     Knob = Find<TDIBKnob>("Knob");
     Knob->OnChange = [this](TObject*) { Changes.push_back(Knob->Position()); };
@@ -90,12 +89,7 @@ TEST_F(KnobTest, KeysTurnTheKnobAndStopAtTheEnds) {
     Key(c.Key);
     EXPECT_EQ(Knob->Position(), 100 + c.Delta) << c.Key;
   }
-  Knob->SetPosition(359);
-  Changes.clear();
-  Key(VK_PRIOR);
-  Key(VK_UP);
-  EXPECT_EQ(Knob->Position(), 359);
-  EXPECT_TRUE(Changes.empty());
+  ExpectKeysStopAt(Knob, Changes, 359, {VK_PRIOR, VK_UP});
 }
 
 TEST_F(KnobTest, RangeMapsOntoOneTurn) {
@@ -168,31 +162,10 @@ TEST_F(KnobTest, DetachingTheListMovesTheIndexesByTheDeletionRule) {
   EXPECT_EQ(Knob->Position(), 1);
 }
 
-}  // namespace
-}  // namespace veneer::test
-
-namespace veneer::test {
-namespace {
-
-// A change handler may free the control it reports on.
+// A change handler may free the control it reports on: by key, by a drag.
 TEST_F(KnobTest, AChangeHandlerMayFreeTheKnob) {
-  for (int path = 0; path < 2; ++path) {
-    Load();
-    // The handler is part of the control: nothing of the closure is touched after the delete.
-    Knob->OnChange = [this](TObject*) { delete std::exchange(Knob, nullptr); };
-    if (path == 0) {
-      Knob->SetFocus();
-      Key(VK_UP);
-    } else {
-      Down(Knob->Left() + 15, Knob->Top() + 10);
-      const TPoint below = TPoint{20 + 19, 20 + 35};
-      Move(below.X, below.Y);
-      Up(below.X, below.Y);
-    }
-    EXPECT_EQ(Knob, nullptr) << path;
-    delete Form;
-    Form = nullptr;
-  }
+  // The knob is at (20, 20); the drag takes the pointer from the top to the bottom.
+  ExpectChangeHandlerMayFree(Knob, [this] { Load(); }, {{VK_UP}, {0, {20 + 15, 20 + 10}, {20 + 19, 20 + 35}}});
 }
 
 }  // namespace

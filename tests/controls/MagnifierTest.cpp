@@ -24,19 +24,15 @@ protected:
     Other = PatternPicture(200, 200, 54);
     std::vector<TStoredImage> images{{Under}, {Mask}, {Frame, true}, {SolidPicture(8, 8, 0xFFFFFFFF)}, {Other}};
     for (Cardinal seed = 0; seed < 6; ++seed) images.push_back({PatternPicture(2, 2, seed)});
-    LoadForm(ControlsForm(200, 200,
-                          "    object Under: TDIBImage\n      Left = 0\n      Top = 0\n"
-                          "      Width = 200\n      Height = 200\n      IndexImage = 0\n"
-                          "      DIBImageList = Images\n    end\n"
-                          "    object Lens: TDIBMagnifier\n      Left = 30\n      Top = 40\n"
-                          "      Width = 60\n      Height = 60\n      IndexMain = 2\n"
-                          "      IndexMagnifyMask = 1\n      Scale = 200\n      Angle = 30\n"
-                          "      MagnifyOpacity = 200\n      DIBImageList = Images\n" + LensExtra +
-                              "    end\n"
-                          "    object Top: TDIBImage\n      Left = 150\n      Top = 150\n"
-                          "      Width = 8\n      Height = 8\n      IndexImage = 3\n"
-                          "      DIBImageList = Images\n    end\n",
-                          ImageListText("Images", images)));
+    LoadForm(ControlsForm(
+        200, 200,
+        ObjectText(4, "Under", "TDIBImage", 0, 0, 200, 200, "IndexImage = 0\nDIBImageList = Images") +
+            ObjectText(4, "Lens", "TDIBMagnifier", 30, 40, 60, 60,
+                       "IndexMain = 2\nIndexMagnifyMask = 1\nScale = 200\nAngle = 30\nMagnifyOpacity = 200\n"
+                       "DIBImageList = Images",
+                       LensExtra) +
+            ObjectText(4, "Top", "TDIBImage", 150, 150, 8, 8, "IndexImage = 3\nDIBImageList = Images"),
+        ImageListText("Images", images)));
     Lens = Find<TDIBMagnifier>("Lens");
   }
 

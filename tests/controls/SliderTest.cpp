@@ -216,17 +216,8 @@ TEST_F(SliderTest, KeysStepThePositionAndStopAtTheRangeEnds) {
   }
   // At the ends the value stays and nothing is reported.
   Slider->SetSliderType(stHorizontal);
-  Slider->SetPosition(255);
-  Changes.clear();
-  Key(VK_RIGHT);
-  Key(VK_NEXT);
-  EXPECT_EQ(Slider->Position(), 255);
-  Slider->SetPosition(0);
-  Changes.clear();
-  Key(VK_LEFT);
-  Key(VK_PRIOR);
-  EXPECT_EQ(Slider->Position(), 0);
-  EXPECT_TRUE(Changes.empty());
+  ExpectKeysStopAt(Slider, Changes, 255, {VK_RIGHT, VK_NEXT});
+  ExpectKeysStopAt(Slider, Changes, 0, {VK_LEFT, VK_PRIOR});
 }
 
 TEST_F(SliderTest, PositionMinAndMaxKeepTheirOrder) {
@@ -366,34 +357,13 @@ TEST_F(SliderTest, AutoSizeFitsTheCrossSizeWithinTheConstraints) {
   EXPECT_EQ(Slider->Height(), 20);
 }
 
-}  // namespace
-}  // namespace veneer::test
-
-namespace veneer::test {
-namespace {
-
 // A change handler may free the slider it reports on: by key, by a drag, by a held track click.
 TEST_F(SliderTest, AChangeHandlerMayFreeTheSlider) {
-  for (int path = 0; path < 3; ++path) {
-    Load();
-    // The handler is part of the control: nothing of the closure is touched after the delete.
-    Slider->OnChange = [this](TObject*) { delete std::exchange(Slider, nullptr); };
-    if (path == 0) {
-      Slider->SetFocus();
-      Key(VK_RIGHT);
-    } else if (path == 1) {
-      Down(10 + 55, 10 + 15);
-      Move(10 + 155, 10 + 15);
-      Up(10 + 155, 10 + 15);
-    } else {
-      Down(10 + 158, 10 + 15);
-      Hold(600);
-      Up(10 + 158, 10 + 15);
-    }
-    EXPECT_EQ(Slider, nullptr) << path;
-    delete Form;
-    Form = nullptr;
-  }
+  // The slider is at (10, 10).
+  ExpectChangeHandlerMayFree(Slider, [this] { Load(); },
+                             {{VK_RIGHT},
+                              {0, {10 + 55, 10 + 15}, {10 + 155, 10 + 15}},
+                              {0, {10 + 158, 10 + 15}, {10 + 158, 10 + 15}, 600}});
 }
 
 }  // namespace

@@ -12,41 +12,10 @@ namespace {
 
 // A 200 x 100 container of colour $00336699 holding two controls that overlap, the first
 // partly off the container's left edge.
-const char* const kTwoControls = R"(object FrameworkForm: TFrameworkForm
-  Left = 0
-  Top = 0
-  BorderStyle = bsSingle
-  Caption = 'Composition'
-  ClientHeight = 100
-  ClientWidth = 200
-  object Container: TDIBContainer
-    Left = 0
-    Top = 0
-    Width = 200
-    Height = 100
-    Align = alClient
-    Color = $00336699
-    object Back: TTestDIBControl
-      Left = -10
-      Top = 20
-      Width = 40
-      Height = 30
-      FillColor = $000000FF
-      Opacity = 255
-      TabOrder = -1
-    end
-    object Front: TTestDIBControl
-      Left = 20
-      Top = 30
-      Width = 40
-      Height = 30
-      FillColor = $0000FF00
-      Opacity = 100
-      TabOrder = -1
-    end
-  end
-end
-)";
+const std::string kTwoControls =
+    ContainerFormText("Composition", 200, 100, "Container", "$00336699",
+        TestControlText("Back", -10, 20, 40, 30, "FillColor = $000000FF\nOpacity = 255\nTabOrder = -1") +
+        TestControlText("Front", 20, 30, 40, 30, "FillColor = $0000FF00\nOpacity = 100\nTabOrder = -1"));
 
 constexpr Cardinal kBackground = 0x00996633;  // $00336699 as 0x00RRGGBB
 

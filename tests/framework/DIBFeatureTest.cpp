@@ -8,6 +8,7 @@
 #include "platform/core/TypInfo.h"
 #include "resources/DIBCells.h"
 #include "support/FeatureFixtures.h"
+#include "tests/support/FormBytes.h"
 
 namespace veneer::test {
 namespace {
@@ -259,15 +260,10 @@ TEST_F(Features, ControlsWithFeaturesRoundTripThroughFormsInBinaryAndText) {
   cells->SetDIBImageList(images);
   cells->Cells()->Add()->IndexImage = 2;
 
-  TMemoryStream stored;
-  {
-    TWriter w(stored);
-    w.WriteRootComponent(&Root);
-  }
-  const Bytes bytes(stored.Bytes().begin(), stored.Bytes().end());
+  const Bytes bytes = WrittenBytes(&Root);
+  TMemoryStream stored(bytes);
 
   TFeatureRoot back(nullptr);
-  stored.SetPosition(0);
   {
     TReader r(stored);
     r.ReadRootComponent(&back);
@@ -289,12 +285,7 @@ TEST_F(Features, ControlsWithFeaturesRoundTripThroughFormsInBinaryAndText) {
   EXPECT_EQ(frame->Width(), 5);
   EXPECT_EQ(frame->Bits()[9], Byte(9 * 11 + 2));
 
-  TMemoryStream again;
-  {
-    TWriter w(again);
-    w.WriteRootComponent(&back);
-  }
-  EXPECT_EQ(Bytes(again.Bytes().begin(), again.Bytes().end()), bytes);
+  EXPECT_EQ(WrittenBytes(&back), bytes);
 
   TMemoryStream text, binary;
   stored.SetPosition(0);
@@ -315,14 +306,9 @@ TEST_F(Features, AnUnregisteredClassNameInAFormFailsTheRead) {
   Root.SetName("Form1");
   Host->SetName("Logo");
   AddItem("TRecorderFeature");
-  TMemoryStream stored;
-  {
-    TWriter w(stored);
-    w.WriteRootComponent(&Root);
-  }
+  TMemoryStream stored(WrittenBytes(&Root));
   UnregisterDIBFeature(TRecorderFeature::StaticClass());
   TFeatureRoot back(nullptr);
-  stored.SetPosition(0);
   TReader r(stored);
   try {
     r.ReadRootComponent(&back);

@@ -26,6 +26,7 @@ namespace veneer {
 namespace {
 
 using test::ReplaceBinary;
+using test::WrittenBytes;
 using Bytes = std::vector<Byte>;
 
 /// A form that records the toolkit's own palette hook, which the component's window procedure
@@ -53,15 +54,6 @@ protected:
   }
   THeadlessDisplay* Display = nullptr;
 };
-
-Bytes WriteForm(TComponent* Root) {
-  TMemoryStream m;
-  {
-    TWriter w(m);
-    w.WriteRootComponent(Root);
-  }
-  return {m.Bytes().begin(), m.Bytes().end()};
-}
 
 void ReadForm(const Bytes& Stream, TComponent* Root) {
   TMemoryStream m(Stream);
@@ -122,7 +114,7 @@ TEST_F(PaletteTest, StoredFormRoundTripsByteIdenticallyAndLoadingNeverSearches) 
   for (Integer i = 0; i < 235; ++i) p->Entries()[i] = {Byte(i), Byte(255 - i), Byte(i * 7), Byte(i & 1)};
   p->CreatePaletteHandle();
   p->SetUseTable(true);
-  const Bytes stored = WriteForm(&form);
+  const Bytes stored = WrittenBytes(&form);
   ASSERT_TRUE(test::StreamContains(stored, "DIBPaletteColors"));
   ASSERT_TRUE(test::StreamContains(stored, "DIBPaletteTable"));
 
@@ -133,7 +125,7 @@ TEST_F(PaletteTest, StoredFormRoundTripsByteIdenticallyAndLoadingNeverSearches) 
   EXPECT_TRUE(q->UseTable());
   EXPECT_EQ(0, std::memcmp(q->Entries(), p->Entries(), 940));
   EXPECT_EQ(0, std::memcmp(q->Table(), p->Table(), kPaletteTableSize));
-  EXPECT_EQ(WriteForm(&back), stored);
+  EXPECT_EQ(WrittenBytes(&back), stored);
   TMemoryStream bin(stored), text, again;
   ObjectBinaryToText(bin, text);
   text.SetPosition(0);
@@ -149,7 +141,7 @@ TEST_F(PaletteTest, StoredFormRoundTripsByteIdenticallyAndLoadingNeverSearches) 
 
   // Without the table, none is stored.
   p->SetUseTable(false);
-  const Bytes plain = WriteForm(&form);
+  const Bytes plain = WrittenBytes(&form);
   EXPECT_FALSE(test::StreamContains(plain, "DIBPaletteTable"));
   EXPECT_TRUE(test::StreamContains(plain, "DIBPaletteColors"));
 }
@@ -161,7 +153,7 @@ TEST_F(PaletteTest, BadStoredSizesKeepWhatThereIsAndStayInsideTheTable) {
   auto* p = new TDIBPalette(&form);
   p->SetName("DIBPalette1");
   p->SetUseTable(true);
-  const Bytes stored = WriteForm(&form);
+  const Bytes stored = WrittenBytes(&form);
 
   auto load = [](const Bytes& Stream) {
     auto f = std::make_unique<TForm>(nullptr);
@@ -195,7 +187,7 @@ TEST_F(PaletteTest, BadStoredSizesKeepWhatThereIsAndStayInsideTheTable) {
   EXPECT_EQ(t[kPaletteTableSize - 1], 1);
   EXPECT_EQ(t[0], 6);
   // Written back, it is the table's 262,144 bytes again.
-  const Bytes rewritten = WriteForm(longForm.get());
+  const Bytes rewritten = WrittenBytes(longForm.get());
   EXPECT_EQ(rewritten, ReplaceBinary(stored, "DIBPaletteTable", Bytes(longTable.begin(), longTable.begin() + kPaletteTableSize)));
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/wm/WinUser.h"
 #include "tests/framework/FrameworkTestSupport.h"
+#include "tests/support/FormBytes.h"
 
 namespace veneer::test {
 namespace {
@@ -23,33 +24,14 @@ namespace {
 // Mover carries both built-in features and auto-repeats; Hidden is not visible at run time;
 // Plain is opaque on a background of $00336699 and first in the tab order, so that the focus
 // given at run time leaves Mover unhighlighted.
-const char* const kForm = R"(object FrameworkForm: TFrameworkForm
-  Left = 0
-  Top = 0
-  BorderStyle = bsSingle
-  Caption = 'Design'
-  ClientHeight = 100
-  ClientWidth = 200
-  object Box: TDIBContainer
-    Left = 0
-    Top = 0
-    Width = 200
-    Height = 100
-    Align = alClient
-    Color = $00336699
-    object Mover: TTestDIBControl
+const std::string kForm =
+    ContainerFormText("Design", 200, 100, "Box", "$00336699", R"(    object Mover: TTestDIBControl
       Left = 10
       Top = 10
       Width = 40
       Height = 30
-      DIBFeatures = <
-        item
-          FeatureClassName = 'TMoveableDIB'
-        end
-        item
-          FeatureClassName = 'THighlightDIB'
-        end>
-      FillColor = $000000FF
+)" + CollectionText("DIBFeatures", {"FeatureClassName = 'TMoveableDIB'", "FeatureClassName = 'THighlightDIB'"}) +
+                          R"(      FillColor = $000000FF
       Opacity = 100
       Repeats = True
       TabOrder = 2
@@ -71,9 +53,7 @@ const char* const kForm = R"(object FrameworkForm: TFrameworkForm
       FillColor = $00FF0000
       TabOrder = 0
     end
-  end
-end
-)";
+)");
 
 constexpr Cardinal kBackground = 0x996633;  // $00336699 as 0xRRGGBB
 constexpr Cardinal kBlue = 0x0000FF;        // Plain's $00FF0000
@@ -188,13 +168,8 @@ TEST_P(DesignTime, FeaturesAndTheControlsMouseHandlingRunOnlyAtRunTime) {
 }
 
 TEST_P(DesignTime, KeysReachTheActiveControlWithoutDialogCodesOrMenus) {
-  auto* menu = new TPopupMenu(Form);
-  auto* item = new TMenuItem(menu);
-  item->SetShortCut(ShortCut('K', false, true, false));
   Integer menuClicks = 0;
-  item->OnClick = [&](TObject*) { ++menuClicks; };
-  menu->Items()->Add(item);
-  Box->SetPopupMenu(menu);
+  GiveCtrlKMenu(Form, Box, menuClicks);
   // The application's hook is asked in both states.
   Application->OnShortCut = [](TMessage& Message, bool& Handled) { Handled = Message.WParam == VK_F5; };
   Box->SetActiveControl(Mover);
@@ -327,12 +302,8 @@ TEST_F(DesignTimeBase, ThePaletteTableSwitchedOnInTheDesignerIsStoredWithTheForm
     EXPECT_EQ(palette->Table()[PaletteCellOfPixel(colour)], palette->NearestEntry(colour & 0xFCFCFC)) << colour;
   const std::vector<Byte> built(palette->Table(), palette->Table() + kPaletteTableSize);
 
-  TMemoryStream stored;
-  {
-    TWriter w(stored);
-    w.WriteRootComponent(Form);
-  }
-  Open(std::string(reinterpret_cast<const char*>(stored.Memory()), size_t(stored.Size())), false);
+  const std::vector<Byte> stored = WrittenBytes(Form);
+  Open(std::string(stored.begin(), stored.end()), false);
   palette = Find<TDIBPalette>("Palette");
   ASSERT_TRUE(palette->UseTable());
   ASSERT_NE(palette->Table(), nullptr);

@@ -13,61 +13,13 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // Four controls in a row; stored tab positions 7, 2, -1, 5 and a disabled one at 0.
-const char* const kRow = R"(object FrameworkForm: TFrameworkForm
-  Left = 0
-  Top = 0
-  BorderStyle = bsSingle
-  Caption = 'Focus'
-  ClientHeight = 60
-  ClientWidth = 260
-  object Container: TDIBContainer
-    Left = 0
-    Top = 0
-    Width = 260
-    Height = 60
-    Align = alClient
-    Color = clBlack
-    object A: TTestDIBControl
-      Left = 10
-      Top = 10
-      Width = 40
-      Height = 40
-      Accelerator = 'A'
-      TabOrder = 7
-    end
-    object B: TTestDIBControl
-      Left = 60
-      Top = 10
-      Width = 40
-      Height = 40
-      Accelerator = 'b'
-      TabOrder = 2
-    end
-    object C: TTestDIBControl
-      Left = 110
-      Top = 10
-      Width = 40
-      Height = 40
-      TabOrder = -1
-    end
-    object D: TTestDIBControl
-      Left = 160
-      Top = 10
-      Width = 40
-      Height = 40
-      TabOrder = 5
-    end
-    object E: TTestDIBControl
-      Left = 210
-      Top = 10
-      Width = 40
-      Height = 40
-      Enabled = False
-      TabOrder = 0
-    end
-  end
-end
-)";
+const std::string kRow =
+    ContainerFormText("Focus", 260, 60, "Container", "clBlack",
+        TestControlText("A", 10, 10, 40, 40, "Accelerator = 'A'\nTabOrder = 7") +
+        TestControlText("B", 60, 10, 40, 40, "Accelerator = 'b'\nTabOrder = 2") +
+        TestControlText("C", 110, 10, 40, 40, "TabOrder = -1") +
+        TestControlText("D", 160, 10, 40, 40, "TabOrder = 5") +
+        TestControlText("E", 210, 10, 40, 40, "Enabled = False\nTabOrder = 0"));
 
 class Focus : public FrameworkTest {
 protected:
@@ -197,13 +149,8 @@ TEST_F(Focus, KeysGoToTheActiveControlOnlyWhenItAsksForThem) {
 }
 
 TEST_F(Focus, AShortcutOfAPopupMenuNeverReachesTheControl) {
-  auto* menu = new TPopupMenu(Form);
-  auto* item = new TMenuItem(menu);
-  item->SetShortCut(ShortCut('K', false, true, false));
   Integer clicks = 0;
-  item->OnClick = [&](TObject*) { ++clicks; };
-  menu->Items()->Add(item);
-  Container->SetPopupMenu(menu);
+  GiveCtrlKMenu(Form, Container, clicks);
   TTestDIBControl* b = Control('B');
   Container->SetActiveControl(b);
   b->Log.clear();
@@ -275,21 +222,10 @@ TEST_F(Focus, AControlFreedFromItsOwnExitHandlerIsForgotten) {
 }
 
 // A container of three windowless controls followed by a panel that takes the focus too.
-const char* const kWithPanel = R"(object FrameworkForm: TFrameworkForm
-  Left = 0
-  Top = 0
-  BorderStyle = bsSingle
-  Caption = 'Two windows'
-  ClientHeight = 100
-  ClientWidth = 200
-  object Container: TDIBContainer
-    Left = 0
-    Top = 0
-    Width = 200
-    Height = 60
-    TabOrder = 0
-    OnActiveControlChange = ActiveChanged
-    object P: TTestDIBControl
+const std::string kWithPanel = FrameworkFormText(
+    "Two windows", 200, 100,
+    ObjectText(2, "Container", "TDIBContainer", 0, 0, 200, 60, "TabOrder = 0\nOnActiveControlChange = ActiveChanged",
+               R"(    object P: TTestDIBControl
       Left = 0
       Top = 0
       TabOrder = 0
@@ -304,17 +240,7 @@ const char* const kWithPanel = R"(object FrameworkForm: TFrameworkForm
       Top = 0
       TabOrder = 2
     end
-  end
-  object Panel: TPanel
-    Left = 0
-    Top = 60
-    Width = 200
-    Height = 40
-    TabOrder = 1
-    TabStop = True
-  end
-end
-)";
+)") + ObjectText(2, "Panel", "TPanel", 0, 60, 200, 40, "TabOrder = 1\nTabStop = True"));
 
 class TwoWindows : public FrameworkTest {};
 

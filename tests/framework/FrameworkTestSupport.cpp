@@ -1,5 +1,7 @@
 #include "tests/framework/FrameworkTestSupport.h"
 
+#include <algorithm>
+
 #include "framework/FrameworkClasses.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
@@ -74,6 +76,66 @@ void TTestDIBControl::WndProc(TMessage& Message) {
     default: break;
   }
   inherited::WndProc(Message);
+}
+
+std::string FrameworkFormText(const std::string& Caption, Integer ClientW, Integer ClientH,
+                              const std::string& Objects) {
+  return FormHeaderText("FrameworkForm", "TFrameworkForm", 0, 0, Caption, ClientW, ClientH) + Objects + "end\n";
+}
+
+std::string ContainerFormText(const std::string& Caption, Integer ClientW, Integer ClientH, const std::string& Name,
+                              const std::string& Color, const std::string& Children, const std::string& Others) {
+  return FrameworkFormText(Caption, ClientW, ClientH,
+                           "  object " + Name + ": TDIBContainer\n"
+                           "    Left = 0\n    Top = 0\n    Width = " + std::to_string(ClientW) +
+                           "\n    Height = " + std::to_string(ClientH) + "\n"
+                           "    Align = alClient\n    Color = " + Color + "\n" +
+                           Children + "  end\n" + Others);
+}
+
+namespace {
+
+// Each line of Lines (separated by newlines) after Indent, and a newline.
+std::string Indented(const std::string& Indent, const std::string& Lines) {
+  std::string text;
+  for (size_t at = 0; at < Lines.size();) {
+    const size_t end = std::min(Lines.find('\n', at), Lines.size());
+    text += Indent + Lines.substr(at, end - at) + "\n";
+    at = end + 1;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ObjectText(Integer Indent, const std::string& Name, const std::string& ClassName, Integer Left,
+                       Integer Top, Integer Width, Integer Height, const std::string& Lines,
+                       const std::string& Inner) {
+  const std::string indent(size_t(Indent), ' '), inner = indent + "  ";
+  return indent + "object " + Name + ": " + ClassName + "\n" +
+         Indented(inner, "Left = " + std::to_string(Left) + "\nTop = " + std::to_string(Top) +
+                             "\nWidth = " + std::to_string(Width) + "\nHeight = " + std::to_string(Height)) +
+         Indented(inner, Lines) + Inner + indent + "end\n";
+}
+
+std::string TestControlText(const std::string& Name, Integer Left, Integer Top, Integer Width, Integer Height,
+                            const std::string& Lines) {
+  return ObjectText(4, Name, "TTestDIBControl", Left, Top, Width, Height, Lines);
+}
+
+std::string CollectionText(const std::string& Name, const std::vector<std::string>& Items) {
+  std::string text = "      " + Name + " = <";
+  for (const std::string& item : Items) text += "\n        item\n" + Indented("          ", item) + "        end";
+  return text + ">\n";
+}
+
+void GiveCtrlKMenu(TComponent* Owner, TControl* Control, Integer& Clicks) {
+  auto* menu = new TPopupMenu(Owner);
+  auto* item = new TMenuItem(menu);
+  item->SetShortCut(ShortCut('K', false, true, false));
+  item->OnClick = [&Clicks](TObject*) { ++Clicks; };
+  menu->Items()->Add(item);
+  Control->SetPopupMenu(menu);
 }
 
 void RegisterFrameworkTestClasses() {

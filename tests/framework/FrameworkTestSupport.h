@@ -14,6 +14,7 @@
 #include "framework/DIBImageContainer.h"
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/TextForms.h"
 
 namespace veneer::test {
 
@@ -67,8 +68,35 @@ public:
   Integer ActiveChanges = 0;
 };
 
+/// The text form of a TFrameworkForm at (0, 0) with a single border, Caption and a client area
+/// of ClientW x ClientH, holding Objects (object blocks indented by two spaces).
+std::string FrameworkFormText(const std::string& Caption, Integer ClientW, Integer ClientH,
+                              const std::string& Objects);
+/// FrameworkFormText holding a TDIBContainer Name at (0, 0) that fills the client area (alClient)
+/// in Color and holds Children (indented by four), followed by Others (indented by two).
+std::string ContainerFormText(const std::string& Caption, Integer ClientW, Integer ClientH, const std::string& Name,
+                              const std::string& Color, const std::string& Children,
+                              const std::string& Others = {});
+
+/// An object block of a text form at an indent of Indent spaces: "object Name: ClassName",
+/// Left, Top, Width and Height, then Lines (its other properties, separated by newlines), then
+/// Inner as it is (its object blocks at Indent + 2, or more properties written out), and "end".
+std::string ObjectText(Integer Indent, const std::string& Name, const std::string& ClassName, Integer Left,
+                       Integer Top, Integer Width, Integer Height, const std::string& Lines = {},
+                       const std::string& Inner = {});
+/// The ObjectText of a TTestDIBControl that is a child of the form's container (an indent of four).
+std::string TestControlText(const std::string& Name, Integer Left, Integer Top, Integer Width, Integer Height,
+                            const std::string& Lines = {});
+/// A collection property of a control in a text form, at an indent of six spaces: "Name = <",
+/// an item per entry of Items holding that entry's lines (separated by newlines), and ">".
+std::string CollectionText(const std::string& Name, const std::vector<std::string>& Items);
+
 /// Registers the framework's classes and the test classes. Idempotent.
 void RegisterFrameworkTestClasses();
+
+/// Gives Control a popup menu owned by Owner whose one item has the shortcut Ctrl+K and counts
+/// its clicks in Clicks.
+void GiveCtrlKMenu(TComponent* Owner, TControl* Control, Integer& Clicks);
 
 /// Sizes DIB to W x H and fills it with Pixel (0xAARRGGBB).
 void FillDIB(TAbstractSuperDIB& DIB, Word W, Word H, Cardinal Pixel);

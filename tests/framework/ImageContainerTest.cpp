@@ -9,28 +9,11 @@
 namespace veneer::test {
 namespace {
 
-const char* const kPanel = R"(object FrameworkForm: TFrameworkForm
-  Left = 0
-  Top = 0
-  BorderStyle = bsSingle
-  Caption = 'Images'
-  ClientHeight = 100
-  ClientWidth = 150
-  object Images: TDIBImageContainer
-    Left = 0
-    Top = 0
-    Width = 150
-    Height = 100
-    Align = alClient
-    Color = clBlue
-    DIBImageList = List
-    IndexImage = 0
-    TileMethod = tmTile
-  end
-  object List: TDIBImageList
-  end
-end
-)";
+const std::string kPanel = FrameworkFormText(
+    "Images", 150, 100,
+    ObjectText(2, "Images", "TDIBImageContainer", 0, 0, 150, 100,
+               "Align = alClient\nColor = clBlue\nDIBImageList = List\nIndexImage = 0\nTileMethod = tmTile") +
+        "  object List: TDIBImageList\n  end\n");
 
 // A w x h image whose pixel (x, y) encodes its position and a seed.
 Cardinal PatternPixel(Integer X, Integer Y, Byte Seed) {

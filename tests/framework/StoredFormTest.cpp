@@ -7,6 +7,7 @@
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
+#include "tests/support/FormBytes.h"
 
 namespace veneer::test {
 namespace {
@@ -15,20 +16,8 @@ using Bytes = std::vector<Byte>;
 
 // A form with every kind of thing the framework stores; the feature items get their blocks
 // from the settings made in the test.
-const char* const kStored = R"(object FrameworkForm: TFrameworkForm
-  Left = 12
-  Top = 34
-  BorderStyle = bsSingle
-  Caption = 'Stored'
-  ClientHeight = 120
-  ClientWidth = 160
-  Color = clBtnFace
-  Font.Charset = DEFAULT_CHARSET
-  Font.Color = clWindowText
-  Font.Height = -11
-  Font.Name = 'MS Sans Serif'
-  Font.Style = []
-  OldCreateOrder = False
+const std::string kStored = FormHeaderText("FrameworkForm", "TFrameworkForm", 12, 34, "Stored", 160, 120) +
+                            kDesignedFormColorAndFont + R"(  OldCreateOrder = False
   PixelsPerInch = 96
   TextHeight = 13
   object Images: TDIBImageContainer
@@ -49,20 +38,11 @@ const char* const kStored = R"(object FrameworkForm: TFrameworkForm
       Width = 40
       Height = 10
       Accelerator = 'x'
-      Children = <
-        item
-          Control = Box
-        end>
-      DIBFeatures = <
-        item
-          FeatureClassName = 'TMoveableDIB'
-        end
-        item
-          Enabled = False
-          FeatureClassName = 'THighlightDIB'
-          FeatureParameters = 'note'
-        end>
-      FillColor = clRed
+)" + CollectionText("Children", {"Control = Box"}) +
+                            CollectionText("DIBFeatures", {"FeatureClassName = 'TMoveableDIB'",
+                                                           "Enabled = False\nFeatureClassName = 'THighlightDIB'\n"
+                                                           "FeatureParameters = 'note'"}) +
+                            R"(      FillColor = clRed
       IndexImage = -1
       Opacity = 200
       TabOrder = 1
@@ -87,15 +67,6 @@ const char* const kStored = R"(object FrameworkForm: TFrameworkForm
 end
 )";
 
-Bytes Write(TComponent* Root) {
-  TMemoryStream m;
-  {
-    TWriter w(m);
-    w.WriteRootComponent(Root);
-  }
-  return {m.Bytes().begin(), m.Bytes().end()};
-}
-
 std::string Text(const Bytes& B) {
   TMemoryStream in(B), out;
   ObjectBinaryToText(in, out, TObjectTextOptions{lbLF});
@@ -118,12 +89,12 @@ TEST_F(StoredForm, FormsOfTheFrameworkReadAndWriteBackByteForByte) {
   ASSERT_NE(moveable, nullptr);
   moveable->SetSnapSize(8);
   moveable->SetAllowHorizontal(false);
-  const Bytes first = Write(Form);
+  const Bytes first = WrittenBytes(Form);
   const std::string text = Text(first);
   delete Form;
   Form = nullptr;
   LoadForm(text);
-  const Bytes second = Write(Form);
+  const Bytes second = WrittenBytes(Form);
   EXPECT_EQ(second, first);
   EXPECT_EQ(Text(second), text);
   EXPECT_EQ(Binary(text), first);

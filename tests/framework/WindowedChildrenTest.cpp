@@ -29,70 +29,17 @@ using Strings = std::vector<std::string>;
 
 // Two windowless controls whose stored tab positions put B first, and two windowed panels
 // whose toolkit tab orders put Plain first. Outside is a window of the form that Tab skips.
-const char* const kWindowed = R"(object FrameworkForm: TFrameworkForm
-  Left = 0
-  Top = 0
-  BorderStyle = bsSingle
-  Caption = 'Windowed'
-  ClientHeight = 140
-  ClientWidth = 200
-  object Container: TDIBContainer
-    Left = 0
-    Top = 0
-    Width = 200
-    Height = 120
-    Color = clBlack
-    TabOrder = 0
-    OnActiveControlChange = ActiveChanged
-    object A: TTestDIBControl
-      Left = 10
-      Top = 10
-      Width = 40
-      Height = 40
-      FillColor = $000000FF
-      TabOrder = 1
-    end
-    object B: TTestDIBControl
-      Left = 60
-      Top = 10
-      Width = 40
-      Height = 40
-      FillColor = $0000FF00
-      TabOrder = 0
-    end
-    object Framed: TFramedPanel
-      Left = 20
-      Top = 60
-      Width = 60
-      Height = 40
-      BevelOuter = bvNone
-      Caption = ''
-      Color = $00800000
-      TabOrder = 1
-      TabStop = True
-    end
-    object Plain: TPanel
-      Left = 120
-      Top = 60
-      Width = 60
-      Height = 40
-      BevelOuter = bvNone
-      Caption = ''
-      Color = $00008000
-      TabOrder = 0
-      TabStop = True
-    end
-  end
-  object Outside: TPanel
-    Left = 0
-    Top = 120
-    Width = 200
-    Height = 20
-    Caption = ''
-    TabOrder = 1
-  end
-end
-)";
+const std::string kWindowed = FrameworkFormText(
+    "Windowed", 200, 140,
+    ObjectText(2, "Container", "TDIBContainer", 0, 0, 200, 120,
+               "Color = clBlack\nTabOrder = 0\nOnActiveControlChange = ActiveChanged",
+               TestControlText("A", 10, 10, 40, 40, "FillColor = $000000FF\nTabOrder = 1") +
+                   TestControlText("B", 60, 10, 40, 40, "FillColor = $0000FF00\nTabOrder = 0") +
+                   ObjectText(4, "Framed", "TFramedPanel", 20, 60, 60, 40,
+                              "BevelOuter = bvNone\nCaption = ''\nColor = $00800000\nTabOrder = 1\nTabStop = True") +
+                   ObjectText(4, "Plain", "TPanel", 120, 60, 60, 40,
+                              "BevelOuter = bvNone\nCaption = ''\nColor = $00008000\nTabOrder = 0\nTabStop = True")) +
+        ObjectText(2, "Outside", "TPanel", 0, 120, 200, 20, "Caption = ''\nTabOrder = 1"));
 
 class WindowedChildren : public FrameworkTest {
 protected:

@@ -1,6 +1,7 @@
 #pragma once
-// Editing binary component streams in tests: finding a property and putting other bytes in a
-// binary property, to make the stored forms that a writer would never produce.
+// Binary component streams in tests: a root written by the writer, and edits that find a
+// property and put other bytes in a binary property, to make the stored forms that a writer
+// would never produce.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.h"
+#include "platform/core/Filer.h"
 #include "platform/core/FilerTypes.h"
+#include "platform/core/Stream.h"
 #include "platform/core/Types.h"
 
 namespace veneer::test {
+
+/// Root written by a TWriter: the bytes of its binary component stream.
+inline std::vector<Byte> WrittenBytes(TComponent* Root) {
+  TMemoryStream m;
+  {
+    TWriter w(m);
+    w.WriteRootComponent(Root);
+  }
+  return {m.Bytes().begin(), m.Bytes().end()};
+}
 
 /// Whether the stream holds Text anywhere.
 inline bool StreamContains(const std::vector<Byte>& Stream, const std::string& Text) {

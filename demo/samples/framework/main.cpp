@@ -17,7 +17,7 @@
 #include "framework/DIBContainer.h"
 #include "framework/FrameworkClasses.h"
 #include "cli/OutputFile.h"
-#include "demo/samples/SampleOptions.h"
+#include "demo/samples/FormSample.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 #include "platform/display/Display.h"
@@ -140,8 +140,7 @@ public:
   TSampleImage* Handle = nullptr;
   TSampleImage* Box = nullptr;
   TSampleImage* Glow = nullptr;
-  std::string Screenshot;
-  bool Taken = false;
+  sample::TFormPicture Screenshot;
 
   // The key's press, not its character: the container keeps the Escape character from the
   // form while a windowless control has the focus (it is a dialog key the control does not ask
@@ -151,12 +150,7 @@ public:
   }
   void FormClose(TObject*, TCloseAction&) { TakePicture(); }
   /// Takes the picture once, while the form is still on the screen; main saves it.
-  void TakePicture() {
-    if (Screenshot.empty() || Taken) return;
-    Taken = true;
-    Picture = CaptureWindow(TForm::Handle());
-  }
-  TImage Picture;
+  void TakePicture() { Screenshot.Take(TForm::Handle()); }
 };
 
 VENEER_BEGIN_PROPERTIES(TSampleForm)
@@ -189,35 +183,20 @@ void PlayScript(TSampleForm* form) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  cli::TCommandLine line("veneer-framework-sample",
+  sample::TSampleCommandLine line("veneer-framework-sample",
                          "veneer-framework-sample [--headless] [--script] [--screenshot FILE] [--exit-after MS]",
                          "a composing container with windowless image controls; Escape closes it");
-  sample::TSampleOptions options;
-  sample::AddSampleOptions(line, options);
+  const sample::TSampleOptions& options = line.Options;
   return line.RunMain(argc, argv, [&] {
     cli::OpenProgramDisplay(line.Name(), options.Headless, std::cerr);
     RegisterFrameworkClasses();
     RegisterClasses({TSampleForm::StaticClass(), TSampleImage::StaticClass()});
     RegisterFormResource("TSampleForm", kStoredForm);
 
-    Application->Initialize();
-    TSampleForm* form = nullptr;
-    Application->CreateForm(form);
-    form->Screenshot = options.Screenshot;
-    form->Show();
-    Application->ProcessMessages();
-    if (options.Script || options.Headless) PlayScript(form);
-    const HWND timer = sample::CloseAfter(form, options.ExitAfter);
-    Application->Run();
-    form->TakePicture();
-    TControl* active = form->Container->ActiveControl();
-    std::printf("handle=%d,%d box=%d,%d focus=%s\n", form->Handle->Left(), form->Handle->Top(),
-                form->Box->Left(), form->Box->Top(), active != nullptr ? active->Name().c_str() : "-");
-    std::fflush(stdout);
-    const TImage picture = std::move(form->Picture);
-    if (timer) DeallocateHWnd(timer);
-    DoneApplication();
-    if (!options.Screenshot.empty()) cli::SavePicture(picture, options.Screenshot);
-    return 0;
+    return sample::RunFormSample<TSampleForm>(options, PlayScript, [](TSampleForm* form) {
+      TControl* active = form->Container->ActiveControl();
+      std::printf("handle=%d,%d box=%d,%d focus=%s\n", form->Handle->Left(), form->Handle->Top(),
+                  form->Box->Left(), form->Box->Top(), active != nullptr ? active->Name().c_str() : "-");
+    });
   });
 }

@@ -16,7 +16,7 @@
 
 #include "demo/samples/panel/SampleControls.h"
 #include "cli/OutputFile.h"
-#include "demo/samples/SampleOptions.h"
+#include "demo/samples/FormSample.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 #include "platform/display/Display.h"
@@ -114,7 +114,7 @@ public:
   TSampleLabel* Status = nullptr;
   Integer Clicks = 0;
   std::string Typed;
-  std::string Screenshot;
+  sample::TFormPicture Screenshot;
 
   void SwatchClick(TObject* Sender) {
     auto* swatch = As<TSwatch>(Sender);
@@ -134,13 +134,7 @@ public:
   }
   void FormClose(TObject*, TCloseAction&) { TakePicture(); }
   /// Takes the picture once, while the form is still on the screen; main saves it.
-  void TakePicture() {
-    if (Screenshot.empty() || Taken) return;
-    Taken = true;
-    Picture = CaptureWindow(Handle());
-  }
-  TImage Picture;
-  bool Taken = false;
+  void TakePicture() { Screenshot.Take(Handle()); }
   void ShowStatus() { Status->SetCaption(Format("Clicks: %d  %s", Clicks, Typed.c_str())); }
 
   /// Alt+letter clicks the swatch whose caption has that accelerator.
@@ -193,35 +187,19 @@ void PlayScript(TPanelForm* form) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  cli::TCommandLine line("veneer-panel-sample",
+  sample::TSampleCommandLine line("veneer-panel-sample",
                          "veneer-panel-sample [--headless] [--script] [--screenshot FILE] [--exit-after MS]",
                          "a form read from its stored text form: a panel and windowless colour swatches");
-  sample::TSampleOptions options;
-  sample::AddSampleOptions(line, options);
+  const sample::TSampleOptions& options = line.Options;
   return line.RunMain(argc, argv, [&] {
     cli::OpenProgramDisplay(line.Name(), options.Headless, std::cerr);
     RegisterSampleControls();
     RegisterClass(TPanelForm::StaticClass());
     RegisterFormResource("TPanelForm", kStoredForm);
 
-    Application->Initialize();
-    TPanelForm* form = nullptr;
-    Application->CreateForm(form);
-    form->Screenshot = options.Screenshot;
-    form->Show();
-    Application->ProcessMessages();
-    if (options.Script || options.Headless) PlayScript(form);
-    // Headless, the loop ends once the scripted input is used up; a timer closes it sooner.
-    const HWND timer = sample::CloseAfter(form, options.ExitAfter);
-    Application->Run();
-    form->TakePicture();
-    std::printf("clicks=%d color=%06X text=%s\n", form->Clicks, unsigned(ColorToRGB(form->Panel1->Color())),
-                form->Typed.c_str());
-    std::fflush(stdout);
-    const TImage picture = std::move(form->Picture);
-    if (timer) DeallocateHWnd(timer);
-    DoneApplication();
-    if (!options.Screenshot.empty()) cli::SavePicture(picture, options.Screenshot);
-    return 0;
+    return sample::RunFormSample<TPanelForm>(options, PlayScript, [](TPanelForm* form) {
+      std::printf("clicks=%d color=%06X text=%s\n", form->Clicks, unsigned(ColorToRGB(form->Panel1->Color())),
+                  form->Typed.c_str());
+    });
   });
 }

@@ -191,12 +191,10 @@ int Run(const sample::TSampleOptions& options, bool shape) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  cli::TCommandLine line("veneer-wm-sample",
+  sample::TSampleCommandLine line("veneer-wm-sample",
                          "veneer-wm-sample [--headless [--script]] [--screenshot FILE] [--shape] [--exit-after MS]",
                          "a window and a child window painted through the window manager and the device layer");
-  sample::TSampleOptions options;
-  sample::AddSampleOptions(line, options);
   bool shape = false;
   line.App().add_flag("--shape", shape, "give the window a region (all but a strip at the bottom)");
-  return line.RunMain(argc, argv, [&] { return Run(options, shape); });
+  return line.RunMain(argc, argv, [&] { return Run(line.Options, shape); });
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,11 +14,13 @@
 #include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/TypInfo.h"
+#include "tests/support/FormBytes.h"
 
 namespace veneer {
 namespace {
 
 using Bytes = std::vector<Byte>;
+using test::WrittenBytes;
 
 Bytes Cat(std::initializer_list<std::string> parts) {
   Bytes out;
@@ -333,6 +337,21 @@ std::string ToText(const TMemoryStream& binary) {
   return std::string(reinterpret_cast<const char*>(out.Bytes().data()), out.Bytes().size());
 }
 
+// What a TWriter writes for root, as text.
+std::string WrittenText(TComponent* root) {
+  return ToText(TMemoryStream(WrittenBytes(root)));
+}
+
+// Adds a TTestControl child of form for each of names, of width where one is given.
+void AddControls(TTestForm* form, std::initializer_list<const char*> names, std::optional<Integer> width = {}) {
+  for (const char* name : names) {
+    auto* c = new TTestControl(form);
+    c->SetName(name);
+    c->SetParentComponent(form);
+    if (width) c->SetWidth(*width);
+  }
+}
+
 Bytes FromText(const std::string& text) {
   TMemoryStream in(std::span<const Byte>(reinterpret_cast<const Byte*>(text.data()), text.size()));
   TMemoryStream out;
@@ -426,12 +445,7 @@ std::unique_ptr<TTestForm> BuildForm() {
 TEST(FilerComponent, WriterStoresWhatDiffersFromTheRulesInDeclarationOrder) {
   RegisterTestClasses();
   auto form = BuildForm();
-  TMemoryStream m;
-  {
-    TWriter w(m);
-    w.WriteRootComponent(form.get());
-  }
-  EXPECT_EQ(ToText(m), kFormText);
+  EXPECT_EQ(WrittenText(form.get()), kFormText);
   EXPECT_FALSE(form->ComponentState().Contains(csWriting));
 }
 
@@ -483,12 +497,7 @@ TEST(FilerComponent, ReaderRebuildsTheFormWithReferencesMethodsAndFields) {
     EXPECT_FALSE(c->ComponentState().Contains(csLoading) || c->ComponentState().Contains(csReading));
 
   // Written again, the form gives the same stream.
-  TMemoryStream again;
-  {
-    TWriter w(again);
-    w.WriteRootComponent(form);
-  }
-  EXPECT_EQ(ToText(again), kFormText);
+  EXPECT_EQ(WrittenText(form), kFormText);
 }
 
 TEST(FilerComponent, ReadErrorsNameTheProblemAndFreeWhatWasCreated) {
@@ -578,12 +587,8 @@ TEST(FilerComponent, ErrorHookSkipsBadPropertiesAndMethodHookLeavesEventsUnbound
 TEST(FilerComponent, DamagedStreamsNeverCrashOrLeak) {
   RegisterTestClasses();
   auto form = BuildForm();
-  TMemoryStream m;
-  {
-    TWriter w(m);
-    w.WriteRootComponent(form.get());
-  }
-  const std::span<const Byte> good = m.Bytes();
+  const Bytes written = WrittenBytes(form.get());
+  const std::span<const Byte> good = written;
   for (size_t cut = 0; cut < good.size(); ++cut) {
     TMemoryStream in(good.subspan(0, cut));
     TReader r(in, 64);
@@ -607,11 +612,7 @@ TEST(FilerComponent, ChildPositionsInheritedComponentsAndDescendents) {
   // Reading an inherited form: existing components are found by name, flags apply.
   auto form = std::make_unique<TTestForm>(nullptr);
   form->SetName("Form1");
-  for (const char* name : {"A", "B", "C"}) {
-    auto* c = new TTestControl(form.get());
-    c->SetName(name);
-    c->SetParentComponent(form.get());
-  }
+  AddControls(form.get(), {"A", "B", "C"});
   TMemoryStream m(FromText(
       "inherited Form1: TTestForm\n  Width = 9\n  inherited C: TTestControl [0]\n    Width = 3\n  end\n"
       "  inline D: TTestFrame\n    object E: TTestControl\n      Buddy = F\n    end\n"
@@ -639,14 +640,7 @@ TEST(FilerComponent, ChildPositionsInheritedComponentsAndDescendents) {
   // ancestor's order carry their position.
   auto ancestor = BuildForm();
   auto descendent = BuildForm();
-  for (TTestForm* f : {ancestor.get(), descendent.get()}) {
-    for (const char* name : {"X", "Y"}) {
-      auto* c = new TTestControl(f);
-      c->SetName(name);
-      c->SetParentComponent(f);
-      c->SetWidth(1);
-    }
-  }
+  for (TTestForm* f : {ancestor.get(), descendent.get()}) AddControls(f, {"X", "Y"}, 1);
   std::swap(descendent->Children[1], descendent->Children[2]);
   descendent->Panel1 = As<TTestControl>(descendent->FindComponent("Panel1"));
   descendent->Panel1->SetWidth(201);
@@ -683,12 +677,7 @@ TEST(FilerComponent, ChildPositionsInheritedComponentsAndDescendents) {
 
   // Read into a copy of the ancestor, the descendent stream gives the descendent's order.
   auto copy = BuildForm();
-  for (const char* name : {"X", "Y"}) {
-    auto* c = new TTestControl(copy.get());
-    c->SetName(name);
-    c->SetParentComponent(copy.get());
-    c->SetWidth(1);
-  }
+  AddControls(copy.get(), {"X", "Y"}, 1);
   out.SetPosition(0);
   TReader reader(out);
   reader.ReadRootComponent(copy.get());

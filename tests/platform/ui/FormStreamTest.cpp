@@ -4,6 +4,7 @@
 #include "platform/core/ObjectText.h"
 #include "platform/core/TypInfo.h"
 #include "tests/platform/ui/ToolkitTestSupport.h"
+#include "tests/support/TextForms.h"
 
 namespace veneer::test {
 namespace {
@@ -70,20 +71,8 @@ public:
   explicit TTestForm3(TComponent* AOwner) : TForm(AOwner) {}
 };
 
-const char* const kForm1 = R"(object TestForm1: TTestForm1
-  Left = 10
-  Top = 20
-  BorderStyle = bsSingle
-  Caption = 'Test form'
-  ClientHeight = 200
-  ClientWidth = 300
-  Color = clBtnFace
-  Font.Charset = DEFAULT_CHARSET
-  Font.Color = clWindowText
-  Font.Height = -11
-  Font.Name = 'MS Sans Serif'
-  Font.Style = []
-  KeyPreview = True
+const std::string kForm1 = FormHeaderText("TestForm1", "TTestForm1", 10, 20, "Test form", 300, 200) +
+                           kDesignedFormColorAndFont + R"(  KeyPreview = True
   OldCreateOrder = False
   Position = poScreenCenter
   OnClose = FormClose
@@ -184,7 +173,7 @@ TEST_F(FormStreamTest, CreateFormReadsComponentsBindsFieldsAndEventsThenRunsLoad
 }
 
 TEST_F(FormStreamTest, BinaryAndResourceWrappedFormsReadTheSame) {
-  TMemoryStream text(std::span<const Byte>(reinterpret_cast<const Byte*>(kForm1), strlen(kForm1)));
+  TMemoryStream text(std::span<const Byte>(reinterpret_cast<const Byte*>(kForm1.data()), kForm1.size()));
   for (bool resource : {false, true}) {
     text.SetPosition(0);
     TMemoryStream binary;
@@ -212,7 +201,7 @@ TEST_F(FormStreamTest, BadStoredFormsFailWithTheToolkitErrorsAndFreeWhatWasRead)
        "Property Colour does not exist"},
       {"unknown method", Replace(kForm1, "OnClick = Probe1Click", "OnClick = Missing"), ""},
       {"bad enumeration value", Replace(kForm1, "Align = alTop", "Align = alSideways"), ""},
-      {"truncated", std::string(kForm1).substr(0, 700), ""},
+      {"truncated", kForm1.substr(0, 700), ""},
   };
   const Integer before = Application->ComponentCount();
   for (const Case& c : cases) {
