@@ -34,6 +34,7 @@ public:
     if (GetImage(ImageListLink()->DIBImageList(), Index, image))
       image->Draw(0, 0, image->Width(), image->Height(), *PaintDIB(), 0, 0);
   }
+  [[nodiscard]] bool PaintsWithDrawOnly() const override { return true; }
 };
 
 // Pixels with a varied colour and, for alpha images, runs of opaque, clear and edge alpha.

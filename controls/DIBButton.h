@@ -122,6 +122,8 @@ protected:
   /// Draws the current frame into PaintDIB. At run time, a button without enabled frames
   /// raises "No ENABLED animation has been declared for " and its Name.
   void Paint() override;
+  /// The current frame, drawn with Draw.
+  [[nodiscard]] bool PaintsWithDrawOnly() const override { return true; }
 
 private:
   [[nodiscard]] TDIBButtonState* State(TButtonAnimation Animation) const {

@@ -57,6 +57,8 @@ public:
   /// A deleted image clears IndexImage and a deleted earlier one lowers it; then UpdateSize.
   void ImageChanged(TDIBImageIndex Index, TDIBOperation Operation) override;
   void Paint() override;
+  /// The image, drawn with Draw (turned and scaled through its temporary).
+  [[nodiscard]] bool PaintsWithDrawOnly() const override { return true; }
 
 private:
   TDIBImageIndex FIndexImage = -1;

@@ -135,6 +135,10 @@ struct TRotateRow {
 TRotateRow RotateRow(TPixelPlane Src, const TRotateSteps& Steps, Integer Row, Integer DstWidth) noexcept;
 // True when no position of the walk leaves the 32-bit range.
 bool RotateIsSafe(const TRotateSteps& Steps, Integer DstWidth, Integer DstHeight) noexcept;
+// True when destination row Row (> 0) holds exactly the pixels of row Row - 1: the walk does not
+// turn (C2 = C3 = 0, so a row reads one source row over the same columns) and both rows read
+// the same source row (an enlarging scale). The kernels copy such a row instead of sampling it.
+bool RotateRowRepeats(const TRotateSteps& Steps, Integer Row) noexcept;
 // The optimised portable resamplers, shared by the SIMD levels.
 void RotateScaleFast(TPixelPlane Src, Byte* Dst, Integer DstWidth, Integer DstHeight,
                      const TRotateSteps& Steps, Cardinal Background) noexcept;

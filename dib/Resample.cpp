@@ -86,6 +86,13 @@ TRotateRow RotateRow(TPixelPlane src, const TRotateSteps& st, Integer j, Integer
   return row;
 }
 
+bool RotateRowRepeats(const TRotateSteps& st, Integer j) noexcept {
+  if (j <= 0 || st.C2 != 0 || st.C3 != 0) return false;
+  // Rows read source row q / 256 (truncated), and take columns by that row alone (RotateRow).
+  const Int64 q = Int64(st.Q0) + Int64(j) * st.C4;
+  return q / 256 == (q - st.C4) / 256;
+}
+
 // Where the 32-bit positions could wrap (absurd scales), the reference walk is used instead.
 void RotateScaleFast(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const TRotateSteps& st,
                      Cardinal bg) noexcept {
@@ -97,6 +104,10 @@ void RotateScaleFast(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const T
   const Byte* centre = src.Bits + (std::ptrdiff_t(src.Height / 2) * stride + src.Width / 2) * 4;
   for (Integer j = 0; j < dh; ++j) {
     Byte* row = dst + std::ptrdiff_t(j) * dw * 4;
+    if (RotateRowRepeats(st, j)) {
+      std::memcpy(row, row - std::ptrdiff_t(dw) * 4, std::size_t(dw) * 4);
+      continue;
+    }
     const TRotateRow span = RotateRow(src, st, j, dw);
     if (span.First > span.Last) {
       FillPixels(row, dw, bg);

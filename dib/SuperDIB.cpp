@@ -336,8 +336,10 @@ void TAbstractSuperDIB::Draw(Integer X, Integer Y, Integer Width, Integer Height
 
 void TAbstractSuperDIB::DrawStraight(Integer X, Integer Y, Integer Width, Integer Height,
                                      TAbstractSuperDIB& Dest, Word SrcX, Word SrcY) {
-  // 64-bit arithmetic: no clip step can overflow, whatever the caller passes.
-  Int64 x = X, y = Y, w = Width, h = Height, sx = SrcX, sy = SrcY;
+  // 64-bit arithmetic: no clip step can overflow, whatever the caller passes. From here on x and
+  // y are in Dest's own pixels (an area view shifts them by its origin).
+  Int64 x = Int64(X) + Dest.FDrawOriginX, y = Int64(Y) + Dest.FDrawOriginY;
+  Int64 w = Width, h = Height, sx = SrcX, sy = SrcY;
   const TRect& clip = Dest.FClipRect;
   if (x < clip.Left) w -= clip.Left - x, sx += clip.Left - x, x = clip.Left;
   if (y < clip.Top) h -= clip.Top - y, sy += clip.Top - y, y = clip.Top;

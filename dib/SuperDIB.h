@@ -279,6 +279,9 @@ protected:
   Word FWidth = 0;
   TRowCombiner FDrawMethod{};
   Byte* FBits = nullptr;
+  // Where Draw into this surface puts the caller's (0, 0): not (0, 0) only for an area view.
+  Integer FDrawOriginX = 0;
+  Integer FDrawOriginY = 0;
   /// \endcond
 
 private:

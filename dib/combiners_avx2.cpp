@@ -15,6 +15,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "dib/PixelMath.h"
 
@@ -58,32 +59,70 @@ inline __m256i Blend8(__m256i s, __m256i d, __m256i wlo, __m256i whi) {
 
 inline __m256i OpacityPairs(Byte o) { return _mm256_set1_epi16(short(o | ((255 - o) << 8))); }
 
+// The row walk of the pixel-wise kernels: Step works out eight pixels from the source and the
+// destination as they are and returns them. A row of eight or more pixels takes whole steps
+// from its start, unaligned, and ends with one step over its last eight pixels, worked out
+// before any store reaches them: where that step overlaps the one before, both store the same
+// bytes, so no pixel goes through the scalar path. Shorter rows go pixel by pixel with One.
+template <class Step, class One>
+[[gnu::always_inline]] inline void RowLoop8(const Byte* s, Byte* d, Integer n, Step step, One one) {
+  if (n < 8) {
+    for (; n > 0; --n, s += 4, d += 4) one(s, d);
+    return;
+  }
+  Byte* lastD = d + std::ptrdiff_t(n - 8) * 4;
+  const __m256i last = step(s + std::ptrdiff_t(n - 8) * 4, lastD);
+  for (; n > 8; n -= 8, s += 32, d += 32) StoreU(d, step(s, d));
+  StoreU(lastD, last);
+}
+
 void AlphaOnlyRow(const Byte* src, Byte* dst, Integer count, Byte, Cardinal) noexcept {
   const __m256i alpha = _mm256_set1_epi32(Integer(0xFF000000u));
-  RowLoop<32, 8>(
+  RowLoop8(
       src, dst, count,
-      [&](const Byte* s, Byte* d) { StoreU(d, _mm256_blendv_epi8(LoadU(d), LoadU(s), alpha)); },
+      [&](const Byte* s, const Byte* d) { return _mm256_blendv_epi8(LoadU(d), LoadU(s), alpha); },
       [](const Byte* s, Byte* d) { d[3] = s[3]; });
 }
 
 void CopyRow(const Byte* src, Byte* dst, Integer count, Byte, Cardinal) noexcept {
-  RowLoop<32, 32>(
-      src, dst, count,
-      [](const Byte* s, Byte* d) {
-        const __m256i a = LoadU(s), b = LoadU(s + 32), c = LoadU(s + 64), e = LoadU(s + 96);
-        StoreU(d, a), StoreU(d + 32, b), StoreU(d + 64, c), StoreU(d + 96, e);
-      },
-      [](const Byte* s, Byte* d) { Store(d, Load(s)); });
+  if (count < 8) {
+    for (; count > 0; --count, src += 4, dst += 4) Store(dst, Load(src));
+    return;
+  }
+  // Blocks of 32 pixels, then of 8, then the last 8 again (a copy may store a pixel twice).
+  Integer n = count;
+  const Byte* s = src;
+  Byte* d = dst;
+  for (; n >= 32; n -= 32, s += 128, d += 128) {
+    const __m256i a = LoadU(s), b = LoadU(s + 32), c = LoadU(s + 64), e = LoadU(s + 96);
+    StoreU(d, a), StoreU(d + 32, b), StoreU(d + 64, c), StoreU(d + 96, e);
+  }
+  for (; n >= 8; n -= 8, s += 32, d += 32) StoreU(d, LoadU(s));
+  if (n > 0) {
+    const std::ptrdiff_t last = std::ptrdiff_t(count - 8) * 4;
+    StoreU(dst + last, LoadU(src + last));
+  }
 }
 
 template <bool Masked, bool WithOpacity>
 void BlendRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal) noexcept {
   const __m256i pairs = OpacityPairs(opacity);
   const __m256i o32 = _mm256_set1_epi32(opacity);
-  RowLoop<32, 8>(
+  const __m256i alpha = _mm256_set1_epi32(Integer(0xFF000000u));
+  const __m256i colourOnes = _mm256_set1_epi32(0x00010101);
+  RowLoop8(
       src, dst, count,
-      [&](const Byte* s, Byte* d) {
+      [&](const Byte* s, const Byte* d) {
         const __m256i sv = LoadU(s);
+        if constexpr (Masked) {
+          // Artwork is mostly clear or opaque in runs. Weight 0 takes each colour byte c of the
+          // destination to (c * 255) >> 8, which is c - 1 for c >= 1 and 0 for 0: a saturating
+          // subtraction of 1. Weight 255 (opaque, without opacity) does the same to the source.
+          if (_mm256_testz_si256(sv, alpha)) return _mm256_subs_epu8(LoadU(d), colourOnes);
+          if constexpr (!WithOpacity)
+            if (_mm256_testc_si256(sv, alpha))
+              return _mm256_blendv_epi8(_mm256_subs_epu8(sv, colourOnes), LoadU(d), alpha);
+        }
         __m256i wlo = pairs, whi = pairs;
         if constexpr (Masked && WithOpacity) {
           const __m256i w = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(sv, 24), o32), 8);
@@ -91,7 +130,7 @@ void BlendRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal)
         } else if constexpr (Masked) {
           PairWeights<3>(sv, wlo, whi);
         }
-        StoreU(d, Blend8(sv, LoadU(d), wlo, whi));
+        return Blend8(sv, LoadU(d), wlo, whi);
       },
       [&](const Byte* s, Byte* d) { BlendOne<Masked, WithOpacity>(s, d, opacity); });
 }
@@ -101,21 +140,22 @@ void KeyRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal ke
   const __m256i colour = _mm256_set1_epi32(Integer(kColorMask));
   const __m256i keys = _mm256_set1_epi32(Integer(key));
   const __m256i pairs = OpacityPairs(opacity);
-  RowLoop<32, 8>(
+  RowLoop8(
       src, dst, count,
-      [&](const Byte* s, Byte* d) {
+      [&](const Byte* s, const Byte* d) {
         const __m256i sv = LoadU(s), dv = LoadU(d);
         const __m256i sc = _mm256_and_si256(sv, colour);
         const __m256i keep = _mm256_cmpeq_epi32(sc, keys);
         __m256i put = sc;
         if constexpr (WithOpacity) put = Blend8(sv, dv, pairs, pairs);
-        StoreU(d, _mm256_blendv_epi8(put, dv, keep));
+        return _mm256_blendv_epi8(put, dv, keep);
       },
       [&](const Byte* s, Byte* d) { KeyOne<WithOpacity>(s, d, opacity, key); });
 }
 
 // Rotation: each row's covered span (found once per row) is sampled eight pixels at a time with
-// a gather; the truncating division by 256 is a shift after adding 255 to negative positions.
+// a gather; the truncating division by 256 is a shift after adding 255 to negative positions. A
+// row that repeats the one before (RotateRowRepeats) is copied.
 void RotateScale(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const TRotateSteps& st,
                  Cardinal bg) noexcept {
   if (!RotateIsSafe(st, dw, dh)) {
@@ -140,6 +180,10 @@ void RotateScale(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const TRota
   };
   for (Integer j = 0; j < dh; ++j) {
     Byte* row = dst + std::ptrdiff_t(j) * dw * 4;
+    if (RotateRowRepeats(st, j)) {
+      std::memcpy(row, row - std::ptrdiff_t(dw) * 4, std::size_t(dw) * 4);
+      continue;
+    }
     const TRotateRow span = RotateRow(src, st, j, dw);
     if (span.First > span.Last) {
       fill(row, dw);
@@ -149,11 +193,25 @@ void RotateScale(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const TRota
     Integer i = span.First;
     __m256i p = _mm256_add_epi32(_mm256_set1_epi32(span.P), stepP);
     __m256i q = _mm256_add_epi32(_mm256_set1_epi32(span.Q), stepQ);
+    // A row that stays on one source row and moves at most one source column per pixel
+    // (C2 = 0, 0 < C1 <= 256) reads each eight pixels from eight source pixels in a row: one
+    // load and a permutation instead of a gather, where those eight lie inside the source row.
+    const Byte* sourceRow = nullptr;
+    if (st.C2 == 0 && st.C1 > 0 && st.C1 <= 256)
+      sourceRow = centre + std::ptrdiff_t((span.Q + ((span.Q >> 31) & 255)) >> 8) * stride * 4;
+    const Integer lastStart = src.Width - src.Width / 2 - 8;  // last column a load may start at
     for (; i + 8 <= span.Last + 1; i += 8) {
-      const __m256i r = _mm256_srai_epi32(_mm256_add_epi32(q, _mm256_and_si256(_mm256_srai_epi32(q, 31), round)), 8);
       const __m256i c = _mm256_srai_epi32(_mm256_add_epi32(p, _mm256_and_si256(_mm256_srai_epi32(p, 31), round)), 8);
-      const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(r, strideV), c);
-      StoreU(row + std::ptrdiff_t(i) * 4, _mm256_i32gather_epi32(centreWords, index, 4));
+      const Integer c0 = _mm256_cvtsi256_si32(c);
+      if (sourceRow != nullptr && c0 <= lastStart) {
+        const __m256i picked = _mm256_sub_epi32(c, _mm256_set1_epi32(c0));
+        StoreU(row + std::ptrdiff_t(i) * 4,
+               _mm256_permutevar8x32_epi32(LoadU(sourceRow + std::ptrdiff_t(c0) * 4), picked));
+      } else {
+        const __m256i r = _mm256_srai_epi32(_mm256_add_epi32(q, _mm256_and_si256(_mm256_srai_epi32(q, 31), round)), 8);
+        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(r, strideV), c);
+        StoreU(row + std::ptrdiff_t(i) * 4, _mm256_i32gather_epi32(centreWords, index, 4));
+      }
       p = _mm256_add_epi32(p, advP);
       q = _mm256_add_epi32(q, advQ);
     }

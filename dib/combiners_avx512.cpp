@@ -2,11 +2,12 @@
 // AVX-512BW. This unit alone is compiled with -mavx512f -mavx512bw; nothing in it runs unless the
 // start-up check found both.
 //
-// The blend is the AVX2 level's byte multiply-add (see combiners_avx2.cpp), twice as wide. What
-// the wider level adds is masking: a row's head (up to the destination's next 64-byte boundary)
-// and its tail take the same vector step with the pixels past the row masked off, so no pixel
-// of a row goes through the scalar path, and the destination's alpha bytes are kept by a masked
-// move instead of a blend.
+// The blend is the AVX2 level's byte multiply-add (see combiners_avx2.cpp), twice as wide, and
+// the rows are walked as there: unaligned whole steps and one overlapping last step. What the
+// wider level adds is masking: a row shorter than a step takes one step with the pixels past
+// its end masked off, so no pixel goes through the scalar path, and the destination's alpha
+// bytes are kept by a masked move instead of a blend. (Masked stores in every row's head and
+// tail cost more than the overlapping step on some processors.)
 
 #include "dib/Combiners.h"
 
@@ -15,6 +16,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 // g++ 12 takes the self-initialised placeholder its shift intrinsics pass as the ignored merge
 // source (_mm512_undefined_epi32) for an uninitialised value.
@@ -35,27 +37,21 @@ constexpr __mmask64 kAlphaBytes = 0x8888888888888888ull;
 inline __m512i Load(const Byte* p, __mmask16 m) { return _mm512_maskz_loadu_epi32(m, p); }
 inline void Store(Byte* p, __m512i v, __mmask16 m) { _mm512_mask_storeu_epi32(p, m, v); }
 
-// Byte masks of the pixels selected by a pixel mask.
-inline __mmask64 Bytes(__mmask16 m) {
-  const __m512i ones = _mm512_maskz_set1_epi32(m, -1);
-  return _mm512_movepi8_mask(ones);
-}
-
-// The row walk: a masked step up to the destination's 64-byte boundary (when the destination
-// sits on a pixel boundary), whole steps of sixteen, a masked step for the rest.
+// The row walk of the blends, whose Step works out sixteen pixels (those of mask m) from the
+// source and the destination as they are and returns them: a row of sixteen or more takes
+// unaligned whole steps from its start and ends with one step over its last sixteen pixels,
+// worked out before any store reaches them (where it overlaps the step before, both store the
+// same bytes), so only a shorter row takes a masked step.
 template <class Step>
-[[gnu::always_inline]] inline void RowLoop16(const Byte* s, Byte* d, Integer n, Step step) {
-  if (n <= 0) return;
-  if ((std::uintptr_t(d) & 3) == 0) {
-    const Integer head = Integer(((64 - (std::uintptr_t(d) & 63)) & 63) / 4);
-    if (head != 0) {
-      const Integer k = head < n ? head : n;
-      step(s, d, __mmask16((1u << k) - 1));
-      s += k * 4, d += k * 4, n -= k;
-    }
+[[gnu::always_inline]] inline void RowLoopOverlap16(const Byte* s, Byte* d, Integer n, Step step) {
+  if (n < 16) {
+    if (n > 0) Store(d, step(s, d, __mmask16((1u << n) - 1)), __mmask16((1u << n) - 1));
+    return;
   }
-  for (; n >= 16; n -= 16, s += 64, d += 64) step(s, d, __mmask16(0xFFFF));
-  if (n > 0) step(s, d, __mmask16((1u << n) - 1));
+  Byte* lastD = d + std::ptrdiff_t(n - 16) * 4;
+  const __m512i last = step(s + std::ptrdiff_t(n - 16) * 4, lastD, __mmask16(0xFFFF));
+  for (; n > 16; n -= 16, s += 64, d += 64) _mm512_storeu_si512(d, step(s, d, __mmask16(0xFFFF)));
+  _mm512_storeu_si512(lastD, last);
 }
 
 inline __m512i Lanes(char a, char b) {
@@ -89,22 +85,45 @@ inline __m512i Blend16(__m512i s, __m512i d, __m512i wlo, __m512i whi) {
 inline __m512i OpacityPairs(Byte o) { return _mm512_set1_epi16(short(o | ((255 - o) << 8))); }
 
 void AlphaOnlyRow(const Byte* src, Byte* dst, Integer count, Byte, Cardinal) noexcept {
-  // Only the alpha bytes are stored; the destination is not read.
-  RowLoop16(src, dst, count, [](const Byte* s, Byte* d, __mmask16 m) {
-    _mm512_mask_storeu_epi8(d, Bytes(m) & kAlphaBytes, Load(s, m));
+  // The source's alpha bytes over the destination's colour bytes.
+  RowLoopOverlap16(src, dst, count, [](const Byte* s, const Byte* d, __mmask16 m) {
+    return _mm512_mask_mov_epi8(Load(d, m), kAlphaBytes, Load(s, m));
   });
 }
 
 void CopyRow(const Byte* src, Byte* dst, Integer count, Byte, Cardinal) noexcept {
-  RowLoop16(src, dst, count, [](const Byte* s, Byte* d, __mmask16 m) { Store(d, Load(s, m), m); });
+  if (count < 16) {
+    if (count > 0) Store(dst, Load(src, __mmask16((1u << count) - 1)), __mmask16((1u << count) - 1));
+    return;
+  }
+  // Unaligned whole steps, then the last sixteen pixels again (a copy may store a pixel twice):
+  // no masked store, which costs more than a plain one on some processors.
+  Integer n = count;
+  const Byte* s = src;
+  Byte* d = dst;
+  for (; n >= 16; n -= 16, s += 64, d += 64) _mm512_storeu_si512(d, _mm512_loadu_si512(s));
+  if (n > 0) {
+    const std::ptrdiff_t last = std::ptrdiff_t(count - 16) * 4;
+    _mm512_storeu_si512(dst + last, _mm512_loadu_si512(src + last));
+  }
 }
 
 template <bool Masked, bool WithOpacity>
 void BlendRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal) noexcept {
   const __m512i pairs = OpacityPairs(opacity);
   const __m512i o32 = _mm512_set1_epi32(opacity);
-  RowLoop16(src, dst, count, [&](const Byte* s, Byte* d, __mmask16 m) {
+  const __m512i alpha = _mm512_set1_epi32(Integer(0xFF000000u));
+  const __m512i colourOnes = _mm512_set1_epi32(0x00010101);
+  RowLoopOverlap16(src, dst, count, [&](const Byte* s, const Byte* d, __mmask16 m) {
     const __m512i sv = Load(s, m);
+    if constexpr (Masked) {
+      // Clear (or, without opacity, opaque) steps take the short way of the AVX2 level: weight
+      // 0 or 255 is a saturating subtraction of 1 from each colour byte of one side.
+      if (_mm512_test_epi32_mask(sv, alpha) == 0) return _mm512_subs_epu8(Load(d, m), colourOnes);
+      if constexpr (!WithOpacity)
+        if ((_mm512_cmpge_epu32_mask(sv, alpha) & m) == m)
+          return _mm512_mask_mov_epi8(_mm512_subs_epu8(sv, colourOnes), kAlphaBytes, Load(d, m));
+    }
     __m512i wlo = pairs, whi = pairs;
     if constexpr (Masked && WithOpacity) {
       const __m512i w = _mm512_srli_epi32(_mm512_mullo_epi16(_mm512_srli_epi32(sv, 24), o32), 8);
@@ -112,7 +131,7 @@ void BlendRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal)
     } else if constexpr (Masked) {
       PairWeights<3>(sv, wlo, whi);
     }
-    Store(d, Blend16(sv, Load(d, m), wlo, whi), m);
+    return Blend16(sv, Load(d, m), wlo, whi);
   });
 }
 
@@ -121,22 +140,20 @@ void KeyRow(const Byte* src, Byte* dst, Integer count, Byte opacity, Cardinal ke
   const __m512i colour = _mm512_set1_epi32(Integer(kColorMask));
   const __m512i keys = _mm512_set1_epi32(Integer(key));
   const __m512i pairs = OpacityPairs(opacity);
-  RowLoop16(src, dst, count, [&](const Byte* s, Byte* d, __mmask16 m) {
-    const __m512i sv = Load(s, m);
+  RowLoopOverlap16(src, dst, count, [&](const Byte* s, const Byte* d, __mmask16 m) {
+    const __m512i sv = Load(s, m), dv = Load(d, m);
     const __m512i sc = _mm512_and_si512(sv, colour);
-    // Keyed pixels are left out of the store, so the destination stays as it is there.
-    const __mmask16 put = m & _mm512_cmpneq_epi32_mask(sc, keys);
-    if constexpr (WithOpacity) {
-      Store(d, Blend16(sv, Load(d, put), pairs, pairs), put);
-    } else {
-      Store(d, sc, put);
-    }
+    // Keyed pixels keep the destination as it is.
+    const __mmask16 put = _mm512_cmpneq_epi32_mask(sc, keys);
+    if constexpr (WithOpacity) return _mm512_mask_mov_epi32(dv, put, Blend16(sv, dv, pairs, pairs));
+    else return _mm512_mask_mov_epi32(dv, put, sc);
   });
 }
 
 // Rotation: each row's covered span (found once per row) is sampled sixteen pixels at a time
 // with a gather, the rest of the span with a masked gather; the truncating division by 256 is a
-// shift after adding 255 to negative positions.
+// shift after adding 255 to negative positions. A row that repeats the one before
+// (RotateRowRepeats) is copied.
 void RotateScale(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const TRotateSteps& st,
                  Cardinal bg) noexcept {
   if (!RotateIsSafe(st, dw, dh)) {
@@ -159,6 +176,10 @@ void RotateScale(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const TRota
   };
   for (Integer j = 0; j < dh; ++j) {
     Byte* row = dst + std::ptrdiff_t(j) * dw * 4;
+    if (RotateRowRepeats(st, j)) {
+      std::memcpy(row, row - std::ptrdiff_t(dw) * 4, std::size_t(dw) * 4);
+      continue;
+    }
     const TRotateRow span = RotateRow(src, st, j, dw);
     if (span.First > span.Last) {
       fill(row, dw);
@@ -167,14 +188,27 @@ void RotateScale(TPixelPlane src, Byte* dst, Integer dw, Integer dh, const TRota
     fill(row, span.First);
     __m512i p = _mm512_add_epi32(_mm512_set1_epi32(span.P), stepP);
     __m512i q = _mm512_add_epi32(_mm512_set1_epi32(span.Q), stepQ);
+    // As on the AVX2 level: a row on one source row that moves at most one source column per
+    // pixel reads sixteen pixels with one load and a permutation where they lie in that row.
+    const Byte* sourceRow = nullptr;
+    if (st.C2 == 0 && st.C1 > 0 && st.C1 <= 256)
+      sourceRow = centre + std::ptrdiff_t((span.Q + ((span.Q >> 31) & 255)) >> 8) * stride * 4;
+    const Integer lastStart = src.Width - src.Width / 2 - 16;  // last column a load may start at
     for (Integer i = span.First; i <= span.Last; i += 16) {
       const Integer left = span.Last + 1 - i;
       const __mmask16 m = left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1);
-      const __m512i r = _mm512_srai_epi32(_mm512_add_epi32(q, _mm512_and_si512(_mm512_srai_epi32(q, 31), round)), 8);
       const __m512i c = _mm512_srai_epi32(_mm512_add_epi32(p, _mm512_and_si512(_mm512_srai_epi32(p, 31), round)), 8);
-      const __m512i index = _mm512_add_epi32(_mm512_mullo_epi32(r, strideV), c);
-      // Lanes past the span gather nothing: their positions may lie outside the source.
-      Store(row + std::ptrdiff_t(i) * 4, _mm512_mask_i32gather_epi32(bgV, m, index, centre, 4), m);
+      const Integer c0 = _mm_cvtsi128_si32(_mm512_castsi512_si128(c));
+      if (sourceRow != nullptr && left >= 16 && c0 <= lastStart) {
+        const __m512i picked = _mm512_sub_epi32(c, _mm512_set1_epi32(c0));
+        _mm512_storeu_si512(row + std::ptrdiff_t(i) * 4,
+                            _mm512_permutexvar_epi32(picked, _mm512_loadu_si512(sourceRow + std::ptrdiff_t(c0) * 4)));
+      } else {
+        const __m512i r = _mm512_srai_epi32(_mm512_add_epi32(q, _mm512_and_si512(_mm512_srai_epi32(q, 31), round)), 8);
+        const __m512i index = _mm512_add_epi32(_mm512_mullo_epi32(r, strideV), c);
+        // Lanes past the span gather nothing: their positions may lie outside the source.
+        Store(row + std::ptrdiff_t(i) * 4, _mm512_mask_i32gather_epi32(bgV, m, index, centre, 4), m);
+      }
       p = _mm512_add_epi32(p, advP);
       q = _mm512_add_epi32(q, advQ);
     }

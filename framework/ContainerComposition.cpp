@@ -32,7 +32,7 @@ void TCustomDIBContainer::WMPaint(TMessage& Message) {
   {
     TRect update = IsDesigning(this) ? ClientRect() : TRect(painted);
     for (Integer i = 0; i < ControlCount(); ++i)
-      if (auto* c = dynamic_cast<TAbstractDIBControl*>(Controls(i))) c->AdjustUpdateRect(update);
+      if (TAbstractDIBControl* c = AsDIBControl(Controls(i))) c->AdjustUpdateRect(update);
     // Only the part on the screen is composed.
     TPoint topLeft = ClientToScreen(TPoint{update.Left, update.Top});
     TPoint bottomRight = ClientToScreen(TPoint{update.Right, update.Bottom});
@@ -95,23 +95,24 @@ bool TCustomDIBContainer::HidesBackground(const TControl* Control) const {
 bool TCustomDIBContainer::InPaintArea(const TControl* Control) const {
   if (!FComposing) return inherited::InPaintArea(Control);
   RECT bounds = Control->BoundsRect();
-  // A windowed child is asked about for its 3-D frame, which lies one pixel around it: a
-  // rectangle that meets only the frame renews it too.
-  if (Is<TWinControl>(Control)) InflateRect(&bounds, 1, 1);
   const RECT update = FUpdateRect;
   RECT common{};
+  if (IntersectRect(&common, &bounds, &update)) return true;
+  // A windowed child is asked about for its 3-D frame, which lies one pixel around it: a
+  // rectangle that meets only the frame renews it too. (The type test comes last: it costs
+  // more than the rectangles.)
+  if (!Is<TWinControl>(Control)) return false;
+  InflateRect(&bounds, 1, 1);
   return IntersectRect(&common, &bounds, &update) != FALSE;
 }
 
 bool TCustomDIBContainer::PaintControl(HDC DC, TControl* Control) {
-  auto* dibControl = dynamic_cast<TAbstractDIBControl*>(Control);
+  TAbstractDIBControl* dibControl = AsDIBControl(Control);
   if (!FComposing || dibControl == nullptr) return inherited::PaintControl(DC, Control);
   if (Control->Width() > kMaxControlSide || Control->Height() > kMaxControlSide) return true;
-  // An image control paints into the scratch surface, which its WM_PAINT takes with
-  // PaintSurfaces, not on the DC, so the DC needs no origin or clip of its own for it.
-  FControlDIB->Resize(Word(Control->Width()), Word(Control->Height()));
-  FControlDIB->SetDefaults();
-  FControlDIB->UpdateDrawMethod();
+  // An image control paints into the scratch surface or straight into the buffer, which its
+  // WM_PAINT takes with PaintSurfaces or DirectTarget, not on the DC, so the DC needs no origin
+  // or clip of its own for it.
   const auto alive = dibControl->FAlive;
   {
     const TRestore<const TAbstractDIBControl*> painting(FPaintingControl, dibControl);
@@ -120,9 +121,52 @@ bool TCustomDIBContainer::PaintControl(HDC DC, TControl* Control) {
   return *alive;
 }
 
-TDIBPaintSurfaces TCustomDIBContainer::PaintSurfaces(const TAbstractDIBControl& Control) const {
+TDIBPaintSurfaces TCustomDIBContainer::PaintSurfaces(const TAbstractDIBControl& Control) {
   if (FPaintingControl != &Control) return {};
-  return {FBufferDIB.get(), FControlDIB.get()};
+  TWinDIB& scratch = ScratchOfSize(Word(Control.Width()), Word(Control.Height()));
+  scratch.SetDefaults();
+  scratch.UpdateDrawMethod();
+  return {FBufferDIB.get(), &scratch};
+}
+
+TWinDIB& TCustomDIBContainer::ScratchOfSize(Word Width, Word Height) {
+  const Word w = std::max<Word>(Width, 1), h = std::max<Word>(Height, 1);
+  auto it = std::find_if(FScratch.begin(), FScratch.end(), [&](const auto& s) {
+    return s->Width() == w && s->Height() == h;
+  });
+  if (it == FScratch.end()) {
+    std::size_t kept = 0;
+    for (const auto& s : FScratch) kept += std::size_t(s->Width()) * s->Height() * 4;
+    if (FScratch.size() < kMaxScratchSurfaces &&
+        kept + std::size_t(w) * h * 4 <= kMaxScratchBytes) {
+      FScratch.push_back(std::make_unique<TWinDIB>());
+    }
+    it = FScratch.end() - 1;
+    (*it)->Resize(w, h);
+  }
+  std::rotate(FScratch.begin(), it, it + 1);
+  return *FScratch.front();
+}
+
+TAreaView* TCustomDIBContainer::DirectTarget(const TAbstractDIBControl& Control) {
+  if (FPaintingControl != &Control || !FDirectPaint || FBufferDIB->Bits() == nullptr)
+    return nullptr;
+  // The step-by-step pass fetches the background with the buffer's own Draw; only when that
+  // is a plain copy does the scratch surface start as exactly the pixels under the control.
+  const TWinDIB& buffer = *FBufferDIB;
+  const TRowCombiner copy{&TAbstractSuperDIB::CombineCopy, FBufferDIB.get()};
+  if (buffer.DrawMethod() != copy || buffer.Angle() != 0 || buffer.ScaleX() != 100.0 ||
+      buffer.ScaleY() != 100.0)
+    return nullptr;
+  // What the pass's final draw may change: the control's area within the buffer's clip
+  // rectangle (the update rectangle), all inclusive.
+  const TRect bounds = Control.BoundsRect();
+  const TRect& clip = buffer.ClipRect();
+  const TRect area{std::max(bounds.Left, clip.Left), std::max(bounds.Top, clip.Top),
+                   std::min(bounds.Right - 1, clip.Right), std::min(bounds.Bottom - 1, clip.Bottom)};
+  if (area.Left > area.Right || area.Top > area.Bottom) return nullptr;
+  FDirectView.Aim(*FBufferDIB, TPoint{bounds.Left, bounds.Top}, area);
+  return &FDirectView;
 }
 
 void TCustomDIBContainer::Paint() {

@@ -25,7 +25,7 @@ VENEER_BEGIN_PROPERTIES(TDIBContainer)
 VENEER_END_PROPERTIES
 
 TCustomDIBContainer::TCustomDIBContainer(TComponent* AOwner) : TCustomPanel(AOwner) {
-  FControlDIB = std::make_unique<TWinDIB>();
+  FScratch.push_back(std::make_unique<TWinDIB>());
   FBufferDIB = std::make_unique<TWinDIB>();
   FControlStyle.Include(csAcceptsControls);
   SetTabStop(false);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "dib/AreaView.h"
 #include "dib/WinDIB.h"
 #include "framework/DIBControl.h"
 #include "framework/DIBPalette.h"
@@ -84,15 +85,32 @@ public:
   // --- composition -------------------------------------------------------------------------
   /// The composition surface: Width x Height of the panel once loaded.
   [[nodiscard]] TWinDIB* BufferDIB() const { return FBufferDIB.get(); }
-  /// The scratch surface lent to each windowless child for its paint pass.
-  [[nodiscard]] TWinDIB* ControlDIB() const { return FControlDIB.get(); }
+  /// The scratch surface lent to the windowless children for their paint passes, the one lent
+  /// last. The container keeps a few of them, one per size lent lately (within a small memory
+  /// budget), so that children of different sizes do not make it re-create the surface on
+  /// every paint.
+  [[nodiscard]] TWinDIB* ControlDIB() const { return FScratch.front().get(); }
   /// The rectangle the current composition renews (client coordinates, right and bottom
   /// exclusive).
   [[nodiscard]] const TRect& UpdateRect() const { return FUpdateRect; }
-  /// The surfaces of a windowless child's paint pass, which its WM_PAINT handling takes here:
-  /// the composition surface and the scratch surface, made Width x Height of the child with
-  /// default settings. Both null unless the container is painting that child now.
-  [[nodiscard]] TDIBPaintSurfaces PaintSurfaces(const TAbstractDIBControl& Control) const;
+  /// The surfaces of a windowless child's step-by-step paint pass, which its WM_PAINT handling
+  /// takes here: the composition surface and the scratch surface, made Width x Height of the
+  /// child with default settings by this call. Both null unless the container is painting that
+  /// child now.
+  [[nodiscard]] TDIBPaintSurfaces PaintSurfaces(const TAbstractDIBControl& Control);
+  /// The target of a windowless child's direct paint: a view on the composition surface whose
+  /// (0, 0) is the child's top-left corner, clipped to the child's bounds and UpdateRect, for a
+  /// child whose drawing then gives the same pixels as the step-by-step pass (see
+  /// TAbstractDIBControl::PaintsWithDrawOnly). Null unless the container is painting that child
+  /// now, DirectPaint is on, the buffer has pixels and the area is not empty, and the buffer's
+  /// own settings make the pass's fetch of the background a plain copy.
+  [[nodiscard]] TAreaView* DirectTarget(const TAbstractDIBControl& Control);
+  /// Whether children that qualify paint straight into the composition surface (on by
+  /// default); off, every child takes the step-by-step pass, which gives the same pixels.
+  ///@{
+  [[nodiscard]] bool DirectPaint() const { return FDirectPaint; }
+  void SetDirectPaint(bool Value) { FDirectPaint = Value; }
+  ///@}
 
   /// Raised after the active control has changed (SetActiveControl).
   TNotifyEvent OnActiveControlChange;
@@ -192,8 +210,15 @@ private:
   WPARAM FRoutedKey = 0;
   TControl* FActiveControl = nullptr;
   std::vector<TControl*> FTabList;
-  std::unique_ptr<TWinDIB> FControlDIB;
+  /// The scratch surface of Width x Height (0 taken as 1), first of the kept ones afterwards:
+  /// one kept of that size, else a new one while the budget allows, else the one lent least
+  /// lately, resized.
+  TWinDIB& ScratchOfSize(Word Width, Word Height);
+
+  std::vector<std::unique_ptr<TWinDIB>> FScratch;  // most recently lent first, never empty
   std::unique_ptr<TWinDIB> FBufferDIB;
+  TAreaView FDirectView;  // lent to a child that paints straight into the buffer
+  bool FDirectPaint = true;
   TRect FUpdateRect{};
   TDIBPalette* FPalette = nullptr;
   bool FComposing = false;                        // inside Compose's paint handler

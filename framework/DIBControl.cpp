@@ -367,9 +367,25 @@ void TAbstractDIBControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth,
 
 // --- messages ------------------------------------------------------------------------------
 
+bool TAbstractDIBControl::PaintsWithDrawOnly() const { return false; }
+
 void TAbstractDIBControl::WMPaint(TMessage&) {
   TCustomDIBContainer* container = Container();
   if (container == nullptr) return;
+  if (FOpacity == 255 && !IsDesigning(this) && PaintsWithDrawOnly()) {
+    if (TAreaView* target = container->DirectTarget(*this)) {
+      // Every pixel the control draws lands where the blend back would copy it to, onto the
+      // same background, and pixels it leaves alone stay: the step-by-step pass's result
+      // without its two copies. The canvas stays unbound.
+      {
+        const TRestore<TAbstractSuperDIB*> paintDIB(FPaintDIB, target);
+        Paint();
+      }
+      // As the blend back would, once per pass.
+      container->BufferDIB()->PixelsChanged();
+      return;
+    }
+  }
   const TDIBPaintSurfaces surfaces = container->PaintSurfaces(*this);
   if (surfaces.Scratch == nullptr) return;
   TWinDIB& buffer = *surfaces.Buffer;

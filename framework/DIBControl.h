@@ -108,9 +108,12 @@ public:
 
   /// The surface the control paints into while its paint pass runs (the container's scratch
   /// surface, which WM_PAINT takes from the container), null outside it. The origin is the
-  /// control's top-left corner and the size exactly Width x Height.
+  /// control's top-left corner and the size exactly Width x Height. For a control whose
+  /// PaintsWithDrawOnly is true it may instead be a view on the container's composition
+  /// surface with the same origin (TAreaView), clipped to the control and the update area.
   [[nodiscard]] TAbstractSuperDIB* PaintDIB() const { return FPaintDIB; }
-  /// Bound to PaintDIB's device context only while Paint runs.
+  /// Bound to PaintDIB's device context only while Paint runs (not when PaintDIB is the direct
+  /// view: drawing on the canvas then raises EInvalidOperation).
   [[nodiscard]] TCanvas* Canvas() const { return FCanvas.get(); }
 
   /// While the left button is held on the control, its press message is sent again every
@@ -215,8 +218,18 @@ protected:
   /// container. The base uses none.
   virtual bool MouseWheel(TShiftState Shift, Integer WheelDelta);
 
-  /// The paint pass of WM_PAINT (the container has set PaintDIB): fetch the background from
-  /// the container's buffer, Paint, blend back with Opacity.
+  /// Whether Paint draws only with Draw (or DrawAlpha) of other surfaces into PaintDIB, in
+  /// PaintDIB's coordinates, and does nothing else with it (reads no pixel, changes no
+  /// setting, uses no canvas) nor with Opacity. Then, at Opacity 255 and at run time, drawing
+  /// straight into the composition surface clipped to the control and the update area gives
+  /// the very pixels of the step-by-step pass (whose blend back is then an exact copy), and
+  /// the pass skips its two copies. The base says false; a descendant whose Paint qualifies
+  /// says true, and one that overrides such a Paint must say again whether it still does.
+  [[nodiscard]] virtual bool PaintsWithDrawOnly() const;
+
+  /// The paint pass of WM_PAINT: fetch the background from the container's buffer into the
+  /// scratch surface, Paint, blend back with Opacity; or, where PaintsWithDrawOnly allows it,
+  /// Paint straight into the buffer.
   void WMPaint(TMessage& Message);
   /// Answers with WantedKeys.
   void WMGetDlgCode(TMessage& Message);

@@ -102,7 +102,7 @@ TEST(Combiners, FastBlendsMatchTheReferenceForEveryAlphaAndOpacity) {
 }
 
 // Artwork-like rows: alpha only 0 or 255, in runs of every length and with a stray partial pixel,
-// so whole SIMD steps see uniform weights.
+// so whole SIMD steps see uniform weights (which the fast levels take a short way).
 TEST(Combiners, FastAlphaBlendMatchesTheReferenceOnOpaqueAndClearPixels) {
   std::mt19937 rng(3);
   constexpr int kWidth = 200;
@@ -115,10 +115,16 @@ TEST(Combiners, FastAlphaBlendMatchesTheReferenceOnOpaqueAndClearPixels) {
       const int run = 1 + round % 24;
       for (int i = 0; i < kWidth; ++i) src[i * 4 + 3] = ((i / run) + round) % 2 ? 0xFF : 0x00;
       if (round % 5 == 0) src[(rng() % kWidth) * 4 + 3] = Byte(rng());  // one partial pixel
+      // The alpha blend, and alpha times an opacity.
+      const Byte opacity = Byte(rng());
+      std::vector<Byte> withOpacityRef = dstRef, withOpacityFast = dstRef;
       dstFast = dstRef;
       ScalarKernels().Alpha(src.data(), dstRef.data(), kWidth, 255, 0);
       fast.Alpha(src.data(), dstFast.data(), kWidth, 255, 0);
       ASSERT_EQ(dstRef, dstFast) << level << " round " << round;
+      ScalarKernels().AlphaOpacity(src.data(), withOpacityRef.data(), kWidth, opacity, 0);
+      fast.AlphaOpacity(src.data(), withOpacityFast.data(), kWidth, opacity, 0);
+      ASSERT_EQ(withOpacityRef, withOpacityFast) << level << " round " << round << " opacity " << int(opacity);
     }
   }
 }
