@@ -2,7 +2,8 @@
 // edits: a text form, the PNG images of each image list (a folder, read in name order, or a
 // list of files, each with its own settings), the PNG silhouette of the form shaper and the
 // picture the palette's colours are chosen for. The steps run in this process on a binary copy
-// of the form, one after the other, so that nothing is converted back to text on the way.
+// of the form in memory, one after the other, so that nothing is converted back to text on the
+// way. Given a cache (tools/AssemblyCache.h), pieces whose files are unchanged are not made again.
 //
 //   form = "Form1.txt"
 //   [images.dilMain]               # one table per image list, named as in the form
@@ -18,24 +19,22 @@
 //   colors = "sheet.png"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
+#include <memory>
 #include <sstream>
 
 #include <toml++/toml.h>
 
 #include "controls/FormShaper.h"
 #include "controls/LoadForm.h"
-#include "dib/MemoryDIB.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
+#include "tools/AssemblyCache.h"
 #include "tools/Commands.h"
-#include "tools/Png.h"
 #include "tools/Skin.h"
 #include "tools/StoredForm.h"
 
@@ -141,51 +140,16 @@ TSkinImageList ReadList(const TSkin& Skin, const std::string& Name, const toml::
   return list;
 }
 
-// A temporary folder removed with everything in it when the assembly ends.
-struct TWorkDir {
-  fs::path Path;
-  TWorkDir() {
-#ifdef _WIN32
-    // No mkdtemp: a random name, taken only if create_directory made it (it fails on one that
-    // exists).
-    std::random_device random;
-    for (int attempt = 0; attempt < 100 && Path.empty(); ++attempt) {
-      char name[32];
-      std::snprintf(name, sizeof name, "veneer-assemble-%08x", unsigned(random()));
-      const fs::path candidate = fs::temp_directory_path() / name;
-      std::error_code ec;
-      if (fs::create_directory(candidate, ec)) Path = candidate;
-    }
-    if (Path.empty()) throw EFCreateError("Cannot create a temporary folder for the assembly");
-#else
-    std::string pattern = (fs::temp_directory_path() / "veneer-assemble-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw EFCreateError("Cannot create a temporary folder for the assembly");
-    Path = pattern;
-#endif
-  }
-  ~TWorkDir() {
-    std::error_code ignored;
-    fs::remove_all(Path, ignored);
-  }
-};
-
-// The form's window size (frame included) and client size, from the text form read on a
-// headless display.
-// A shaper that shapes the client area only (ClientAreaOnly on a framed form) takes a mask of the
-// client's size.
-struct TWindowSize {
-  Integer Width = 0, Height = 0, ClientWidth = 0, ClientHeight = 0;
-  bool ClientOnly = false;
-};
-
-TWindowSize WindowSizeOf(const std::string& FormPath, const std::string& Shaper) {
-  TWindowSize size;
-  TCustomForm* form = LoadForm(FormPath);
+// The form's window size (frame included) and client size, from the form read on the display
+// that is installed. A shaper that shapes the client area only (ClientAreaOnly on a framed form)
+// takes a mask of the client's size.
+TWindowPiece WindowSizeOf(const std::vector<Byte>& Binary, const std::string& FormName, const std::string& Shaper) {
+  TMemoryStream stream(Binary);
+  std::unique_ptr<TCustomForm> form(LoadForm(stream, FormName));
   form->HandleNeeded();  // a form's frame is known once it has its window
-  size = {form->Width(), form->Height(), form->ClientWidth(), form->ClientHeight()};
+  TWindowPiece size{form->Width(), form->Height(), form->ClientWidth(), form->ClientHeight(), false};
   if (auto* shaper = dynamic_cast<TDIBFormShaper*>(form->FindComponent(Shaper)))
     size.ClientOnly = shaper->ClientAreaOnly() && size.Width != size.ClientWidth;
-  delete form;
   return size;
 }
 
@@ -245,12 +209,11 @@ std::vector<std::string> SkinFiles(const TSkin& Skin) {
   return files;
 }
 
-TAssembled AssembleSkin(const TSkin& Skin) {
-  TAssembled result;
-  std::ostringstream quiet;
-  TWorkDir work;
-  // The text form as a bare component stream; every step then reads and writes binary.
-  std::string current = (work.Path / "form.0.dfm").string();
+namespace {
+
+// The text form as a bare component stream with the skin's images appended to its lists.
+std::vector<Byte> FormWithImages(const TSkin& Skin, TAssemblyCache* Cache) {
+  std::vector<Byte> form;
   {
     TMemoryStream text, binary;
     text.LoadFromFile(Skin.Form);
@@ -266,46 +229,92 @@ TAssembled AssembleSkin(const TSkin& Skin) {
       }
       throw EParserError(Skin.Form + (line ? ":" + std::to_string(line) : "") + ": " + message);
     }
-    binary.SaveToFile(current);
+    form.assign(binary.Bytes().begin(), binary.Bytes().end());
   }
-  int step = 0;
-  auto next = [&] { return (work.Path / ("form." + std::to_string(++step) + ".dfm")).string(); };
-  for (const TSkinImageList& list : Skin.Lists) {
-    const std::string out = next();
-    ImportImages(current, list.Name, out, list.Images, quiet, quiet);
-    current = out;
+  for (const TSkinImageList& list : Skin.Lists)
+    form = AppendImages(form, Skin.Form, list.Name, list.Images, Cache ? &Cache->Images : nullptr).Binary;
+  return form;
+}
+
+// Refuses a mask that is not the size of what the shaper shapes.
+void CheckMaskSize(const TSkin& Skin, const TShapePiece& Shape, const TWindowPiece& Window) {
+  const Integer w = Window.ClientOnly ? Window.ClientWidth : Window.Width;
+  const Integer h = Window.ClientOnly ? Window.ClientHeight : Window.Height;
+  if (Shape.Width != w || Shape.Height != h)
+    throw EInvalidArgument(Skin.Path + ":" + std::to_string(Skin.MaskLine) + ": the shape mask " + Skin.Mask + " is " +
+                           std::to_string(Shape.Width) + " x " + std::to_string(Shape.Height) + " but " + Skin.Shaper +
+                           " shapes " + (Window.ClientOnly ? "the client area, " : "the window with its frame, ") +
+                           std::to_string(w) + " x " + std::to_string(h) + " (window " + std::to_string(Window.Width) +
+                           " x " + std::to_string(Window.Height) + ", client " + std::to_string(Window.ClientWidth) +
+                           " x " + std::to_string(Window.ClientHeight) + ")");
+  if (Shape.Value.empty())
+    throw EInvalidArgument(Skin.Mask + ": no pixel has an alpha of 128 or more, so there is no shape");
+}
+
+void SetWindow(TAssembled& Result, const TWindowPiece& Window) {
+  Result.Width = Window.Width;
+  Result.Height = Window.Height;
+  Result.ClientWidth = Window.ClientWidth;
+  Result.ClientHeight = Window.ClientHeight;
+}
+
+std::vector<Byte> WithPalette(const TSkin& Skin, std::vector<Byte> Form, TAssemblyCache* Cache) {
+  if (Skin.Palette.empty()) return Form;
+  return BuildPaletteIn(Form, Skin.Form, Skin.Palette, Skin.PaletteColors, Cache ? &Cache->Palettes : nullptr).Binary;
+}
+
+}  // namespace
+
+TAssembled AssembleSkin(const TSkin& Skin, TAssemblyCache* Cache) {
+  if (Cache) Cache->Begin();
+  TAssembled result;
+  std::vector<Byte> form = FormWithImages(Skin, Cache);
+  // The window is measured on the form with its images, as it is shown. Measuring reads the
+  // whole form, so the cache keeps the size by the form's bytes.
+  auto measure = [&] { return WindowSizeOf(form, Skin.Form, Skin.Shaper); };
+  TWindowPiece window;
+  if (Cache) {
+    std::string key;
+    AppendKey(key, Skin.Shaper);
+    AppendKey(key, form.data(), form.size());
+    window = Cache->Windows.Get(key, measure);
+  } else {
+    window = measure();
   }
-  const TWindowSize window = WindowSizeOf(current, Skin.Shaper);
-  result.Width = window.Width;
-  result.Height = window.Height;
-  result.ClientWidth = window.ClientWidth;
-  result.ClientHeight = window.ClientHeight;
+  SetWindow(result, window);
   if (!Skin.Mask.empty()) {
-    TMemoryDIB mask;
-    DecodePng(Skin.Mask, mask);
-    const Integer w = window.ClientOnly ? window.ClientWidth : window.Width;
-    const Integer h = window.ClientOnly ? window.ClientHeight : window.Height;
-    if (mask.Width() != w || mask.Height() != h)
-      throw EInvalidArgument(Skin.Path + ":" + std::to_string(Skin.MaskLine) + ": the shape mask " + Skin.Mask +
-                             " is " + std::to_string(mask.Width()) + " x " + std::to_string(mask.Height()) +
-                             " but " + Skin.Shaper + " shapes " +
-                             (window.ClientOnly ? "the client area, " : "the window with its frame, ") +
-                             std::to_string(w) + " x " + std::to_string(h) + " (window " +
-                             std::to_string(window.Width) + " x " + std::to_string(window.Height) + ", client " +
-                             std::to_string(window.ClientWidth) + " x " + std::to_string(window.ClientHeight) + ")");
-    const std::string out = next();
-    ImportShape(current, Skin.Shaper, Skin.Mask, out, quiet, quiet, false);
-    current = out;
+    const TShapePiece shape = ShapeOfMask(Skin.Mask, Cache ? &Cache->Shapes : nullptr);
+    CheckMaskSize(Skin, shape, window);
+    form = SetFormShape(form, Skin.Form, Skin.Shaper, shape.Value);
   }
-  if (!Skin.Palette.empty()) {
-    const std::string out = next();
-    BuildPalette(current, Skin.Palette, out, Skin.PaletteColors, quiet, quiet);
-    current = out;
-  }
-  TMemoryStream done;
-  done.LoadFromFile(current);
-  result.Binary.assign(done.Bytes().begin(), done.Bytes().end());
+  result.Binary = WithPalette(Skin, std::move(form), Cache);
+  if (Cache) Cache->Sweep();
   return result;
+}
+
+TCustomForm* LoadSkin(const TSkin& Skin, TAssemblyCache* Cache, const TLoadFormOptions& Options, TAssembled* Assembled) {
+  if (Cache) Cache->Begin();
+  TAssembled result;
+  std::vector<Byte> form = FormWithImages(Skin, Cache);
+  // The shape goes in before the form is read and its size is checked on the form read: a
+  // shape never changes the window's size, and so the form is read once rather than twice.
+  TShapePiece shape;
+  if (!Skin.Mask.empty()) {
+    shape = ShapeOfMask(Skin.Mask, Cache ? &Cache->Shapes : nullptr);
+    if (!shape.Value.empty()) form = SetFormShape(form, Skin.Form, Skin.Shaper, shape.Value);
+  }
+  result.Binary = WithPalette(Skin, std::move(form), Cache);
+  TMemoryStream stream(result.Binary);
+  std::unique_ptr<TCustomForm> loaded(LoadForm(stream, Skin.Form, Options));
+  loaded->HandleNeeded();
+  TWindowPiece window{loaded->Width(), loaded->Height(), loaded->ClientWidth(), loaded->ClientHeight(), false};
+  if (auto* shaper = dynamic_cast<TDIBFormShaper*>(loaded->FindComponent(Skin.Shaper)))
+    window.ClientOnly = shaper->ClientAreaOnly() && window.Width != window.ClientWidth;
+  SetWindow(result, window);
+  if (!Skin.Mask.empty()) CheckMaskSize(Skin, shape, window);
+  if (Cache) Cache->Sweep();
+  if (Assembled) *Assembled = std::move(result);
+  return loaded.release();
 }
 
 int AssembleCommand(Args args, std::ostream& out, std::ostream& err) {

@@ -23,6 +23,11 @@ class TMemoryStream;
 
 namespace veneer::tools {
 
+template <class T>
+class TPieceCache;
+struct TPalettePiece;
+struct TShapePiece;
+
 using Args = std::span<const std::string>;
 
 /// Parses argv and runs the selected command. Exceptions become "veneer: <message>" and exit 1;
@@ -80,6 +85,16 @@ struct TImageFile {
 /// Appends Files to the image list ListName of the form at Path and writes the form to OutPath.
 int ImportImages(const std::string& Path, const std::string& ListName, const std::string& OutPath,
                  const std::vector<TImageFile>& Files, std::ostream& out, std::ostream& err);
+/// A form with images appended: its bare binary stream, the list's name as stored, its count.
+struct TAppendedImages {
+  std::vector<Byte> Binary;
+  std::string List;
+  std::size_t Count = 0;
+};
+/// ImportImages on a bare binary stream in memory (Name stands for it in errors). With a Cache,
+/// an image whose PNG bytes, settings and name are kept there is not encoded again.
+TAppendedImages AppendImages(const std::vector<Byte>& Binary, const std::string& Name, const std::string& ListName,
+                             const std::vector<TImageFile>& Files, TPieceCache<std::vector<Byte>>* Cache = nullptr);
 
 // ShapeCommand.cpp: the window shape of a form's shaper, from and to PNG silhouettes.
 int ShapeCommand(Args args, std::ostream& out, std::ostream& err);
@@ -88,11 +103,29 @@ int ShapeCommand(Args args, std::ostream& out, std::ostream& err);
 /// a caller that has measured it on its own display passes false.
 int ImportShape(const std::string& Path, const std::string& Name, const std::string& MaskPath,
                 const std::string& OutPath, std::ostream& out, std::ostream& err, bool CheckSize = true);
+/// The shape made of the PNG silhouette MaskPath (no rectangles when no pixel is inside); with a
+/// Cache, one made of the same bytes before is taken again.
+TShapePiece ShapeOfMask(const std::string& MaskPath, TPieceCache<TShapePiece>* Cache = nullptr);
+/// The bare binary stream Binary (Name stands for it in errors) with the shaper Shaper's
+/// "FormShape" value replaced by, or given, Value.
+std::vector<Byte> SetFormShape(const std::vector<Byte>& Binary, const std::string& Name, const std::string& Shaper,
+                               const std::vector<Byte>& Value);
 // PaletteCommand.cpp: the palettes of stored forms and their lookup tables.
 int PaletteCommand(Args args, std::ostream& out, std::ostream& err);
 /// Builds the palette Name's lookup table, its colours first chosen for ColorsPng when given.
 int BuildPalette(const std::string& Path, const std::string& Name, const std::string& OutPath,
                  const std::string& ColorsPng, std::ostream& out, std::ostream& err);
+/// A form whose palette's table is built: its bare binary stream, the palette's name as stored,
+/// its entries and the colours chosen for the image (0 without one).
+struct TBuiltPalette {
+  std::vector<Byte> Binary;
+  std::string Palette;
+  std::size_t Entries = 0, Distinct = 0;
+};
+/// BuildPalette on a bare binary stream in memory (Name stands for it in errors). With a Cache,
+/// colours and a table made of the same colour source (or stored colours) are taken again.
+TBuiltPalette BuildPaletteIn(const std::vector<Byte>& Binary, const std::string& Name, const std::string& Palette,
+                             const std::string& ColorsPng, TPieceCache<TPalettePiece>* Cache = nullptr);
 // AssembleCommand.cpp: a stored form assembled from a skin description.
 int AssembleCommand(Args args, std::ostream& out, std::ostream& err);
 // PreviewCommand.cpp: a skin or stored form in a window, reloaded when its files change.

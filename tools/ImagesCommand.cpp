@@ -22,6 +22,7 @@
 #include "platform/core/TypInfo.h"
 #include "dib/DIBData.h"
 #include "resources/DIBImageList.h"
+#include "tools/AssemblyCache.h"
 #include "tools/Commands.h"
 #include "tools/Png.h"
 #include "tools/StoredForm.h"
@@ -37,6 +38,7 @@ struct TFoundList {
   std::string Name;
   std::vector<std::unique_ptr<TDIBImagesItem>> Items;
   std::vector<std::string> DataErrors;  // per entry, "" when its pixels were read
+  std::size_t Count = 0;                // entries, whether read or only counted
   Int64 InsertAt = 0;
   bool HasCollection = false;
 };
@@ -55,6 +57,9 @@ bool IsOtherImageListClass(const std::string& ClassName) {
 // other kinds.
 class TImageListVisitor : public TFormVisitor {
 public:
+  /// ReadEntries false only counts the entries and finds where new ones go, reading no pixels.
+  explicit TImageListVisitor(bool ReadEntries = true) : FReadEntries(ReadEntries) {}
+
   std::vector<TFoundList> Lists;
   std::vector<std::string> Others;
 
@@ -66,7 +71,7 @@ public:
   }
   bool Property(const TWalkedObject&, const std::string& Name, Int64, TReader& Reader) override {
     if (!FIsList || !SameText(Name, "DIBImages") || Reader.NextValue() != vaCollection) return false;
-    Images(Reader, FList);
+    Images(Reader, FList, FReadEntries);
     return true;
   }
   void EndProperties(const TWalkedObject&, TReader& Reader) override {
@@ -76,13 +81,22 @@ public:
   }
 
 private:
-  static void Images(TReader& Reader, TFoundList& List) {
+  static void Images(TReader& Reader, TFoundList& List, bool ReadEntries) {
     Reader.CheckValue(vaCollection);
     List.HasCollection = true;
     while (!Reader.EndOfList()) {
       const TValueType next = Reader.NextValue();
       if (next == vaInt8 || next == vaInt16 || next == vaInt32) Reader.ReadInteger();
       Reader.ReadListBegin();
+      ++List.Count;
+      if (!ReadEntries) {
+        while (!Reader.EndOfList()) {
+          Reader.ReadPropertyName();
+          Reader.SkipValue();
+        }
+        Reader.ReadListEnd();
+        continue;
+      }
       auto item = std::make_unique<TDIBImagesItem>(nullptr);
       std::string dataError;
       ClearDIBDataError();
@@ -98,6 +112,7 @@ private:
     Reader.ReadListEnd();
   }
 
+  bool FReadEntries = true;
   bool FIsList = false;
   TFoundList FList;
 };
@@ -245,58 +260,97 @@ int Extract(const std::string& Path, const std::string& Dir, bool KeepGoing, std
   return failed ? 1 : 0;
 }
 
+
+// One image as its list stores it: the entry's properties between list brackets.
+std::vector<Byte> EncodeImage(const TImageFile& File, std::span<const Byte> Png) {
+  auto item = std::make_unique<TDIBImagesItem>(nullptr);
+  DecodePng(Png, File.Path, *item->DIB());
+  item->DIB()->SetMasked(File.Masked);
+  if (File.TransparentColor) {
+    // A fixed key: the automatic one would be the first pixel.
+    item->DIB()->SetTransparentMode(tmFixed);
+    item->DIB()->SetTransparentColor(TColor(*File.TransparentColor));
+    item->DIB()->SetTransparent(true);
+  }
+  item->DIB()->SetOpacity(File.Opacity);
+  item->SetDisplayName(Utf8Of(PathOf(File.Path).stem()));
+  TMemoryStream entry;
+  {
+    TWriter w(entry);
+    w.WriteListBegin();
+    w.WriteProperties(item.get());
+    w.WriteListEnd();
+  }
+  return {entry.Bytes().begin(), entry.Bytes().end()};
+}
+
 }  // namespace
 
-int ImportImages(const std::string& path, const std::string& listName, const std::string& outPath,
-                 const std::vector<TImageFile>& Files, std::ostream& out, std::ostream& err) {
-  TLoadedForm form = LoadForm(path);
+TAppendedImages AppendImages(const std::vector<Byte>& Binary, const std::string& Name, const std::string& ListName,
+                             const std::vector<TImageFile>& Files, TPieceCache<std::vector<Byte>>* Cache) {
+  TImageListVisitor lists(false);
+  WalkBinary(Binary, Name, lists);
   const TFoundList* list = nullptr;
-  for (const TFoundList& l : form.Lists)
-    if (SameText(l.Name, listName)) list = &l;
+  for (const TFoundList& l : lists.Lists)
+    if (SameText(l.Name, ListName)) list = &l;
   if (list == nullptr) {
     std::string known;
-    for (const TFoundList& l : form.Lists) known += (known.empty() ? "" : ", ") + l.Name;
-    throw EInvalidArgument(path + ": no image list named " + listName +
+    for (const TFoundList& l : lists.Lists) known += (known.empty() ? "" : ", ") + l.Name;
+    throw EInvalidArgument(Name + ": no image list named " + ListName +
                            (known.empty() ? " (the form has none)" : " (it has " + known + ")"));
   }
 
-  // Every PNG is read before anything is written.
-  std::vector<std::unique_ptr<TDIBImagesItem>> added;
-  for (const TImageFile& file : Files) {
-    auto item = std::make_unique<TDIBImagesItem>(nullptr);
-    DecodePng(file.Path, *item->DIB());
-    item->DIB()->SetMasked(file.Masked);
-    if (file.TransparentColor) {
-      // A fixed key: the automatic one would be the first pixel.
-      item->DIB()->SetTransparentMode(tmFixed);
-      item->DIB()->SetTransparentColor(TColor(*file.TransparentColor));
-      item->DIB()->SetTransparent(true);
-    }
-    item->DIB()->SetOpacity(file.Opacity);
-    item->SetDisplayName(Utf8Of(PathOf(file.Path).stem()));
-    added.push_back(std::move(item));
-  }
-
-  TMemoryStream entries;
-  {
-    TWriter w(entries);
-    if (!list->HasCollection) {
+  // Every PNG is read and encoded before anything is written. An entry is made of nothing but
+  // its PNG's bytes, its settings and its name, which is what the cache keys it by.
+  std::vector<Byte> entries;
+  if (!list->HasCollection) {
+    TMemoryStream head;
+    {
+      TWriter w(head);
       w.WriteStr("DIBImages");
       w.WriteValue(vaCollection);
     }
-    for (auto& item : added) {
-      w.WriteListBegin();
-      w.WriteProperties(item.get());
+    entries.assign(head.Bytes().begin(), head.Bytes().end());
+  }
+  for (const TImageFile& file : Files) {
+    const std::vector<Byte> png = ReadFileBytes(file.Path);
+    if (!Cache) {
+      const std::vector<Byte> entry = EncodeImage(file, png);
+      entries.insert(entries.end(), entry.begin(), entry.end());
+      continue;
+    }
+    std::string key = file.Masked ? "m" : "-";
+    key += file.TransparentColor ? "t" + std::to_string(*file.TransparentColor) : "-";
+    key += "o" + std::to_string(file.Opacity) + ";";
+    AppendKey(key, Utf8Of(PathOf(file.Path).stem()));
+    AppendKey(key, png.data(), png.size());
+    const std::vector<Byte>& entry = Cache->Get(key, [&] { return EncodeImage(file, png); });
+    entries.insert(entries.end(), entry.begin(), entry.end());
+  }
+  if (!list->HasCollection) {
+    TMemoryStream tail;
+    {
+      TWriter w(tail);
       w.WriteListEnd();
     }
-    if (!list->HasCollection) w.WriteListEnd();
+    entries.insert(entries.end(), tail.Bytes().begin(), tail.Bytes().end());
   }
-  const std::vector<Byte> result = SpliceBinary(form.Binary, list->InsertAt, list->InsertAt, entries.Bytes());
+  TAppendedImages result;
+  result.Binary = SpliceBinary(Binary, list->InsertAt, list->InsertAt, entries);
+  result.List = list->Name;
+  result.Count = list->Count + Files.size();
+  return result;
+}
 
+int ImportImages(const std::string& path, const std::string& listName, const std::string& outPath,
+                 const std::vector<TImageFile>& Files, std::ostream& out, std::ostream& err) {
+  // Read whole first, so that a form whose entries do not read is refused as before.
+  const TLoadedForm form = LoadForm(path);
+  const TAppendedImages result = AppendImages(form.Binary, path, listName, Files);
   // The new form keeps the shape of the old one.
-  SaveStoredForm(result, form.Format, outPath, out);
-  (IsStandardStream(outPath) ? err : out) << added.size() << (added.size() == 1 ? " image" : " images") << " appended to " << list->Name
-      << " (now " << list->Items.size() + added.size() << ")\n";
+  SaveStoredForm(result.Binary, form.Format, outPath, out);
+  (IsStandardStream(outPath) ? err : out) << Files.size() << (Files.size() == 1 ? " image" : " images")
+      << " appended to " << result.List << " (now " << result.Count << ")\n";
   return 0;
 }
 

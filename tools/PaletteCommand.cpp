@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -17,6 +18,7 @@
 #include "platform/core/Filer.h"
 #include "platform/core/Stream.h"
 #include "platform/core/SysUtils.h"
+#include "tools/AssemblyCache.h"
 #include "tools/Commands.h"
 #include "tools/PaletteColors.h"
 #include "tools/Png.h"
@@ -183,51 +185,78 @@ std::vector<Byte> EncodeUseTable() {
   return {m.Bytes().begin(), m.Bytes().end()};
 }
 
+
 }  // namespace
 
-int BuildPalette(const std::string& Path, const std::string& Name, const std::string& OutPath,
-                 const std::string& ColorsPng, std::ostream& out, std::ostream& err) {
-  const TLoaded loaded = Load(Path);
+TBuiltPalette BuildPaletteIn(const std::vector<Byte>& Binary, const std::string& Path, const std::string& Name,
+                             const std::string& ColorsPng, TPieceCache<TPalettePiece>* Cache) {
+  TPaletteVisitor visitor;
+  WalkBinary(Binary, Path, visitor);
   const TFoundPalette* palette = nullptr;
-  for (const TFoundPalette& p : loaded.Palettes)
+  for (const TFoundPalette& p : visitor.Palettes)
     if (SameText(p.Name, Name)) palette = &p;
   if (!palette) {
     std::string known;
-    for (const TFoundPalette& p : loaded.Palettes) known += (known.empty() ? "" : ", ") + p.Name;
+    for (const TFoundPalette& p : visitor.Palettes) known += (known.empty() ? "" : ", ") + p.Name;
     throw EInvalidArgument(Path + ": no palette named " + Name +
                            (known.empty() ? " (the form has none)" : " (it has " + known + ")"));
   }
 
-  std::size_t distinct = 0;
-  std::vector<PALETTEENTRY> entries;
+  // The colours and their table are made of nothing but the colour source's bytes, or the
+  // stored colours without one, which is what the cache keys them by.
+  std::string key;
+  std::function<TPalettePiece()> make;
   if (!ColorsPng.empty()) {
-    TMemoryDIB image;
-    DecodePng(ColorsPng, image);
-    entries = EntriesForImage(image, DefaultColorChoice(), distinct);
+    const std::vector<Byte> png = ReadFileBytes(ColorsPng);
+    key = "image;";
+    AppendKey(key, png.data(), png.size());
+    make = [png, &ColorsPng] {
+      TPalettePiece piece;
+      TMemoryDIB image;
+      DecodePng(png, ColorsPng, image);
+      piece.Entries = EntriesForImage(image, DefaultColorChoice(), piece.Distinct);
+      return piece;
+    };
   } else if (auto stored = EntriesOf(*palette)) {
-    entries = *stored;
+    key = "stored;";
+    AppendKey(key, stored->data(), stored->size() * sizeof(PALETTEENTRY));
+    make = [stored] {
+      TPalettePiece piece;
+      piece.Entries = *stored;
+      return piece;
+    };
   } else {
     throw EInvalidArgument(Path + ": " + palette->Name + " stores " + std::to_string(palette->Colors->size()) +
                            " bytes of colours instead of " + std::to_string(TDIBPalette::ColorsSize) +
                            "; give --colors IMAGE.png to choose new ones");
   }
-  std::vector<Byte> table(kPaletteTableSize);
-  BuildPaletteTable(entries.data(), Integer(entries.size()), table.data());
+  auto withTable = [&] {
+    TPalettePiece piece = make();
+    piece.Table.resize(kPaletteTableSize);
+    BuildPaletteTable(piece.Entries.data(), Integer(piece.Entries.size()), piece.Table.data());
+    return piece;
+  };
+  TPalettePiece uncached;
+  const TPalettePiece& piece = Cache ? Cache->Get(key, withTable) : (uncached = withTable());
+  const std::vector<PALETTEENTRY>& entries = piece.Entries;
   const std::span<const Byte> colorBytes(reinterpret_cast<const Byte*>(entries.data()), std::size_t(TDIBPalette::ColorsSize));
 
   // The palette's properties in their stored order with the three replaced; missing ones go
   // where the writer puts them: UseTable first, the colours before the table, the table last.
-  const std::vector<Byte>& in = loaded.Form.Binary;
+  const std::vector<Byte>& in = Binary;
   const std::vector<Byte> useTable = EncodeUseTable();
   const std::vector<Byte> colors = EncodeBinaryProperty("DIBPaletteColors", colorBytes);
-  const std::vector<Byte> tableProp = EncodeBinaryProperty("DIBPaletteTable", table);
+  const std::vector<Byte> tableProp = EncodeBinaryProperty("DIBPaletteTable", piece.Table);
   auto has = [&](const char* n) {
     return std::any_of(palette->Properties.begin(), palette->Properties.end(),
                        [&](const TStoredProperty& p) { return SameText(p.Name, n); });
   };
   const bool hasUse = has("UseTable"), hasColors = has("DIBPaletteColors"), hasTable = has("DIBPaletteTable");
   const Int64 first = palette->Properties.empty() ? palette->EndOfProperties : palette->Properties.front().Start;
-  std::vector<Byte> result(in.begin(), in.begin() + first);
+  TBuiltPalette built;
+  std::vector<Byte>& result = built.Binary;
+  result.reserve(in.size() + colors.size() + tableProp.size() + useTable.size());
+  result.assign(in.begin(), in.begin() + first);
   auto append = [&](const std::vector<Byte>& b) { result.insert(result.end(), b.begin(), b.end()); };
   if (!hasUse) append(useTable);
   for (const TStoredProperty& p : palette->Properties) {
@@ -245,13 +274,22 @@ int BuildPalette(const std::string& Path, const std::string& Name, const std::st
   if (!hasColors && !hasTable) append(colors);
   if (!hasTable) append(tableProp);
   result.insert(result.end(), in.begin() + palette->EndOfProperties, in.end());
+  built.Palette = palette->Name;
+  built.Entries = entries.size();
+  built.Distinct = piece.Distinct;
+  return built;
+}
 
-  SaveStoredForm(result, loaded.Form.Format, OutPath, out);
+int BuildPalette(const std::string& Path, const std::string& Name, const std::string& OutPath,
+                 const std::string& ColorsPng, std::ostream& out, std::ostream& err) {
+  const TLoaded loaded = Load(Path);
+  const TBuiltPalette built = BuildPaletteIn(loaded.Form.Binary, Path, Name, ColorsPng);
+  SaveStoredForm(built.Binary, loaded.Form.Format, OutPath, out);
   std::ostream& report = IsStandardStream(OutPath) ? err : out;
   if (!ColorsPng.empty())
-    report << palette->Name << ": " << distinct << (distinct == 1 ? " colour" : " colours") << " chosen for " << ColorsPng
-        << (distinct < entries.size() ? ", the other entries a grey ramp" : "") << "\n";
-  report << palette->Name << ": lookup table built for its " << entries.size() << " colours, UseTable True, written to "
+    report << built.Palette << ": " << built.Distinct << (built.Distinct == 1 ? " colour" : " colours") << " chosen for "
+           << ColorsPng << (built.Distinct < built.Entries ? ", the other entries a grey ramp" : "") << "\n";
+  report << built.Palette << ": lookup table built for its " << built.Entries << " colours, UseTable True, written to "
       << OutPath << "\n";
   return 0;
 }

@@ -40,10 +40,19 @@ std::vector<Byte> EncodePng(const TImage& Image) {
                     std::ptrdiff_t(Image.Width) * 4);
 }
 
+std::vector<Byte> ReadFileBytes(const std::string& Path) {
+  TMemoryStream file;
+  file.LoadFromFile(Path);
+  return {file.Memory(), file.Memory() + file.Size()};
+}
+
 void DecodePng(const std::string& Path, TMemoryDIB& DIB) {
   TMemoryStream file;
   file.LoadFromFile(Path);
-  const std::span<const Byte> bytes(file.Memory(), size_t(file.Size()));
+  DecodePng(std::span<const Byte>(file.Memory(), size_t(file.Size())), Path, DIB);
+}
+
+void DecodePng(std::span<const Byte> bytes, const std::string& Path, TMemoryDIB& DIB) {
   Integer w = 0, h = 0;
   if (!png::HasSignature(bytes)) throw EInvalidArgument(Path + ": not a PNG image");
   if (!png::ReadSize(bytes, w, h)) throw EInvalidArgument(Path + ": damaged PNG image (no header)");

@@ -1,6 +1,7 @@
 #pragma once
 // PNG files of surfaces for the tools: pixels with alpha both ways.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,9 @@ inline constexpr Int64 kMaxPngPixelBytes = Int64(256) << 20;
 /// Reads a PNG of any colour type into DIB, alpha kept. A file that is no PNG, a damaged one
 /// or one larger than kMaxPngPixelBytes raises EInvalidArgument naming Path.
 void DecodePng(const std::string& Path, TMemoryDIB& DIB);
+/// As above from the file's bytes; Path names it in errors.
+void DecodePng(std::span<const Byte> Bytes, const std::string& Path, TMemoryDIB& DIB);
+/// The bytes of the file at Path (EFOpenError when it cannot be read).
+[[nodiscard]] std::vector<Byte> ReadFileBytes(const std::string& Path);
 
 }  // namespace veneer::tools

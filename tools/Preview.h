@@ -5,6 +5,7 @@
 // the first load fails, a plain window shows the error until a load succeeds. Designing, the
 // form is shown in the design state with the design tools (tools/PreviewDesign.h) over it.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -18,6 +19,7 @@ class TCustomForm;
 
 namespace veneer::tools {
 
+struct TAssemblyCache;
 class TPreviewDesigner;
 class TPreviewOverlay;
 
@@ -53,6 +55,9 @@ public:
   /// A file that still holds what the designer's save wrote into it has not changed. Never
   /// blocks.
   bool Changed();
+  /// When the newest of the files the last Changed() reported was written (its modification
+  /// time, on the system clock); the epoch when none is known.
+  [[nodiscard]] std::chrono::system_clock::time_point ChangedAt() const { return FChangedAt; }
 
 private:
   /// When a file was last written and its size, as seen by a watch without inotify.
@@ -83,6 +88,9 @@ private:
   std::unique_ptr<TPreviewDesigner> FDesigner;
   /// What the designer's saves wrote, by absolute file name.
   std::map<std::filesystem::path, std::string> FWritten;
+  /// The pieces of the skin kept between reloads.
+  std::unique_ptr<TAssemblyCache> FCache;
+  std::chrono::system_clock::time_point FChangedAt{};
 };
 
 }  // namespace veneer::tools

@@ -8,6 +8,7 @@
 #define VENEER_INOTIFY 1
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "platform/display/Screenshot.h"
 #include "platform/ui/Forms.h"
 #include "platform/wm/WinUser.h"
+#include "tools/AssemblyCache.h"
 #include "tools/Commands.h"
 #include "tools/Png.h"
 #include "tools/Preview.h"
@@ -55,7 +57,10 @@ std::string ReadBytes(const fs::path& File) {
 }  // namespace
 
 TPreview::TPreview(std::string Source, bool Designing)
-    : FSource(std::move(Source)), FDesigning(Designing), FOverlay(std::make_unique<TPreviewOverlay>()) {
+    : FSource(std::move(Source)),
+      FDesigning(Designing),
+      FOverlay(std::make_unique<TPreviewOverlay>()),
+      FCache(std::make_unique<TAssemblyCache>()) {
   if (!FDesigning) return;
   FDesigner = std::make_unique<TPreviewDesigner>();
   FDesigner->OnChange = [this] { UpdateOverlay(); };
@@ -123,9 +128,7 @@ bool TPreview::Reload() {
       FFiles = SkinFiles(skin);
       Watch();
       skinForm = skin.Form;
-      const TAssembled assembled = AssembleSkin(skin);
-      TMemoryStream stream(assembled.Binary);
-      next = LoadForm(stream, skin.Form, options);
+      next = LoadSkin(skin, FCache.get(), options);
     } else {
       FFiles = {FSource};
       Watch();
@@ -241,7 +244,15 @@ bool TPreview::Changed() {
     FStamps = std::move(now);
   }
   bool any = false;
-  for (const std::string& f : changed) any = Differs(f) || any;
+  FChangedAt = {};
+  for (const std::string& f : changed) {
+    if (!Differs(f)) continue;
+    any = true;
+    std::error_code ec;
+    const auto written = fs::last_write_time(PathOf(f), ec);
+    if (!ec) FChangedAt = std::max(FChangedAt, std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+                                                   std::chrono::file_clock::to_sys(written)));
+  }
   return any;
 }
 
@@ -254,8 +265,16 @@ void PollTimer(HWND, UINT, UINT_PTR, DWORD) {
   if (gPreview && gPreview->Changed()) {
     const auto start = std::chrono::steady_clock::now();
     const bool ok = gPreview->Reload();
+    // The new frame is painted now rather than when the queue comes to it, so that the time
+    // covers it being shown.
+    if (ok) gPreview->Window()->Update();
     const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (ok)
+    // From the file's modification time: the wait for the next poll is counted too.
+    const auto saved = gPreview->ChangedAt();
+    const double shown = std::chrono::duration<double, std::milli>(std::chrono::system_clock::now() - saved).count();
+    if (ok && saved != std::chrono::system_clock::time_point{})
+      std::fprintf(stderr, "veneer preview: reloaded in %.1f ms, shown %.1f ms after the save\n", ms, shown);
+    else if (ok)
       std::fprintf(stderr, "veneer preview: reloaded in %.1f ms\n", ms);
     else
       std::fprintf(stderr, "veneer preview: %s\n", gPreview->Error().c_str());

@@ -18,6 +18,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/core/TypInfo.h"
 #include "platform/gdi/Gdi.h"
+#include "tools/AssemblyCache.h"
 #include "tools/Commands.h"
 #include "tools/Png.h"
 #include "tools/Render.h"
@@ -127,7 +128,64 @@ int Export(const std::string& Path, const std::string& Name, const std::string& 
   return 0;
 }
 
+
+// The shape of a decoded silhouette: alpha 128 or more is inside.
+TShapePiece ShapeOf(const TMemoryDIB& Mask) {
+  TShapePiece piece;
+  piece.Width = Mask.Width();
+  piece.Height = Mask.Height();
+  const std::vector<TRect> rects = RectsOfMask(Mask.Width(), Mask.Height(), [&](Integer x, Integer y) {
+    return Mask.ScanLine(y)[x * 4 + 3] >= 128;
+  });
+  piece.Rects = rects.size();
+  if (rects.empty()) return piece;
+  piece.Value = BuildFormShape(rects);
+  TRect bound = rects.front();
+  for (const TRect& r : rects)
+    bound = {std::min(bound.Left, r.Left), std::min(bound.Top, r.Top), std::max(bound.Right, r.Right),
+             std::max(bound.Bottom, r.Bottom)};
+  piece.Bounds = bound;
+  return piece;
+}
+
+// The shaper's value replaced by (or given) Value.
+std::vector<Byte> Reshaped(const std::vector<Byte>& Binary, const TFoundShaper& Shaper, const std::vector<Byte>& Value) {
+  TMemoryStream encoded;
+  {
+    TWriter w(encoded);
+    if (Shaper.ValueStart < 0) w.WriteStr("FormShape");
+    w.WriteBinary(Value);
+  }
+  const Int64 from = Shaper.ValueStart >= 0 ? Shaper.ValueStart : Shaper.PropertiesEnd;
+  const Int64 to = Shaper.ValueStart >= 0 ? Shaper.ValueEnd : Shaper.PropertiesEnd;
+  return SpliceBinary(Binary, from, to, encoded.Bytes());
+}
+
 }  // namespace
+
+TShapePiece ShapeOfMask(const std::string& MaskPath, TPieceCache<TShapePiece>* Cache) {
+  const std::vector<Byte> png = ReadFileBytes(MaskPath);
+  auto make = [&] {
+    TMemoryDIB mask;
+    DecodePng(png, MaskPath, mask);
+    return ShapeOf(mask);
+  };
+  if (!Cache) return make();
+  std::string key;
+  AppendKey(key, png.data(), png.size());
+  return Cache->Get(key, make);
+}
+
+std::vector<Byte> SetFormShape(const std::vector<Byte>& Binary, const std::string& Name, const std::string& Shaper,
+                               const std::vector<Byte>& Value) {
+  RegisterControlsClasses();
+  TShaperFinder finder(Shaper);
+  WalkBinary(Binary, Name, finder);
+  if (!finder.Ok()) throw EInvalidArgument(Name + ": no component named " + Shaper);
+  if (!IsShaperClass(finder.Found.ClassName))
+    throw EInvalidArgument(Name + ": " + Shaper + " is a " + finder.Found.ClassName + ", not a form shaper");
+  return Reshaped(Binary, finder.Found, Value);
+}
 
 int ImportShape(const std::string& Path, const std::string& Name, const std::string& MaskPath,
                 const std::string& OutPath, std::ostream& out, std::ostream& err, bool CheckSize) {
@@ -149,30 +207,14 @@ int ImportShape(const std::string& Path, const std::string& Name, const std::str
     throw EInvalidArgument(MaskPath + " is " + std::to_string(mask.Width()) + " x " + std::to_string(mask.Height()) +
                            ", but " + target.What + " is " + std::to_string(target.Width) + " x " +
                            std::to_string(target.Height) + ": draw the mask at that size");
-  const std::vector<TRect> rects = RectsOfMask(mask.Width(), mask.Height(), [&](Integer x, Integer y) {
-    return mask.ScanLine(y)[x * 4 + 3] >= 128;
-  });
-  if (rects.empty())
+  const TShapePiece shape = ShapeOf(mask);
+  if (shape.Value.empty())
     throw EInvalidArgument(MaskPath + ": no pixel has an alpha of 128 or more, so there is no shape");
+  SaveStoredForm(Reshaped(form.Binary, shaper, shape.Value), form.Format, OutPath, out);
 
-  const std::vector<Byte> value = BuildFormShape(rects);
-  TMemoryStream encoded;
-  {
-    TWriter w(encoded);
-    if (shaper.ValueStart < 0) w.WriteStr("FormShape");
-    w.WriteBinary(value);
-  }
-  const Int64 from = shaper.ValueStart >= 0 ? shaper.ValueStart : shaper.PropertiesEnd;
-  const Int64 to = shaper.ValueStart >= 0 ? shaper.ValueEnd : shaper.PropertiesEnd;
-  SaveStoredForm(SpliceBinary(form.Binary, from, to, encoded.Bytes()), form.Format, OutPath, out);
-
-  TRect bound = rects.front();
-  for (const TRect& r : rects)
-    bound = {std::min(bound.Left, r.Left), std::min(bound.Top, r.Top), std::max(bound.Right, r.Right),
-             std::max(bound.Bottom, r.Bottom)};
   // With the form going to standard output, the summary goes to standard error.
-  (OutPath == "-" ? err : out) << Name << ": " << rects.size() << (rects.size() == 1 ? " rectangle" : " rectangles") << ", bounds "
-      << Bounds(bound) << ", " << value.size() << " bytes\n";
+  (OutPath == "-" ? err : out) << Name << ": " << shape.Rects << (shape.Rects == 1 ? " rectangle" : " rectangles")
+      << ", bounds " << Bounds(shape.Bounds) << ", " << shape.Value.size() << " bytes\n";
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/LoadForm.h"
 #include "tools/Commands.h"
 
 namespace veneer::tools {
@@ -34,8 +35,17 @@ struct TAssembled {
   Integer Width = 0, Height = 0, ClientWidth = 0, ClientHeight = 0;  // the window, frame included
 };
 
+struct TAssemblyCache;
+
 /// Assembles the skin's stored form, measuring the window on the display that is installed (the
 /// form read for it is freed again). Missing or broken pieces raise errors naming their file.
-TAssembled AssembleSkin(const TSkin& Skin);
+/// With a Cache kept from earlier assemblies, only pieces whose files or settings changed are
+/// made again; the bytes are those of an assembly without it.
+TAssembled AssembleSkin(const TSkin& Skin, TAssemblyCache* Cache = nullptr);
+/// AssembleSkin, then the form read into a new form as LoadForm reads it (Options), its window
+/// measured on that form: the skin as a preview shows it. Assembled, when given, receives what
+/// AssembleSkin returns. A mask of the wrong size raises AssembleSkin's error, the form freed.
+TCustomForm* LoadSkin(const TSkin& Skin, TAssemblyCache* Cache, const TLoadFormOptions& Options,
+                      TAssembled* Assembled = nullptr);
 
 }  // namespace veneer::tools

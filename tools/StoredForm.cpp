@@ -111,6 +111,18 @@ TStoredForm LoadStoredForm(const std::string& Path, TFormVisitor& Visitor) {
   return form;
 }
 
+void WalkBinary(const std::vector<Byte>& Binary, const std::string& Name, TFormVisitor& Visitor) {
+  TMemoryStream walk(Binary);
+  TReader reader(walk);
+  try {
+    WalkForm(reader, Visitor);
+  } catch (const EStreamError& e) {
+    throw EInvalidArgument(Name + ": " + e.Message() + ReadFailureContext(walk));
+  } catch (const EPropertyError& e) {
+    throw EInvalidArgument(Name + ": " + e.Message());
+  }
+}
+
 void SaveStoredForm(const std::vector<Byte>& Binary, TFormStreamFormat Format, const std::string& Path,
                     std::ostream& Out) {
   TMemoryStream binary(Binary), shaped;

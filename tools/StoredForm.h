@@ -72,6 +72,9 @@ struct TStoredForm {
 /// Reads the form at Path ("-": standard input) and walks it with Visitor. A file that holds no
 /// form, or a damaged one, raises EInvalidArgument naming the file.
 TStoredForm LoadStoredForm(const std::string& Path, TFormVisitor& Visitor);
+/// Walks the bare binary stream Binary with Visitor; a damaged one raises EInvalidArgument naming
+/// Name, as LoadStoredForm names the file.
+void WalkBinary(const std::vector<Byte>& Binary, const std::string& Name, TFormVisitor& Visitor);
 /// Writes a bare binary stream to Path in the shape Format (text, resource-wrapped or bare),
 /// through a temporary file renamed on success ("-": to Out).
 void SaveStoredForm(const std::vector<Byte>& Binary, TFormStreamFormat Format, const std::string& Path,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,10 +14,13 @@
 #include "controls/FormShaper.h"
 #include "controls/LoadForm.h"
 #include "framework/DIBPalette.h"
+#include "platform/core/Exceptions.h"
 #include "platform/display/Headless.h"
 #include "resources/DIBImageList.h"
+#include "tools/AssemblyCache.h"
 #include "tools/Commands.h"
 #include "tools/Png.h"
+#include "tools/Skin.h"
 
 namespace veneer::tools {
 namespace {
@@ -153,6 +157,102 @@ TEST_F(AssembleCommand, MistakesNameTheFileAndLineAndWriteNothing) {
   EXPECT_EQ(Assemble(form, out, err), 1);
   EXPECT_NE(err.find((Dir / "skin.txt").string() + ":2: "), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(Dir / "out.dfm"));
+}
+
+// A cache kept between assemblies gives the bytes of a cold assembly of the skin as it is now,
+// whatever changed, and makes again only the pieces whose files or settings changed.
+TEST_F(AssembleCommand, WarmAssemblyMatchesColdAndRedoesOnlyWhatChanged) {
+  Png("sheet.png", 3, 1, 0xFF102030);
+  const std::string base =
+      "form = \"skin.txt\"\n"
+      "[images.Images]\n"
+      "files = [\"red.png\", \"green.png\"]\n"
+      "[images.Icons]\nfolder = \"icons\"\n"
+      "[shape]\nshaper = \"Shaper\"\nmask = \"shape.png\"\n"
+      "[palette]\nname = \"Palette\"\ncolors = \"sheet.png\"\n";
+  auto replace = [](std::string Text, const std::string& From, const std::string& To) {
+    return Text.replace(Text.find(From), From.size(), To);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int images, palettes, shapes;  // pieces made again
+  } cases[] = {
+      {"nothing", [] {}, 0, 0, 0},
+      {"one PNG rewritten", [&] { Png("green.png", 2, 2, 0x80FF00FF); }, 1, 0, 0},
+      {"an image's setting", [&] { Write("skin.toml", replace(base, "\"green.png\"", "{ file = \"green.png\", masked = true }")); }, 1, 0, 0},
+      {"a list's order", [&] { Write("skin.toml", replace(base, "\"red.png\", \"green.png\"", "\"green.png\", \"red.png\"")); }, 0, 0, 0},
+      {"a file added to a folder", [&] { Png("icons/c.png", 1, 1, 0xFF00FF00); }, 1, 0, 0},
+      {"the palette's source", [&] { Png("sheet.png", 3, 1, 0xFF405060); }, 0, 1, 0},
+      {"the shape mask", [&] {
+         TMemoryDIB mask(20, 10);
+         for (Integer y = 0; y < 10; ++y)
+           for (Integer x = 0; x < 20; ++x) mask.SetPixel(x, y, x < 15 ? 0xFF000000 : 0);
+         const std::vector<Byte> png = EncodePng(mask);
+         std::ofstream(Dir / "shape.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+       }, 0, 0, 1},
+  };
+  UseHeadlessDisplay();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Png("sheet.png", 3, 1, 0xFF102030);
+    Write("skin.toml", base);
+    const std::string skinPath = (Dir / "skin.toml").string();
+    TAssemblyCache cache;
+    const std::vector<Byte> before = AssembleSkin(ReadSkin(skinPath), &cache).Binary;
+    EXPECT_EQ(cache.Images.Made(), 4);
+    c.change();
+    const TSkin skin = ReadSkin(skinPath);
+    const std::vector<Byte> warm = AssembleSkin(skin, &cache).Binary;
+    EXPECT_TRUE(warm == AssembleSkin(skin).Binary) << "the warm assembly differs from a cold one";
+    EXPECT_EQ(warm == before, std::string(c.what) == "nothing");
+    EXPECT_EQ(cache.Images.Made(), c.images);
+    EXPECT_EQ(cache.Palettes.Made(), c.palettes);
+    EXPECT_EQ(cache.Shapes.Made(), c.shapes);
+    EXPECT_EQ(cache.Images.Size(), std::string(c.what) == "a file added to a folder" ? 5u : 4u);
+  }
+
+  // A broken save fails and is not kept; the good save after it assembles as a cold one does.
+  SetUp();
+  Png("sheet.png", 3, 1, 0xFF102030);
+  Write("skin.toml", base);
+  const std::string skinPath = (Dir / "skin.toml").string();
+  TAssemblyCache cache;
+  (void)AssembleSkin(ReadSkin(skinPath), &cache);
+  Write("red.png", "not a picture");
+  EXPECT_THROW((void)AssembleSkin(ReadSkin(skinPath), &cache), EInvalidArgument);
+  Png("red.png", 4, 3, 0xFF0000FF);
+  const TSkin skin = ReadSkin(skinPath);
+  EXPECT_TRUE(AssembleSkin(skin, &cache).Binary == AssembleSkin(skin).Binary);
+  EXPECT_EQ(cache.Images.Made(), 1);
+
+  // The preview's load: the same bytes and window, and a mask of the wrong size refused in the
+  // same words, the form it read freed.
+  TAssembled loaded;
+  delete LoadSkin(skin, &cache, {}, &loaded);
+  const TAssembled cold = AssembleSkin(skin);
+  EXPECT_TRUE(loaded.Binary == cold.Binary);
+  EXPECT_EQ(std::vector<Integer>({loaded.Width, loaded.Height, loaded.ClientWidth, loaded.ClientHeight}),
+            std::vector<Integer>({cold.Width, cold.Height, cold.ClientWidth, cold.ClientHeight}));
+  Write("skin.toml", replace(base, "shape.png", "small.png"));
+  const TSkin small = ReadSkin(skinPath);
+  std::string expected, got;
+  try {
+    (void)AssembleSkin(small);
+  } catch (const EInvalidArgument& e) {
+    expected = e.Message();
+  }
+  const Integer forms = Screen->FormCount();
+  try {
+    delete LoadSkin(small, &cache, {});
+  } catch (const EInvalidArgument& e) {
+    got = e.Message();
+  }
+  EXPECT_NE(expected.find("is 19 x 10 but Shaper shapes"), std::string::npos) << expected;
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(Screen->FormCount(), forms);
+  DoneApplication();
 }
 
 }  // namespace
