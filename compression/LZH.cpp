@@ -29,7 +29,46 @@ void StartModel(TTables& t) {
 }
 
 // At the frequency limit: the leaves' frequencies halve and the tree is built anew, in order.
+// Each new node goes after every node of a count up to its own, so the nodes come out as a
+// merge of the leaves (in their order, halving keeps it) with the new nodes (made in order of
+// their counts, and always behind their two children): a leaf before a new node of the same
+// count. A new node's children are the next two places of that merge, decided by then.
 void RebuildModel(TTables& t) {
+  Word leafFreq[kSymbolCount], leafChild[kSymbolCount];
+  unsigned leaves = 0;
+  for (unsigned i = 0; i < kNodeCount; ++i) {
+    if (t.HuffChild[i] >= kNodeCount) {
+      leafFreq[leaves] = Word((t.Freq[i] + 1) / 2);
+      leafChild[leaves] = t.HuffChild[i];
+      ++leaves;
+    }
+  }
+  Word nodeFreq[kSymbolCount - 1];
+  unsigned leaf = 0, made = 0, placed = 0;
+  for (unsigned m = 0; m < kNodeCount; ++m) {
+    // Every node whose two children have their places is made before place m is filled.
+    for (; made < kSymbolCount - 1 && 2 * made + 2 <= m; ++made)
+      nodeFreq[made] = Word(t.Freq[2 * made] + t.Freq[2 * made + 1]);
+    if (placed == made || (leaf < leaves && leafFreq[leaf] <= nodeFreq[placed])) {
+      t.Freq[m] = leafFreq[leaf];
+      t.HuffChild[m] = leafChild[leaf];
+      ++leaf;
+    } else {
+      t.Freq[m] = nodeFreq[placed];
+      t.HuffChild[m] = Word(2 * placed);
+      ++placed;
+    }
+  }
+  for (unsigned i = 0; i < kNodeCount; ++i) {
+    const unsigned k = t.HuffChild[i];
+    t.HuffParent[k] = Word(i);
+    if (k < kNodeCount) t.HuffParent[k + 1] = Word(i);
+  }
+}
+
+// The rebuild as the format states it: each new node sorted into place by moving the nodes
+// after it up. The plain decoder runs this one; tests compare the two.
+void RebuildModelPlain(TTables& t) {
   unsigned j = 0;
   for (unsigned i = 0; i < kNodeCount; ++i) {
     if (t.HuffChild[i] >= kNodeCount) {
@@ -54,6 +93,32 @@ void RebuildModel(TTables& t) {
     t.HuffParent[k] = Word(i);
     if (k < kNodeCount) t.HuffParent[k + 1] = Word(i);
   }
+}
+
+// The update as the format states it: from the symbol's leaf to the root, a node whose count
+// passes its successor's found by stepping up one node at a time.
+void UpdateModelPlain(TTables& t, unsigned symbol) {
+  if (t.Freq[kRootNode] == kMaxFreq) RebuildModelPlain(t);
+  unsigned n = t.HuffParent[symbol + kNodeCount];
+  do {
+    const unsigned k = ++t.Freq[n];
+    if (k > t.Freq[n + 1]) {
+      unsigned l = n + 1;
+      while (k > t.Freq[l + 1]) ++l;
+      t.Freq[n] = t.Freq[l];
+      t.Freq[l] = Word(k);
+      const unsigned i = t.HuffChild[n];
+      t.HuffParent[i] = Word(l);
+      if (i < kNodeCount) t.HuffParent[i + 1] = Word(l);
+      const unsigned j = t.HuffChild[l];
+      t.HuffChild[l] = Word(i);
+      t.HuffParent[j] = Word(n);
+      if (j < kNodeCount) t.HuffParent[j + 1] = Word(n);
+      t.HuffChild[n] = Word(j);
+      n = l;
+    }
+    n = t.HuffParent[n];
+  } while (n != 0);
 }
 
 }  // namespace detail
@@ -130,7 +195,7 @@ struct TBlockBitReader : TBitReader {
 };
 
 // The format's decoder step by step: one bit per tree level, the model updated from the leaf
-// up. The fast decoder must give the same bytes; tests compare the two.
+// up as the format states it. The fast decoder must give the same bytes; tests compare the two.
 template <bool Traced>
 Integer DecodePlainAll(TTables& t, Integer originalSize, TGetBytesProc get, TPutBytesProc put,
                        const TLZH::TSymbolTrace& trace) {
@@ -151,7 +216,7 @@ Integer DecodePlainAll(TTables& t, Integer originalSize, TGetBytesProc get, TPut
       --in.Valid;
     }
     const unsigned symbol = n - kNodeCount;
-    UpdateModel(t, symbol);
+    UpdateModelPlain(t, symbol);
     if (symbol < 256) {
       if (in.Overrun()) break;
       if constexpr (Traced) trace(symbol, 0);
