@@ -432,8 +432,21 @@ Integer DecodeFastAll(TDecodeTables& d, TDecodeWindow& w, Integer originalSize, 
       std::memmove(w.Bytes, at - kRingSize, kRingSize);
       at = block;
     }
-    // Codes of the adaptive tree stay far below 32 bits; the check inside is a safeguard.
-    if (valid < 32) refill();
+    // Codes of the adaptive tree stay far below 32 bits; the check inside is a safeguard. With
+    // eight code bytes at hand, the whole bytes that fit come in one step, here; the rest of
+    // the refills (a block used up, the stream's end) go through the reader.
+    if (valid < 32) {
+      if (in.Count - in.At >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in.In + in.At, sizeof word);
+        bits |= __builtin_bswap64(word) >> valid;
+        const unsigned n = (64 - valid) / 8;
+        valid += 8 * n;
+        in.At += n;
+      } else {
+        refill();
+      }
+    }
     // The first bits through the prefix entries, the rest of a longer code a bit a step.
     const TPrefixEntry& e = d.Prefix[bits >> (64 - kPrefixBits)];
     std::memcpy(path, e.Path, sizeof e.Path);
