@@ -480,7 +480,25 @@ Integer DecodeFastAll(TDecodeTables& d, TDecodeWindow& w, Integer originalSize, 
     if (overrun()) break;
     const unsigned length = symbol - 255 + kMatchThreshold;
     const Byte* from = at - position - 1;
-    if (position < 7) {
+    if (position == 0 || position == 1 || position == 3 || position == 7) {
+      // A pattern of 1, 2, 4 or 8 bytes fills whole words alike: one word of it, stored over
+      // and over, so no store waits for the bytes of the one before.
+      std::uint64_t word;
+      if (position == 7) {
+        std::memcpy(&word, from, 8);
+      } else if (position == 3) {
+        std::uint32_t four;
+        std::memcpy(&four, from, 4);
+        word = four * 0x0000000100000001ull;
+      } else if (position == 1) {
+        std::uint16_t two;
+        std::memcpy(&two, from, 2);
+        word = two * 0x0001000100010001ull;
+      } else {
+        word = from[0] * 0x0101010101010101ull;
+      }
+      for (unsigned k = 0; k < length; k += 8) std::memcpy(at + k, &word, 8);
+    } else if (position < 7) {
       // A nearer copy repeats a pattern of position + 1 bytes: its first 8 bytes one at a
       // time, then words from a whole number of patterns at least 8 back.
       for (unsigned k = 0; k < 8; ++k) at[k] = from[k];
