@@ -82,15 +82,27 @@ std::string Why(const std::string& Path, int Error) {
 }
 #endif
 
+// The file that writing Path replaces. A symbolic link is written through, so the file it
+// points to is replaced and the link stays; a folder is refused.
+std::filesystem::path TargetOf(const std::string& Path) {
+  namespace fs = std::filesystem;
+  fs::path target = PathOf(Path);
+  std::error_code ec;
+  if (fs::is_symlink(target, ec)) {
+    fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) target = std::move(resolved);
+  }
+  if (fs::is_directory(target, ec))
+    throw EFCreateError("Cannot create file \"" + Path + "\". It is a folder (name the file to write)");
+  return target;
+}
+
 }  // namespace
 
 #ifdef _WIN32
 void WriteFileNamed(const std::string& Path, const std::function<bool(const std::string&)>& Write) {
   namespace fs = std::filesystem;
-  const fs::path target = PathOf(Path);
-  std::error_code ec;
-  if (fs::is_directory(target, ec))
-    throw EFCreateError("Cannot create file \"" + Path + "\". It is a folder (name the file to write)");
+  const fs::path target = TargetOf(Path);
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   // A new file of a name no other writer has: created exclusively, another name on a clash.
   std::mt19937 random(std::random_device{}() ^ ProcessId());
@@ -124,10 +136,7 @@ void WriteFileNamed(const std::string& Path, const std::function<bool(const std:
 #else
 void WriteFileNamed(const std::string& Path, const std::function<bool(const std::string&)>& Write) {
   namespace fs = std::filesystem;
-  const fs::path target(Path);
-  std::error_code ec;
-  if (fs::is_directory(target, ec))
-    throw EFCreateError("Cannot create file \"" + Path + "\". It is a folder (name the file to write)");
+  const fs::path target = TargetOf(Path);
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   // The interrupting signals wait while the temporary file is made and the guard armed, so
@@ -142,9 +151,15 @@ void WriteFileNamed(const std::string& Path, const std::function<bool(const std:
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     throw EFCreateError("Cannot create file \"" + Path + "\". " + Why(Path, error));
   }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  // A file that is replaced keeps its permissions; a new one gets the usual ones.
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    ::fchmod(fd, existing.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
   ::close(fd);
   TTemporaryGuard guard(pattern);
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);

@@ -188,7 +188,13 @@ void TCustomDIBButton::Paint() {
     if (ComponentState().Contains(csDesigning)) return;
     throw Exception("No ENABLED animation has been declared for " + Name());
   }
-  if (FAnimation == baNone) SetAnimation(Enabled() ? baEnabled : baDisabled);
+  if (FAnimation == baNone) {
+    SetAnimation(Enabled() ? baEnabled : baDisabled);
+  } else {
+    // The design state can be switched without the button hearing of it: the timer's rule (it
+    // runs only outside the design state) is applied again whenever a frame is drawn.
+    UpdateAnimTimer();
+  }
   TMemoryDIB* dib = nullptr;
   if (FCurrentState != nullptr && FCurrentState->GetFrameDIB(dib) && dib->Width() > 0)
     dib->Draw(0, 0, Width(), Height(), *PaintDIB(), 0, 0);

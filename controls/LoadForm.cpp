@@ -36,7 +36,9 @@ bool WalkTo(TReader& Reader, Int64 At, TPlace& Place, int Depth) {
     Place.Property = Reader.ReadPropertyName();
     if (Reader.Position() > At) return true;
     Reader.SkipValue();
-    if (Reader.Position() > At) return true;
+    // The reader skips a value it cannot take before it fails, so a failure at the value's end
+    // is still the property's.
+    if (Reader.Position() >= At) return true;
   }
   Place.Property.clear();
   Reader.ReadValue();

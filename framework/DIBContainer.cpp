@@ -5,6 +5,7 @@
 
 #include "framework/DIBContainerPrivate.h"
 #include "platform/core/TypInfo.h"
+#include "platform/ui/MouseTracker.h"
 #include "platform/wm/WinUser.h"
 
 namespace veneer {
@@ -39,7 +40,7 @@ TCustomDIBContainer::~TCustomDIBContainer() {
 }
 
 void TCustomDIBContainer::WndProc(TMessage& Message) {
-  if (Message.Msg == WM_LBUTTONUP) CompleteMouseTracking();
+  if (Message.Msg == WM_LBUTTONUP) TMouseTracker::CompleteRelease(this);
   if (Message.Msg == WM_MOUSEWHEEL && WheelToControl(Message)) {
     Message.Result = 1;
     return;

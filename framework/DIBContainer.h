@@ -107,7 +107,8 @@ public:
   /// Links an inserted palette component, and drops every reference to a removed control or
   /// component.
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  /// Completes mouse enter and leave on a left-button release, then the toolkit's handling.
+  /// Completes mouse enter and leave on a left-button release (TMouseTracker::CompleteRelease),
+  /// then the toolkit's handling.
   void WndProc(TMessage& Message) override;
   /// Takes WM_PAINT, WM_ERASEBKGND (nothing: the composition paints every pixel), WM_GETDLGCODE and
   /// the key messages it routed already; the rest as the toolkit does.
@@ -174,8 +175,6 @@ private:
   void RouteKey(TMessage& Message, UINT Msg);
   /// Performs the key as Msg on the active control and notes it as routed.
   void Deliver(TMessage& Message, UINT Msg);
-  /// Completes enter and leave when the left button is released outside the capture control.
-  void CompleteMouseTracking();
   /// Drops every reference to a control that is going (by address: its derived parts may be
   /// gone already).
   void ForgetControl(TControl* Control);

@@ -9,6 +9,7 @@
 #include "platform/ui/AccessibleEvents.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/MouseTracker.h"
 
 namespace veneer {
 
@@ -293,7 +294,7 @@ void TAbstractDIBControl::WndProc(TMessage& Message) {
       break;
     case WM_LBUTTONUP:
       FRepeatTimer->SetEnabled(false);
-      if (FHovered && !FMouseInside) Perform(CM_MOUSELEAVE, 0, 0);
+      TMouseTracker::CompleteLeave(this, FHovered && !FMouseInside);
       if (!*alive) return;
       break;
     case CM_MOUSEENTER:

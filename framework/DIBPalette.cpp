@@ -62,8 +62,9 @@ TDIBPalette::TDIBPalette(TComponent* AOwner) : TComponent(FormOwner(AOwner)) {
 TDIBPalette::~TDIBPalette() {
   if (FHandle) DeleteObject(FHandle);
   FTable.reset();
-  const TComponentState form = FForm->ComponentState();
-  if (FHooked && !form.Contains(csDestroying) && !form.Contains(csDesigning)) FForm->SetWindowProc(FOldWindowProc);
+  // A hook taken at run time is given back even when the form has been put in the design state
+  // since: the form would otherwise call into the freed component.
+  if (FHooked && !FForm->ComponentState().Contains(csDestroying)) FForm->SetWindowProc(FOldWindowProc);
 }
 
 void TDIBPalette::SetUseTable(bool Value) {

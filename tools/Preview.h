@@ -1,10 +1,14 @@
 #pragma once
 // The form a preview shows, read from a skin description (assembled in memory) or a stored form,
 // and read again when one of the files it came from changes. A load that fails keeps the form
-// that shows and says why; the next good one replaces it where the old one stood.
+// that shows and shows why over it; the next good one replaces it where the old one stood. When
+// the first load fails, a plain window shows the error until a load succeeds. Designing, the
+// form is shown in the design state with the design tools (tools/PreviewDesign.h) over it.
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,9 @@ class TCustomForm;
 }
 
 namespace veneer::tools {
+
+class TPreviewDesigner;
+class TPreviewOverlay;
 
 class TPreview {
 public:
@@ -28,6 +35,13 @@ public:
   bool Reload();
   /// The form showing, or null before the first good load.
   [[nodiscard]] TCustomForm* Form() const { return FForm; }
+  /// The window showing: the form, or before the first good load the window that shows the
+  /// error (null before the first Reload).
+  [[nodiscard]] TCustomForm* Window() const { return FForm ? FForm : FPlaceholder; }
+  /// Design mode's tools (null when not designing).
+  [[nodiscard]] TPreviewDesigner* Designer() const { return FDesigner.get(); }
+  /// What is drawn over the window.
+  [[nodiscard]] const TPreviewOverlay& Overlay() const { return *FOverlay; }
   /// Why the last load failed ("" after a good one).
   [[nodiscard]] const std::string& Error() const { return FError; }
   /// The files the source names (the description, the text form, every image...), as of the
@@ -36,7 +50,8 @@ public:
 
   /// True when one of Files() has changed since the last call (the change is consumed). Watches
   /// their folders with inotify where there is one, else compares the files' times and sizes.
-  /// Never blocks.
+  /// A file that still holds what the designer's save wrote into it has not changed. Never
+  /// blocks.
   bool Changed();
 
 private:
@@ -49,6 +64,10 @@ private:
   };
   [[nodiscard]] std::vector<TFileStamp> Stamps() const;
   void Watch();
+  /// Whether File holds other bytes than the designer's last save of it wrote.
+  bool Differs(const std::string& File);
+  void ShowPlaceholder();
+  void UpdateOverlay();
 
   std::string FSource;
   bool FDesigning = false;
@@ -58,6 +77,12 @@ private:
   int FNotify = -1;
   std::vector<int> FWatches;
   std::vector<TFileStamp> FStamps;
+  std::map<int, std::filesystem::path> FWatchedDirs;
+  TCustomForm* FPlaceholder = nullptr;
+  std::unique_ptr<TPreviewOverlay> FOverlay;
+  std::unique_ptr<TPreviewDesigner> FDesigner;
+  /// What the designer's saves wrote, by absolute file name.
+  std::map<std::filesystem::path, std::string> FWritten;
 };
 
 }  // namespace veneer::tools

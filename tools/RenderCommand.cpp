@@ -1,27 +1,19 @@
 // veneer render: loads a stored form with every class of the library registered, shows it on
 // the headless display, plays an optional script of input events on the virtual clock and
-// writes a PNG of the window (frame included, or only the client area). Errors in the form or
-// the script name the line; nothing is written then.
+// writes a PNG of the window (frame included, or only the client area). The form is read by
+// LoadForm; errors in the form or the script name the line; nothing is written then.
 
-#include <cctype>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "controls/ControlsClasses.h"
 #include "controls/FormShaper.h"
+#include "controls/LoadForm.h"
 #include "platform/core/Exceptions.h"
-#include "platform/core/Filer.h"
 #include "platform/core/ObjectText.h"
 #include "platform/core/Stream.h"
-#include "platform/core/SysUtils.h"
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
@@ -41,64 +33,6 @@ namespace veneer::tools {
 namespace {
 
 // --- the form ----------------------------------------------------------------------------------
-
-// The line of the text form that an error message points at: the object line of a class that
-// was not found, or the first line setting a property that the message names.
-Integer FindLine(const std::string& text, const std::string& message) {
-  auto quoted = [&](const std::string& prefix) -> std::string {
-    const size_t at = message.find(prefix);
-    if (at == std::string::npos) return "";
-    const size_t start = at + prefix.size();
-    const size_t end = message.find_first_of(" '\"", start);
-    return message.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  };
-  std::string className = quoted("Class ");
-  std::string property = quoted("Property ");
-  std::istringstream in(text);
-  std::string line;
-  Integer n = 0;
-  while (std::getline(in, line)) {
-    ++n;
-    const std::string t = Trim(line);
-    if (!className.empty()) {
-      const size_t colon = t.find(':');
-      if ((t.rfind("object ", 0) == 0 || t.rfind("inherited ", 0) == 0 || t.rfind("inline ", 0) == 0) &&
-          colon != std::string::npos && SameText(Trim(t.substr(colon + 1)), className))
-        return n;
-    }
-    if (!property.empty()) {
-      const size_t eq = t.find('=');
-      if (eq != std::string::npos && SameText(Trim(t.substr(0, eq)), property)) return n;
-    }
-  }
-  return 0;
-}
-
-// Reads the stored form into a new form owned by the application; the stored root class need
-// not exist (a form's own code is not here), so its methods are left unbound.
-TCustomForm* LoadForm(const std::string& path, const std::string& text) {
-  TMemoryStream textStream;
-  textStream.Write(text.data(), Int64(text.size()));
-  textStream.SetPosition(0);
-  TMemoryStream binary;
-  try {
-    ObjectTextToBinary(textStream, binary);
-  } catch (const EParserError& e) {
-    throw ERenderError(path + ": " + e.Message());
-  }
-  binary.SetPosition(0);
-  auto form = std::make_unique<TForm>(nullptr);
-  try {
-    TReader reader(binary, 4096);
-    reader.OnFindMethod = [](TReader&, const std::string&, bool& Error) { Error = false; };
-    reader.ReadRootComponent(form.get());
-  } catch (const Exception& e) {
-    const Integer line = FindLine(text, e.Message());
-    throw ERenderError(path + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " +
-                       e.Message());
-  }
-  return form.release();
-}
 
 // Reads FORM in any stored format and gives it as text (for line numbers in errors).
 std::string FormText(const std::string& path) {
@@ -123,6 +57,21 @@ std::string FormText(const std::string& path) {
     throw ERenderError(path + ": " + e.Message());
   }
   return std::string(reinterpret_cast<const char*>(text.Bytes().data()), size_t(text.Size()));
+}
+
+// Reads the form at path, as FormText gave it, into a new form owned by the application, so
+// that errors name a line (that of the text form for a binary one). The stored root class need
+// not exist (a form's own code is not here), so the form is a plain TForm and its methods are
+// left unbound.
+TCustomForm* LoadFormText(const std::string& path, const std::string& text) {
+  TMemoryStream stream(std::span<const Byte>(reinterpret_cast<const Byte*>(text.data()), text.size()));
+  TLoadFormOptions options;
+  options.FormClass = TForm::StaticClass();
+  try {
+    return LoadForm(stream, path, options);
+  } catch (const Exception& e) {
+    throw ERenderError(e.Message());  // LoadForm's message names the file and the line
+  }
 }
 
 // --- playing -----------------------------------------------------------------------------------
@@ -172,7 +121,7 @@ TImage RenderForm(const TRenderOptions& Options) {
   Application->Initialize();
   TImage result;
   try {
-    TCustomForm* form = LoadForm(Options.FormPath, text);
+    TCustomForm* form = LoadFormText(Options.FormPath, text);
     form->Show();
     // A form placed off the screen would be composed only in part.
     RECT wr{};
@@ -199,7 +148,7 @@ TShapeTarget ShapeTargetOf(const std::string& FormPath, const std::string& Shape
   struct TDone {
     ~TDone() { DoneApplication(); }
   } done;
-  std::unique_ptr<TCustomForm> form(LoadForm(FormPath, text));
+  std::unique_ptr<TCustomForm> form(LoadFormText(FormPath, text));
   auto* shaper = dynamic_cast<TDIBFormShaper*>(form->FindComponent(Shaper));
   TWinControl* shaped = shaper ? shaper->ControlToShape() : nullptr;
   if (shaped == nullptr) throw ERenderError(FormPath + ": " + Shaper + " shapes no window");

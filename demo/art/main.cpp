@@ -17,19 +17,22 @@
 #include <string>
 #include <vector>
 
+#include "cli/OutputFile.h"
 #include "demo/art/Artwork.h"
 #include "platform/core/Stream.h"
-#include "tools/Commands.h"
-#include "tools/Png.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace veneer;
 
+// The surface as a PNG with alpha, written whole or not at all.
 void SavePng(const TMemoryDIB& Dib, const fs::path& File) {
-  const std::vector<Byte> png = tools::EncodePng(Dib);
-  tools::WriteFileAtomically(File.string(), [&](TStream& s) { s.WriteBuffer(png); });
+  TImage picture{Dib.Width(), Dib.Height(), {}};
+  picture.Pixels.reserve(size_t(Dib.Width()) * size_t(Dib.Height()));
+  for (Integer y = 0; y < Dib.Height(); ++y)
+    for (Integer x = 0; x < Dib.Width(); ++x) picture.Pixels.push_back(Dib.Pixel(x, y));
+  cli::SavePicture(picture, File.string());
 }
 
 // Every image, rendered on up to four threads at a time.
@@ -126,7 +129,7 @@ int main(int argc, char** argv) {
     skin += SaveList(all, rendered, mainCount, all.size(), out, "dilButtons");
     skin += "\n[shape]\nshaper = \"DIBFormShaper1\"\nmask = \"shape.png\"\n"
             "\n[palette]\nname = \"DIBPalette1\"\ncolors = \"sheet.png\"\n";
-    tools::WriteFileAtomically((out / "skin.toml").string(), [&](TStream& s) {
+    cli::WriteFileAtomically((out / "skin.toml").string(), [&](TStream& s) {
       s.WriteBuffer(skin.data(), Int64(skin.size()));
     });
     TMemoryDIB sheet;

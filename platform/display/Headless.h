@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/display/Screenshot.h"
+#include "platform/wm/DeviceInput.h"
 #include "platform/wm/DisplayBackend.h"
 #include "platform/wm/WindowManager.h"
-#include "platform/wm/WmTesting.h"
 
 namespace veneer {
 

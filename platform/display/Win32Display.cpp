@@ -18,9 +18,9 @@
 #include "platform/display/Win32Window.h"
 #include "platform/display/ZoomKernels.h"
 #include "platform/gdi/Surface.h"
+#include "platform/wm/DeviceInput.h"
 #include "platform/wm/DisplayBackend.h"
 #include "platform/wm/WindowManager.h"
-#include "platform/wm/WmTesting.h"
 #include "platform/wm/Zoom.h"
 
 namespace veneer {

@@ -152,31 +152,11 @@ void TApplication::Idle() {
 }
 
 TControl* TApplication::DoMouseIdle() {
-  POINT p{};
-  GetCursorPos(&p);
-  auto controlUnderMouse = [&p] {
-    TControl* c = FindDragTarget(p, true);
-    return c != nullptr && c->ComponentState().Contains(csDesigning) ? nullptr : c;
-  };
-  TControl* target = controlUnderMouse();
-  TControl* capture = GetCaptureControl();
-  if (FMouseControl != target) {
-    if ((FMouseControl != nullptr && capture == nullptr) ||
-        (capture != nullptr && FMouseControl == capture)) {
-      FMouseControl->Perform(CM_MOUSELEAVE, 0, 0);
-      // The leave handler may have freed, moved or captured controls: look again.
-      target = controlUnderMouse();
-      capture = GetCaptureControl();
-    }
-    FMouseControl = target;
-    if ((FMouseControl != nullptr && capture == nullptr) ||
-        (capture != nullptr && FMouseControl == capture))
-      FMouseControl->Perform(CM_MOUSEENTER, 0, 0);
-  }
+  const bool captured = FMouseTracker.Track();
   // No hints while a button holds the mouse.
-  UpdateHint(capture == nullptr ? FMouseControl : nullptr);
+  UpdateHint(captured ? nullptr : FMouseTracker.Control());
   // Null when the enter handler freed the control.
-  return FMouseControl;
+  return FMouseTracker.Control();
 }
 
 // --- tooltips --------------------------------------------------------------------------------
@@ -314,14 +294,14 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FMainForm) FMainForm = nullptr;
-  if (AComponent == FMouseControl) FMouseControl = nullptr;
+  FMouseTracker.Forget(AComponent);
 }
 
 // --- bookkeeping of destroyed controls ------------------------------------------------------
 
 void ControlDestroying(TControl* Control) {
   if (gApplication != nullptr) {
-    if (gApplication->FMouseControl == Control) gApplication->FMouseControl = nullptr;
+    gApplication->FMouseTracker.Forget(Control);
     if (gApplication->FHintControl != nullptr && IsWithin(gApplication->FHintControl, Control)) {
       gApplication->CancelHint();
       gApplication->FHintControl = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Hints.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/MouseTracker.h"
 
 namespace veneer {
 
@@ -321,8 +322,9 @@ public:
   void ShowException(const Exception& E);
   /// Idle-time work: mouse enter/leave tracking, OnIdle.
   void Idle();
-  /// Finds the control under the pointer and sends CM_MOUSELEAVE / CM_MOUSEENTER on a change;
-  /// returns the control now under the pointer (MouseControl).
+  /// The idle-time mouse tracking (TMouseTracker::Track: CM_MOUSELEAVE / CM_MOUSEENTER when the
+  /// control under the pointer changes), then the hint of that control; returns the control now
+  /// under the pointer (MouseControl).
   TControl* DoMouseIdle();
   /// The key message goes to the focused control as CN_ message first; true when it ate it.
   bool IsKeyMsg(MSG& Msg);
@@ -336,7 +338,7 @@ public:
   /// Makes Form (owned by the application) the main form, creating its window; null clears it.
   void SetMainForm(TCustomForm* Form);
   /// The control under the pointer as of the last idle time.
-  [[nodiscard]] TControl* MouseControl() const { return FMouseControl; }
+  [[nodiscard]] TControl* MouseControl() const { return FMouseTracker.Control(); }
   /// The application's title.
   ///@{
   [[nodiscard]] const std::string& Title() const { return FTitle; }
@@ -395,7 +397,7 @@ private:
   void StopHintTimer();
 
   TCustomForm* FMainForm = nullptr;
-  TControl* FMouseControl = nullptr;
+  TMouseTracker FMouseTracker;
   std::string FTitle;
   bool FTerminated = false;
   bool FShowMainForm = true;

@@ -17,6 +17,7 @@ namespace wm {
 namespace {
 
 Cardinal gSerial = 0;
+TPresentHook gPresentHook;
 
 void Touch() { ++gSerial; }
 
@@ -255,6 +256,11 @@ void ResizeFrameBuffer(TWindow* w) {
 
 void PresentWindowArea(TWindow* top, const RECT& windowRect) {
   if (!top || top->Parent || top->MessageOnly || !(top->Style & WS_VISIBLE)) return;
+  if (gPresentHook) {
+    // A copy: the hook may replace itself.
+    const TPresentHook hook = gPresentHook;
+    hook(top->Handle, windowRect);
+  }
   if (S().Display) S().Display->Present(top->Handle, windowRect);
 }
 
@@ -458,5 +464,7 @@ HWND WindowFromDC(HDC dc) {
   if (it == S().WindowDCs.end() || !Find(it->second.Window)) return HWND{};
   return it->second.Window;
 }
+
+void SetPresentHook(TPresentHook hook) { wm::gPresentHook = std::move(hook); }
 
 }  // namespace veneer

@@ -5,6 +5,7 @@
 // test resets are in WmTesting.h.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,5 +75,13 @@ DWORD TimeToNextTimer();
 Integer ProcessPendingMessages();
 /// Whether a WM_QUIT is waiting (PostQuitMessage was called and not yet retrieved).
 bool QuitPending();
+
+/// Called with a top-level window and the part of its framebuffer (window coordinates) that
+/// was just drawn, before the display shows it: a program may draw there what must lie over
+/// everything the window and its children paint (a designer's outlines). It must draw the same
+/// pixels however often an area is shown, and must not paint windows itself.
+using TPresentHook = std::function<void(HWND topLevel, const RECT& area)>;
+/// Sets the hook (one for all windows); an empty one removes it.
+void SetPresentHook(TPresentHook hook);
 
 }  // namespace veneer

@@ -1,7 +1,7 @@
 #pragma once
 // Entry points that reset the window manager between tests and make it refuse timers, besides
-// the device input of DeviceInput.h. Test displays and tests include this header; control code
-// never does.
+// the device input of DeviceInput.h. Tests include this header; displays (they feed input through
+// DeviceInput.h) and control code never do.
 
 #include "platform/wm/DeviceInput.h"
 #include "platform/wm/WinUser.h"

@@ -1,6 +1,6 @@
 // docs/skins.md followed as a reader follows it: the form of step 2 and the skin description of
-// step 3, the commands of steps 3 to 5 run as written by a shell, the outline drawn at the size step 1 states, and the program of
-// step 6 (built from the page by tests/tools/docs.cmake) loading the skin the steps made.
+// step 3, the commands of steps 3 to 6 run as written by a shell, the outline drawn at the size step 1 states, and the program of
+// step 7 (built from the page by tests/tools/docs.cmake) loading the skin the steps made.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +93,9 @@ TEST(DocsSkins, TheStepsRunAsWrittenAndTheProgramLoadsTheSkin) {
   EXPECT_TRUE(fs::exists(work / "skin.bin"));
   EXPECT_TRUE(fs::exists(work / "after.png"));
   EXPECT_TRUE(fs::exists(work / "shot.png"));
+  // Design mode's picture is the preview's with the outlines and the status line over it.
+  ASSERT_TRUE(fs::exists(work / "design.png"));
+  EXPECT_NE(Read(work / "design.png"), Read(work / "shot.png"));
 
   // An outline of another size is refused, naming both.
   WriteOutline(work / "small.png", 16, 16);
@@ -104,7 +107,7 @@ TEST(DocsSkins, TheStepsRunAsWrittenAndTheProgramLoadsTheSkin) {
             std::string::npos)
       << Read(work / "wrong.err");
 
-  // Step 6's program reads skin.bin beside it and runs until its loop ends (headless, at once).
+  // Step 7's program reads skin.bin beside it and runs until its loop ends (headless, at once).
   fs::current_path(work);
   testing::TProcess program({VENEER_SKINS_PROGRAM}, {"VENEER_DISPLAY=headless"}, work / "program.out");
   const int code = program.Wait(60s);

@@ -136,8 +136,8 @@ TEST_F(RenderCommand, BadInputNamesTheLineExitsOneAndWritesNothing) {
   };
   const std::vector<Case> cases = {
       {"class.txt", "", "", "class.txt:9: Class TNoSuchPanel not found"},
-      {"property.txt", "", "", "property.txt:15: Property Colour does not exist"},
-      {"syntax.txt", "", "", "syntax.txt: Line 4"},
+      {"property.txt", "", "", "property.txt:15: Property Colour does not exist (in Container.Colour)"},
+      {"syntax.txt", "", "", "syntax.txt:4: 'end' expected"},
       {"empty.txt", "", "", "empty.txt: the file is empty"},
       {"missing.txt", "", "", "missing.txt"},
       {"form.txt", "s1", "move 1 2\njump 3 4\n", "s1:2: unknown event 'jump'"},

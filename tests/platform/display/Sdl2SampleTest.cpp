@@ -23,6 +23,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/Headless.h"
 #include "platform/display/Screenshot.h"
+#include "platform/wm/WmTesting.h"
 #include "tests/support/EndToEnd.h"
 #include "tests/support/Processes.h"
 #include "platform/gdi/Gdi.h"

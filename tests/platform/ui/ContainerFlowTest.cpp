@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/MouseTracker.h"
 #include "tests/platform/ui/ToolkitTestSupport.h"
 
 namespace veneer::test {
@@ -53,21 +54,7 @@ protected:
   void WndProc(TMessage& Message) override {
     // A drag that ends outside the control it began on: that control hears its leave, the
     // child now under the pointer its enter.
-    if (Message.Msg == WM_LBUTTONUP) {
-      if (TControl* c = GetCaptureControl()) {
-        POINT p{};
-        GetCursorPos(&p);
-        const TPoint corner = c->ClientToScreen({0, 0});
-        const RECT bounds = Bounds(corner.X, corner.Y, c->Width(), c->Height());
-        if (!PtInRect(&bounds, p)) {
-          if (c->MouseCapture() && c != this) c->Perform(CM_MOUSELEAVE, 0, 0);
-          if (TWinControl* w = FindVCLWindow(p)) {
-            if (TControl* t = w->ControlAtPos(w->ScreenToClient(p), false, false))
-              t->Perform(CM_MOUSEENTER, 0, 0);
-          }
-        }
-      }
-    }
+    if (Message.Msg == WM_LBUTTONUP) TMouseTracker::CompleteRelease(this);
     inherited::WndProc(Message);
   }
 };
