@@ -344,10 +344,14 @@ TEST(LZH, FastDecoderWritesWhatThePlainOneWrites) {
       }
     }
   }
-  for (unsigned seed = 0; seed < 40; ++seed) {
+  // Noise decodes to one symbol per few bits: the longest of these crosses the frequency limit
+  // more than a dozen times, each rebuild from a different tree.
+  for (unsigned seed = 0; seed < 41; ++seed) {
     SCOPED_TRACE("noise " + std::to_string(seed));
-    const Bytes noise = sample::Random(1 + seed * 97, seed + 100);
-    const Decoded plain = decode(noise, 50000, true), fast = decode(noise, 50000, false);
+    const bool longest = seed == 40;
+    const Bytes noise = sample::Random(longest ? 400000 : 1 + seed * 97, seed + 100);
+    const Integer size = longest ? 1 << 22 : 50000;
+    const Decoded plain = decode(noise, size, true), fast = decode(noise, size, false);
     EXPECT_EQ(fast.written, plain.written);
     EXPECT_EQ(fast.codeBytesAsked, plain.codeBytesAsked);
     EXPECT_TRUE(fast.out == plain.out);
