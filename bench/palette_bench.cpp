@@ -1,7 +1,8 @@
 // The palette lookup table and 8-bit output. BuildTable (the envelope construction) is measured
 // beside the plain per-cell scan it must equal; Render8Bit of a 608 x 486 area beside the
 // device layer's own 32-to-8-bit BitBlt of the same pixels, which matches every colour against
-// the realised palette, and a memcpy of the window. Counters are cells or pixels per second.
+// the realised palette, and a memcpy of the window; also Render8Bit's index-buffer road and the
+// cost of making its device table. Counters are cells or pixels per second.
 
 #include <benchmark/benchmark.h>
 
@@ -96,6 +97,20 @@ void BM_Render8Bit(benchmark::State& state) {
   state.counters["pix/s"] = benchmark::Counter(608.0 * 486.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Render8Bit)->Unit(benchmark::kMicrosecond);
+
+// Render8Bit by its two other roads: a lookup without serial goes through the index buffer and
+// SetDIBitsToDevice on every call; one with a new serial each call makes the device table each
+// time, as the first repaint after the table or the palette's realisation changed does.
+void BM_Render8BitRoad(benchmark::State& state, bool newTable) {
+  TEightBitScene& s = Scene();
+  const TPaletteLookup palette = *s.Palette;
+  for (auto _ : state)
+    s.Surface->Render8Bit(s.Screen, 0, 0, 608, 486, 0, 0, SRCCOPY,
+                          TPaletteLookup{palette.Handle, palette.Table, newTable ? NewPaletteTableSerial() : 0});
+  state.counters["pix/s"] = benchmark::Counter(608.0 * 486.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(BM_Render8BitRoad, IndexBuffer, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Render8BitRoad, NewDeviceTable, true)->Unit(benchmark::kMicrosecond);
 
 // The peer of Render8Bit in the same run: one memcpy of the 608 x 486 window's 32-bit pixels.
 void BM_MemcpyWindow(benchmark::State& state) {

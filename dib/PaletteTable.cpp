@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -170,6 +171,13 @@ void IndexPixelRowScalar(const Byte* Src, Byte* Dst, Integer Count, const Byte* 
 }
 
 }  // namespace detail
+
+Cardinal NewPaletteTableSerial() noexcept {
+  static std::atomic<Cardinal> last{0};
+  Cardinal serial = ++last;
+  while (serial == 0) serial = ++last;
+  return serial;
+}
 
 TIndexRowKernel IndexRowKernelForLevel(std::string_view Level) noexcept {
   if (Level == "scalar") return detail::IndexPixelRowScalar;

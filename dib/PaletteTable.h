@@ -77,7 +77,14 @@ struct TPaletteLookup {
   HPALETTE Handle{};
   /// The lookup table; null when the palette has none.
   const Byte* Table = nullptr;
+  /// A NewPaletteTableSerial value that the table's owner renews whenever the cells change, or
+  /// 0. The output keeps what it derives from a table (the table composed with the device's
+  /// colours) under this number, and derives it afresh on every call when it is 0.
+  Cardinal Serial = 0;
 };
+
+/// A number no earlier call returned (never 0), for TPaletteLookup::Serial.
+[[nodiscard]] Cardinal NewPaletteTableSerial() noexcept;
 
 namespace detail {
 void IndexPixelRowScalar(const Byte* Src, Byte* Dst, Integer Count, const Byte* Table) noexcept;

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "dib/PaletteTable.h"
 #include "dib/SuperDIB.h"
+#include "platform/core/Scope.h"
 #include "platform/gdi/Gdi.h"
 
 namespace veneer {
@@ -14,6 +16,10 @@ namespace {
 
 /// Palette entries that reach the colour table of the output.
 constexpr UINT kOutputEntries = 235;
+
+/// Areas from this many pixels on make a device table when none fits; smaller ones go through
+/// the index buffer instead, since composing the table reads all of its cells.
+constexpr Int64 kDeviceTableMinPixels = Int64(kPaletteTableSize) / 4;
 
 /// The BITMAPINFO of the index buffer: a bottom-up 8-bit header of the area's size and a colour
 /// table whose entries 0..234 are the palette's entries (blue b0, green b1, red b2, reserved
@@ -35,6 +41,33 @@ std::vector<Byte> IndexBufferInfo(Integer Width, Integer Height, const TPaletteL
   return block;
 }
 
+/// A lookup table composed with a device's index map: each cell holds the device value that
+/// its entry's colour gets there, so the output writes the device's pixels in one pass. One is
+/// kept per thread, for the last table (by serial) and map it was made for.
+struct TDeviceTable {
+  Cardinal Serial = 0;
+  std::array<Byte, 256> Map{};
+  std::unique_ptr<Byte[]> Cells;  // kPaletteTableSize cells and the kernels' padding
+};
+
+thread_local TDeviceTable DeviceTables;
+
+/// The device table of Palette under Map; made when none fits and the area has Pixels enough
+/// to pay for it, else null.
+const Byte* DeviceTable(const TPaletteLookup& Palette, const std::array<Byte, 256>& Map, Int64 Pixels) {
+  TDeviceTable& t = DeviceTables;
+  if (t.Cells && t.Serial == Palette.Serial && t.Map == Map) return t.Cells.get();
+  if (Pixels < kDeviceTableMinPixels) return nullptr;
+  if (!t.Cells) t.Cells = std::make_unique<Byte[]>(kPaletteTableSize + kPaletteTablePadding);
+  t.Serial = 0;  // no table fits while the cells change
+  Byte* cells = t.Cells.get();
+  const Byte* table = Palette.Table;
+  for (std::size_t c = 0; c < kPaletteTableSize; ++c) cells[c] = Map[table[c]];
+  t.Serial = Palette.Serial;
+  t.Map = Map;
+  return cells;
+}
+
 }  // namespace
 
 void TAbstractSuperDIB::Render8Bit(HDC DC, Integer X, Integer Y, Integer Width, Integer Height, Word SrcX,
@@ -47,19 +80,34 @@ void TAbstractSuperDIB::Render8Bit(HDC DC, Integer X, Integer Y, Integer Width, 
   if (Integer(SrcX) + Width > FWidth) Width = FWidth - SrcX;
   if (Integer(SrcY) + Height > FHeight) Height = FHeight - SrcY;
 
-  const HDC memory = CreateCompatibleDC(DC);
   const std::vector<Byte> info = IndexBufferInfo(Width, Height, Palette);
   const auto* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
+
+  // Where the device's pixels take values directly, the table composed with the device's map
+  // of the colour table turns each pixel into its device value, written in place: the same
+  // pixels as the index buffer sent through SetDIBitsToDevice, without the buffer and its pass.
+  std::array<Byte, 256> map;
+  if (Palette.Serial != 0 && GetDIBIndexMap(DC, bmi->bmiColors, 256, map.data())) {
+    if (const Byte* cells = DeviceTable(Palette, map, Int64(Width) * Height)) {
+      if (SetDeviceIndexRows(DC, X, Y, Width, Height, [&](Integer Column, Integer Row, Integer Count, Byte* Out) {
+            IndexPixelRow(ScanLine(SrcY + Row) + std::ptrdiff_t(SrcX + Column) * 4, Out, Count, cells);
+          }))
+        return;
+    }
+  }
+
+  const HDC memory = CreateCompatibleDC(DC);
+  const TScopeExit deleteMemory([memory] {
+    if (memory) DeleteDC(memory);
+  });
   SetLastError(0);
   void* bits = nullptr;
   const HBITMAP section = CreateDIBSection(memory, bmi, DIB_PAL_COLORS, &bits, HANDLE{}, 0);
-  if (!section) {
-    const DWORD code = GetLastError();
-    if (memory) DeleteDC(memory);
-    throw Exception(WindowsErrorMessage(code));
-  }
+  if (!section) throw Exception(WindowsErrorMessage(GetLastError()));
+  const TScopeExit deleteSection([section] { DeleteObject(section); });
   GdiFlush();
   const HGDIOBJ old = SelectObject(memory, section);
+  const TScopeExit deselect([memory, old] { SelectObject(memory, old); });
 
   // The area's top row goes to the buffer's top row, which is its last in memory.
   const std::ptrdiff_t stride = (std::ptrdiff_t(Width) + 3) & ~std::ptrdiff_t(3);
@@ -69,10 +117,6 @@ void TAbstractSuperDIB::Render8Bit(HDC DC, Integer X, Integer Y, Integer Width, 
     IndexPixelRow(ScanLine(SrcY + y) + std::ptrdiff_t(SrcX) * 4, out + (Height - 1 - y) * stride, Width, table);
 
   SetDIBitsToDevice(DC, X, Y, DWORD(Width), DWORD(Height), 0, 0, 0, UINT(Height), bits, bmi, DIB_RGB_COLORS);
-
-  SelectObject(memory, old);
-  DeleteObject(section);
-  DeleteDC(memory);
 }
 
 }  // namespace veneer

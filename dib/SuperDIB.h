@@ -169,7 +169,10 @@ public:
 
   /// Draws the Width x Height area whose top-left pixel is (SrcX, SrcY) at (X, Y) of an 8-bit
   /// DC, each pixel turned into a palette index by one lookup in Palette's table, the result
-  /// sent with SetDIBitsToDevice through a colour table of the palette's entries. The area is
+  /// sent with SetDIBitsToDevice through a colour table of the palette's entries. When Palette
+  /// has a serial and the DC's pixels are 8 bits wide, the same pixels are written in place
+  /// through the table composed with the device's map (kept per thread while the serial and
+  /// the map stay; made for areas of at least a quarter of the table's cells). The area is
   /// cut to the surface (nothing happens when it lies outside); the DC clips the rest. Rop is
   /// not used. Raises EDIBError when Palette has no table ("Render8Bit can only be used with a
   /// palette containing a lookup table", checked first) or the DC has not 8 bits per pixel

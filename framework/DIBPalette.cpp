@@ -70,7 +70,10 @@ TDIBPalette::~TDIBPalette() {
 void TDIBPalette::SetUseTable(bool Value) {
   FUseTable = Value;
   if (!Value) FTable.reset();
-  if (Value && !FTable) FTable = NewTable();
+  if (Value && !FTable) {
+    FTable = NewTable();
+    FTableSerial = NewPaletteTableSerial();
+  }
   if (Value && !ComponentState().Contains(csLoading)) BuildTable();
 }
 
@@ -97,6 +100,7 @@ void TDIBPalette::CreatePaletteHandle() {
 
 void TDIBPalette::BuildTable() {
   if (!FTable) return;
+  FTableSerial = NewPaletteTableSerial();
   BuildPaletteTable(Entries(), EntryCount, FTable.get());
 }
 
@@ -162,6 +166,8 @@ void TDIBPalette::WriteColors(TStream& Stream) { Stream.WriteBuffer(Entries(), C
 void TDIBPalette::ReadTable(TStream& Stream) {
   if (!FTable) FTable = NewTable();
   const Int64 size = std::min<Int64>(Stream.Size() - Stream.Position(), Int64(kPaletteTableSize));
+  // A failed read may have changed some cells: the serial is renewed before it.
+  FTableSerial = NewPaletteTableSerial();
   if (size > 0) Stream.ReadBuffer(FTable.get(), size);
 }
 

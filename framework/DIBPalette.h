@@ -63,7 +63,7 @@ public:
   /// The 235 entries of LogPalette.
   [[nodiscard]] PALETTEENTRY* Entries() const { return LogPalette()->palPalEntry; }
   /// The handle and the table (null while UseTable is False), as the 8-bit output takes them.
-  operator TPaletteLookup() const { return {FHandle, FTable.get()}; }
+  operator TPaletteLookup() const { return {FHandle, FTable.get(), FTableSerial}; }
   /// The owner form, recorded at construction.
   [[nodiscard]] TCustomForm* Form() const { return FForm; }
 
@@ -100,6 +100,7 @@ protected:
 private:
   bool FUseTable = false;
   std::unique_ptr<Byte[]> FTable;
+  Cardinal FTableSerial = 0;  // renewed whenever the table's cells change
   std::unique_ptr<Byte[]> FLogPalette;
   HPALETTE FHandle{};
   TWndMethod FOldWindowProc;

@@ -504,6 +504,49 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sx, i
   return int(available);
 }
 
+BOOL GetDIBIndexMap(HDC dc, const RGBQUAD* colors, UINT count, Byte* indexes) {
+  auto* d = Resolve<TDCObject>(dc);
+  if (!d) return FALSE;
+  if (!indexes || (count > 0 && !colors) || d->Surface.BitsPerPixel != 8) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+  std::array<RGBQUAD, 256> table{};
+  const UINT n = std::min<UINT>(count, 256);
+  std::copy_n(colors, n, table.begin());
+  TSurfaceDesc source;
+  source.BitsPerPixel = 8;
+  source.Colors = table.data();
+  source.ColorCount = Integer(n);
+  try {
+    // The converter of a transfer from such a DIB, so the map is the one SetDIBitsToDevice uses.
+    const TConverter converter(source, *d);
+    std::copy(converter.Indexes().begin(), converter.Indexes().end(), indexes);
+  } catch (const std::bad_alloc&) {
+    return Fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
+  }
+  return TRUE;
+}
+
+BOOL SetDeviceIndexRows(HDC dc, int x, int y, int width, int height,
+                        const std::function<void(Integer Column, Integer Row, Integer Count, Byte* Out)>& rows) {
+  auto* d = Resolve<TDCObject>(dc);
+  if (!d) return FALSE;
+  if (d->Surface.BitsPerPixel != 8 || !rows) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+  if (width <= 0 || height <= 0 || !d->Surface.Valid()) return TRUE;
+  const TRect area = SurfaceRect(*d, x, y, std::min<Int64>(width, 1 << 28), std::min<Int64>(height, 1 << 28));
+  const TRect rect = Intersection(Intersection(area, d->Clip().Bounds()), TRect{0, 0, d->Surface.Width, d->Surface.Height});
+  if (Empty(rect)) return TRUE;
+  // Rows in the surface's memory order, as the transfers go.
+  const bool up = !d->Surface.TopDown;
+  for (const TRect& c : d->Clip().Rects()) {
+    const TRect r = Intersection(c, rect);
+    if (Empty(r)) continue;
+    for (Integer k = 0; k < r.Bottom - r.Top; ++k) {
+      const Integer row = up ? r.Bottom - 1 - k : r.Top + k;
+      rows(r.Left - area.Left, row - area.Top, r.Right - r.Left, d->Surface.Row(row) + r.Left);
+    }
+  }
+  return TRUE;
+}
+
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int sx, int sy, int sourceWidth, int sourceHeight,
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
   auto* d = Resolve<TDCObject>(dc);

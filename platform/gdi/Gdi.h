@@ -139,6 +139,19 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sx, i
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int sx, int sy, int sourceWidth,
                   int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage,
                   DWORD rop);
+/// The device value that SetDIBitsToDevice (DIB_RGB_COLORS) gives each index of an 8-bit DIB
+/// on an 8-bit DC, for a colour table of Count entries (at most 256 are read; indexes past
+/// them stand for black): Indexes receives 256 values. FALSE for a DC whose pixels are not 8
+/// bits wide.
+BOOL GetDIBIndexMap(HDC dc, const RGBQUAD* colors, UINT count, Byte* indexes);
+/// Fills the visible part of an 8-bit DC's area from a callback instead of a DIB: the Width x
+/// Height area at (x, y), cut to the surface and the clip as SetDIBitsToDevice cuts it. For
+/// each visible row segment Rows(Column, Row, Count, Out) gets the position of its first pixel
+/// in the area (Row 0 at the top) and writes Count device values to Out. Meant for callers that
+/// form device values themselves (GetDIBIndexMap). FALSE for a DC whose pixels are not 8 bits
+/// wide, nothing written.
+BOOL SetDeviceIndexRows(HDC dc, int x, int y, int width, int height,
+                        const std::function<void(Integer Column, Integer Row, Integer Count, Byte* Out)>& rows);
 /// Sets a pixel; returns the colour set, CLR_INVALID outside the clip.
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 /// A pixel's colour, CLR_INVALID outside the clip.

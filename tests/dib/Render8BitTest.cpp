@@ -147,5 +147,93 @@ TEST_F(Render8BitTest, RefusesAPaletteWithoutTableFirstThenADeviceOfOtherDepth) 
   EXPECT_EQ(GetPixel(Screen, 0, 0), RGB(0, 0, 0));
 }
 
+
+/// The screen's pixels of the top-left 200 x 200.
+std::vector<Byte> ScreenPixels() {
+  const gdi::TSurfaceDesc& s = gdi::ScreenSurface();
+  std::vector<Byte> out;
+  for (Integer y = 0; y < 200; ++y) out.insert(out.end(), s.Row(y), s.Row(y) + 200);
+  return out;
+}
+
+TEST_F(Render8BitTest, DeviceTablePathPutsTheSamePixelsAsTheIndexBuffer) {
+  // The palette component's serial lets the output compose its table with the screen's map and
+  // write device values in place; a lookup without serial goes through the index buffer and
+  // SetDIBitsToDevice. Both must leave the same screen, through clips and origins, after the
+  // table or the realised palette changes, and for areas too small to make a device table.
+  TMemoryDIB d(301, 233);  // over the pixels that make a device table
+  Randomise(d, 4);
+  std::mt19937 rng(7);
+  const auto plain = [&] { return TPaletteLookup{Palette->Handle(), Palette->Table(), 0}; };
+  const auto compare = [&](Integer X, Integer Y, Integer W, Integer H, Word SrcX, Word SrcY, const char* what) {
+    PatBlt(Screen, 0, 0, 200, 200, BLACKNESS);
+    d.Render8Bit(Screen, X, Y, W, H, SrcX, SrcY, SRCCOPY, plain());
+    const std::vector<Byte> want = ScreenPixels();
+    PatBlt(Screen, 0, 0, 200, 200, BLACKNESS);
+    d.Render8Bit(Screen, X, Y, W, H, SrcX, SrcY, SRCCOPY, *Palette);
+    ASSERT_EQ(ScreenPixels(), want) << what << ": " << X << "," << Y << " " << W << "x" << H << " from " << SrcX << ","
+                                    << SrcY;
+  };
+  const auto randomAreas = [&](const char* what) {
+    for (int round = 0; round < 40; ++round) {
+      SelectClipRgn(Screen, HRGN{});
+      if (round % 3 != 0) {
+        IntersectClipRect(Screen, Integer(rng() % 40), Integer(rng() % 40), 60 + Integer(rng() % 140), 50 + Integer(rng() % 150));
+        ExcludeClipRect(Screen, 30, 30, 30 + Integer(rng() % 60), 30 + Integer(rng() % 60));
+      }
+      SetViewportOrgEx(Screen, round % 4 == 0 ? 5 : 0, round % 4 == 0 ? -2 : 0, nullptr);
+      compare(Integer(rng() % 120) - 10, Integer(rng() % 120) - 10, 1 + Integer(rng() % 150), 1 + Integer(rng() % 150),
+              Word(rng() % 300), Word(rng() % 240), what);
+    }
+    SelectClipRgn(Screen, HRGN{});
+    SetViewportOrgEx(Screen, 0, 0, nullptr);
+  };
+
+  // The first large area makes the device table; later small ones use it.
+  compare(0, 0, 301, 233, 0, 0, "whole surface");
+  randomAreas("grey ramp realised");
+
+  // The kept table is used as long as the serial says the cells are the same: a lookup that
+  // claims the serial for other cells shows the kept ones, so the in-place path ran.
+  {
+    std::vector<Byte> other(kPaletteTableSize + kPaletteTablePadding, 7);
+    const TPaletteLookup stale{Palette->Handle(), other.data(), TPaletteLookup(*Palette).Serial};
+    PatBlt(Screen, 0, 0, 200, 200, BLACKNESS);
+    d.Render8Bit(Screen, 0, 0, 50, 50, 0, 0, SRCCOPY, plain());
+    const std::vector<Byte> kept = ScreenPixels();
+    PatBlt(Screen, 0, 0, 200, 200, BLACKNESS);
+    d.Render8Bit(Screen, 0, 0, 50, 50, 0, 0, SRCCOPY, stale);
+    EXPECT_EQ(ScreenPixels(), kept);
+  }
+
+  // Other entries and a table built from them: a new serial.
+  for (Integer i = 0; i < 235; ++i) Palette->Entries()[i] = {Byte(i * 11 + 3), Byte(255 - i), Byte(i * 29), 0};
+  Palette->CreatePaletteHandle();
+  Palette->BuildTable();
+  SelectPalette(Screen, Palette->Handle(), FALSE);
+  RealizePalette(Screen);
+  compare(10, 10, 40, 40, 5, 5, "small area, new table");
+  compare(0, 0, 301, 233, 0, 0, "whole surface, new table");
+  randomAreas("new table");
+
+  // The same table under another realisation (the palette in the background behind another
+  // window's): the device's map changes, the serial does not.
+  std::vector<Byte> block(sizeof(LOGPALETTE) + 236 * sizeof(PALETTEENTRY));
+  auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
+  lp->palVersion = 0x300;
+  lp->palNumEntries = 236;
+  for (Integer i = 0; i < 236; ++i) lp->palPalEntry[i] = {Byte(rng()), Byte(rng()), Byte(rng()), 0};
+  const HPALETTE foreign = CreatePalette(lp);
+  const HDC other = GetDC(HWND{});
+  SelectPalette(other, foreign, FALSE);
+  RealizePalette(other);
+  SelectPalette(Screen, Palette->Handle(), TRUE);
+  RealizePalette(Screen);
+  compare(0, 0, 301, 233, 0, 0, "whole surface, background");
+  randomAreas("background");
+  ReleaseDC(HWND{}, other);
+  DeleteObject(foreign);
+}
+
 }  // namespace
 }  // namespace veneer

@@ -239,9 +239,11 @@ TEST_F(PreviewDesign, CtrlSWritesTheChangedBoundsAndTheSaveIsNotReloaded) {
   EXPECT_EQ(d.Selected()->Name(), "Track");
   EXPECT_EQ(d.UndoDepth(), 1u);
 
-  // An edit from outside reloads; design mode stays on with the selection found by name.
+  // An edit from outside reloads; design mode stays on with the selection found by name. The
+  // edit changes the file's size: a watch without inotify sees file times to the second only
+  // (as on Windows), so a same-sized edit within the second of the save would go unseen.
   std::string edited = Slurp(Path("skin.txt"));
-  edited.replace(edited.find("Left = 50"), 9, "Left = 52");
+  edited.replace(edited.find("Left = 50"), 9, "Left = 152");
   WriteFile("skin.txt", edited);
   ASSERT_TRUE(preview.Changed());
   ASSERT_TRUE(preview.Reload()) << preview.Error();
@@ -249,7 +251,7 @@ TEST_F(PreviewDesign, CtrlSWritesTheChangedBoundsAndTheSaveIsNotReloaded) {
   EXPECT_EQ(d.Form(), preview.Form());
   ASSERT_NE(d.Selected(), nullptr);
   EXPECT_EQ(d.Selected()->Name(), "Track");
-  EXPECT_EQ(Bounds("Pic", preview), "52,30,40,20");
+  EXPECT_EQ(Bounds("Pic", preview), "152,30,40,20");
   EXPECT_TRUE(preview.Form()->ComponentState().Contains(csDesigning));
   Pump();
   Drag({20, 14}, {21, 14});

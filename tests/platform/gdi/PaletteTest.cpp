@@ -2,6 +2,7 @@
 // matching when 32-bit pixels reach 8-bit targets.
 
 #include <memory>
+#include <random>
 
 #include "tests/platform/gdi/GdiTestSupport.h"
 
@@ -220,6 +221,83 @@ TEST(Palette, EightBitIndexBufferReachesTheScreenThroughItsColourTable) {
   SelectPalette(dc, old, TRUE);
   ReleaseDC(HWND{}, dc);
   DeleteObject(grey);
+}
+
+
+TEST(Palette, DeviceIndexRowsPutTheSamePixelsAsSetDIBitsToDeviceThroughItsMap) {
+  // An 8-bit DIB sent with SetDIBitsToDevice, against GetDIBIndexMap of its colour table applied
+  // by SetDeviceIndexRows: on the screen under a realised palette of random colours (some match
+  // the static colours, the rest are mapped) and on an 8-bit DIB section with its own colours,
+  // through offsets, origins and clip regions of several rectangles.
+  TScreenDepth depth(8, 96, 80);
+  std::mt19937 rng(29);
+  const HPALETTE colours = MakePalette(200, [&](int) { return PALETTEENTRY{Byte(rng()), Byte(rng()), Byte(rng()), 0}; });
+  const HDC screen = GetDC(HWND{});
+  const HPALETTE old = SelectPalette(screen, colours, FALSE);
+  RealizePalette(screen);
+  std::vector<RGBQUAD> own(256);
+  for (auto& q : own) q = {Byte(rng()), Byte(rng()), Byte(rng()), 0};
+  TDibDC section(90, 70, 8, own, true);
+  struct TTarget {
+    HDC DC;
+    Byte* Bits;
+    std::size_t Size;
+  };
+  const TTarget targets[] = {{screen, gdi::ScreenSurface().Bits, std::size_t(gdi::ScreenSurface().Stride) * 80},
+                             {section.DC(), section.Bits(), std::size_t((90 + 3) & ~3) * 70}};
+  for (const TTarget& t : targets) {
+    for (int round = 0; round < 60; ++round) {
+      const int w = 1 + int(rng() % 61), h = 1 + int(rng() % 47);
+      const int x = int(rng() % 80) - 20, y = int(rng() % 70) - 20;
+      const UINT count = round % 3 == 0 ? 256 : UINT(rng() % 256);
+      std::vector<Byte> block(40 + 256 * 4, 0);
+      const BITMAPINFOHEADER header{40, w, h, 1, 8, BI_RGB, 0, 0, 0, count == 256 ? 0 : count, 0};
+      std::memcpy(block.data(), &header, 40);
+      for (UINT i = 0; i < count; ++i) {
+        const RGBQUAD q = round % 2 ? own[rng() % 256] : RGBQUAD{Byte(rng()), Byte(rng()), Byte(rng()), 0};
+        std::memcpy(block.data() + 40 + i * 4, &q, 4);
+      }
+      const std::size_t stride = std::size_t((w + 3) & ~3);
+      std::vector<Byte> bits(stride * std::size_t(h));
+      for (Byte& b : bits) b = Byte(rng());
+      // A clip of two rectangles, or none, and a viewport origin now and then.
+      SelectClipRgn(t.DC, HRGN{});
+      if (round % 4 != 0) {
+        IntersectClipRect(t.DC, int(rng() % 30), int(rng() % 30), 40 + int(rng() % 60), 30 + int(rng() % 50));
+        ExcludeClipRect(t.DC, 20, 20, 20 + int(rng() % 25), 20 + int(rng() % 25));
+      }
+      SetViewportOrgEx(t.DC, round % 5 == 0 ? 7 : 0, round % 5 == 0 ? -3 : 0, nullptr);
+
+      std::memset(t.Bits, 0x5A, t.Size);
+      ASSERT_EQ(SetDIBitsToDevice(t.DC, x, y, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), bits.data(),
+                                  reinterpret_cast<BITMAPINFO*>(block.data()), DIB_RGB_COLORS),
+                h);
+      const std::vector<Byte> want(t.Bits, t.Bits + t.Size);
+
+      std::memset(t.Bits, 0x5A, t.Size);
+      std::array<Byte, 256> map{};
+      ASSERT_TRUE(GetDIBIndexMap(t.DC, reinterpret_cast<RGBQUAD*>(block.data() + 40), count, map.data()));
+      ASSERT_TRUE(SetDeviceIndexRows(t.DC, x, y, w, h, [&](Integer Column, Integer Row, Integer Count, Byte* Out) {
+        ASSERT_TRUE(Column >= 0 && Row >= 0 && Column + Count <= w && Row < h);
+        const Byte* in = bits.data() + std::size_t(h - 1 - Row) * stride + std::size_t(Column);
+        for (Integer i = 0; i < Count; ++i) Out[i] = map[in[i]];
+      }));
+      ASSERT_EQ(std::vector<Byte>(t.Bits, t.Bits + t.Size), want) << "round " << round;
+    }
+    SelectClipRgn(t.DC, HRGN{});
+    SetViewportOrgEx(t.DC, 0, 0, nullptr);
+  }
+
+  // Targets whose pixels are not 8 bits wide take neither call.
+  TDibDC wide(4, 4);
+  Byte map[256];
+  const RGBQUAD black{};
+  EXPECT_FALSE(GetDIBIndexMap(wide.DC(), &black, 1, map));
+  EXPECT_FALSE(SetDeviceIndexRows(wide.DC(), 0, 0, 4, 4, [](Integer, Integer, Integer, Byte*) { ADD_FAILURE(); }));
+  EXPECT_FALSE(GetDIBIndexMap(HDC{}, &black, 1, map));
+  SelectPalette(screen, old, TRUE);
+  ReleaseDC(HWND{}, screen);
+  DeleteObject(colours);
 }
 
 }  // namespace
