@@ -29,7 +29,46 @@ void StartModel(TTables& t) {
 }
 
 // At the frequency limit: the leaves' frequencies halve and the tree is built anew, in order.
+// Each new node goes after every node of a count up to its own, so the nodes come out as a
+// merge of the leaves (in their order, halving keeps it) with the new nodes (made in order of
+// their counts, and always behind their two children): a leaf before a new node of the same
+// count. A new node's children are the next two places of that merge, decided by then.
 void RebuildModel(TTables& t) {
+  Word leafFreq[kSymbolCount], leafChild[kSymbolCount];
+  unsigned leaves = 0;
+  for (unsigned i = 0; i < kNodeCount; ++i) {
+    if (t.HuffChild[i] >= kNodeCount) {
+      leafFreq[leaves] = Word((t.Freq[i] + 1) / 2);
+      leafChild[leaves] = t.HuffChild[i];
+      ++leaves;
+    }
+  }
+  Word nodeFreq[kSymbolCount - 1];
+  unsigned leaf = 0, made = 0, placed = 0;
+  for (unsigned m = 0; m < kNodeCount; ++m) {
+    // Every node whose two children have their places is made before place m is filled.
+    for (; made < kSymbolCount - 1 && 2 * made + 2 <= m; ++made)
+      nodeFreq[made] = Word(t.Freq[2 * made] + t.Freq[2 * made + 1]);
+    if (placed == made || (leaf < leaves && leafFreq[leaf] <= nodeFreq[placed])) {
+      t.Freq[m] = leafFreq[leaf];
+      t.HuffChild[m] = leafChild[leaf];
+      ++leaf;
+    } else {
+      t.Freq[m] = nodeFreq[placed];
+      t.HuffChild[m] = Word(2 * placed);
+      ++placed;
+    }
+  }
+  for (unsigned i = 0; i < kNodeCount; ++i) {
+    const unsigned k = t.HuffChild[i];
+    t.HuffParent[k] = Word(i);
+    if (k < kNodeCount) t.HuffParent[k + 1] = Word(i);
+  }
+}
+
+// The rebuild as the format states it: each new node sorted into place by moving the nodes
+// after it up. The plain decoder runs this one; tests compare the two.
+void RebuildModelPlain(TTables& t) {
   unsigned j = 0;
   for (unsigned i = 0; i < kNodeCount; ++i) {
     if (t.HuffChild[i] >= kNodeCount) {
@@ -54,6 +93,32 @@ void RebuildModel(TTables& t) {
     t.HuffParent[k] = Word(i);
     if (k < kNodeCount) t.HuffParent[k + 1] = Word(i);
   }
+}
+
+// The update as the format states it: from the symbol's leaf to the root, a node whose count
+// passes its successor's found by stepping up one node at a time.
+void UpdateModelPlain(TTables& t, unsigned symbol) {
+  if (t.Freq[kRootNode] == kMaxFreq) RebuildModelPlain(t);
+  unsigned n = t.HuffParent[symbol + kNodeCount];
+  do {
+    const unsigned k = ++t.Freq[n];
+    if (k > t.Freq[n + 1]) {
+      unsigned l = n + 1;
+      while (k > t.Freq[l + 1]) ++l;
+      t.Freq[n] = t.Freq[l];
+      t.Freq[l] = Word(k);
+      const unsigned i = t.HuffChild[n];
+      t.HuffParent[i] = Word(l);
+      if (i < kNodeCount) t.HuffParent[i + 1] = Word(l);
+      const unsigned j = t.HuffChild[l];
+      t.HuffChild[l] = Word(i);
+      t.HuffParent[j] = Word(n);
+      if (j < kNodeCount) t.HuffParent[j + 1] = Word(n);
+      t.HuffChild[n] = Word(j);
+      n = l;
+    }
+    n = t.HuffParent[n];
+  } while (n != 0);
 }
 
 }  // namespace detail
@@ -130,7 +195,7 @@ struct TBlockBitReader : TBitReader {
 };
 
 // The format's decoder step by step: one bit per tree level, the model updated from the leaf
-// up. The fast decoder must give the same bytes; tests compare the two.
+// up as the format states it. The fast decoder must give the same bytes; tests compare the two.
 template <bool Traced>
 Integer DecodePlainAll(TTables& t, Integer originalSize, TGetBytesProc get, TPutBytesProc put,
                        const TLZH::TSymbolTrace& trace) {
@@ -151,7 +216,7 @@ Integer DecodePlainAll(TTables& t, Integer originalSize, TGetBytesProc get, TPut
       --in.Valid;
     }
     const unsigned symbol = n - kNodeCount;
-    UpdateModel(t, symbol);
+    UpdateModelPlain(t, symbol);
     if (symbol < 256) {
       if (in.Overrun()) break;
       if constexpr (Traced) trace(symbol, 0);
@@ -367,8 +432,21 @@ Integer DecodeFastAll(TDecodeTables& d, TDecodeWindow& w, Integer originalSize, 
       std::memmove(w.Bytes, at - kRingSize, kRingSize);
       at = block;
     }
-    // Codes of the adaptive tree stay far below 32 bits; the check inside is a safeguard.
-    if (valid < 32) refill();
+    // Codes of the adaptive tree stay far below 32 bits; the check inside is a safeguard. With
+    // eight code bytes at hand, the whole bytes that fit come in one step, here; the rest of
+    // the refills (a block used up, the stream's end) go through the reader.
+    if (valid < 32) {
+      if (in.Count - in.At >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in.In + in.At, sizeof word);
+        bits |= __builtin_bswap64(word) >> valid;
+        const unsigned n = (64 - valid) / 8;
+        valid += 8 * n;
+        in.At += n;
+      } else {
+        refill();
+      }
+    }
     // The first bits through the prefix entries, the rest of a longer code a bit a step.
     const TPrefixEntry& e = d.Prefix[bits >> (64 - kPrefixBits)];
     std::memcpy(path, e.Path, sizeof e.Path);
@@ -402,7 +480,25 @@ Integer DecodeFastAll(TDecodeTables& d, TDecodeWindow& w, Integer originalSize, 
     if (overrun()) break;
     const unsigned length = symbol - 255 + kMatchThreshold;
     const Byte* from = at - position - 1;
-    if (position < 7) {
+    if (position == 0 || position == 1 || position == 3 || position == 7) {
+      // A pattern of 1, 2, 4 or 8 bytes fills whole words alike: one word of it, stored over
+      // and over, so no store waits for the bytes of the one before.
+      std::uint64_t word;
+      if (position == 7) {
+        std::memcpy(&word, from, 8);
+      } else if (position == 3) {
+        std::uint32_t four;
+        std::memcpy(&four, from, 4);
+        word = four * 0x0000000100000001ull;
+      } else if (position == 1) {
+        std::uint16_t two;
+        std::memcpy(&two, from, 2);
+        word = two * 0x0001000100010001ull;
+      } else {
+        word = from[0] * 0x0101010101010101ull;
+      }
+      for (unsigned k = 0; k < length; k += 8) std::memcpy(at + k, &word, 8);
+    } else if (position < 7) {
       // A nearer copy repeats a pattern of position + 1 bytes: its first 8 bytes one at a
       // time, then words from a whole number of patterns at least 8 back.
       for (unsigned k = 0; k < 8; ++k) at[k] = from[k];

@@ -56,6 +56,10 @@ struct TPositionCode {
 // The two parts of the model that run once per call or once per 32768 symbols, out of line.
 void StartModel(TTables& t);
 void RebuildModel(TTables& t);
+// The model's update and rebuild step by step as the format states them: what the plain
+// decoder runs and the tests compare the others with.
+void UpdateModelPlain(TTables& t, unsigned symbol);
+void RebuildModelPlain(TTables& t);
 
 // How an encoding shares its work out. With FirstBytes 0 it runs in one pass on the calling
 // thread. Otherwise the input is read in pieces, the first of FirstBytes and the others growing

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -342,13 +344,58 @@ TEST(LZH, FastDecoderWritesWhatThePlainOneWrites) {
       }
     }
   }
-  for (unsigned seed = 0; seed < 40; ++seed) {
+  // Noise decodes to one symbol per few bits: the longest of these crosses the frequency limit
+  // more than a dozen times, each rebuild from a different tree.
+  for (unsigned seed = 0; seed < 41; ++seed) {
     SCOPED_TRACE("noise " + std::to_string(seed));
-    const Bytes noise = sample::Random(1 + seed * 97, seed + 100);
-    const Decoded plain = decode(noise, 50000, true), fast = decode(noise, 50000, false);
+    const bool longest = seed == 40;
+    const Bytes noise = sample::Random(longest ? 400000 : 1 + seed * 97, seed + 100);
+    const Integer size = longest ? 1 << 22 : 50000;
+    const Decoded plain = decode(noise, size, true), fast = decode(noise, size, false);
     EXPECT_EQ(fast.written, plain.written);
     EXPECT_EQ(fast.codeBytesAsked, plain.codeBytesAsked);
     EXPECT_TRUE(fast.out == plain.out);
+  }
+}
+
+// The model's update (with its eight-at-a-time search for the last node of a count) and its
+// rebuild (a merge instead of an insertion sort) must leave the very tables the format's step
+// by step update does, after every rebuild and at the end. The symbol streams cross the
+// frequency limit many times: a skewed one, an even one, one symbol over and over, and phases
+// that change which symbols are frequent, which moves nodes across the whole tree.
+TEST(LZH, ModelUpdateAndRebuildLeaveTheTablesOfTheStepByStepOnes) {
+  using namespace detail;
+  auto same = [](const TTables& a, const TTables& b) {
+    return std::equal(std::begin(a.Freq), std::end(a.Freq), std::begin(b.Freq)) &&
+           std::equal(std::begin(a.HuffChild), std::end(a.HuffChild), std::begin(b.HuffChild)) &&
+           std::equal(std::begin(a.HuffParent), std::begin(a.HuffParent) + kNodeCount + kSymbolCount,
+                      std::begin(b.HuffParent));
+  };
+  sample::Rng rng(77);
+  const std::vector<std::pair<std::string, std::function<unsigned(unsigned)>>> streams = {
+      {"skewed", [&](unsigned) { return std::min(unsigned(__builtin_ctz(rng.Below(1u << 24) | 1u << 23)) * 13, kSymbolCount - 1); }},
+      {"even", [&](unsigned) { return rng.Below(kSymbolCount); }},
+      {"one", [](unsigned) { return 313u; }},
+      {"phases", [&](unsigned i) { return (i / 5000 * 37 + rng.Below(8 + i / 20000 % 5 * 40)) % kSymbolCount; }},
+  };
+  for (const auto& [name, next] : streams) {
+    SCOPED_TRACE(name);
+    const auto plain = std::make_unique<TTables>(), fast = std::make_unique<TTables>();
+    StartModel(*plain);
+    StartModel(*fast);
+    unsigned rebuilds = 0;
+    for (unsigned i = 0; i < 600000; ++i) {
+      const unsigned symbol = next(i);
+      const bool rebuilding = plain->Freq[kRootNode] == kMaxFreq;
+      UpdateModelPlain(*plain, symbol);
+      UpdateModel(*fast, symbol);
+      if (rebuilding) {
+        ++rebuilds;
+        ASSERT_TRUE(same(*plain, *fast)) << "after rebuild " << rebuilds;
+      }
+    }
+    EXPECT_TRUE(same(*plain, *fast));
+    EXPECT_GT(rebuilds, 20u);
   }
 }
 
