@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/FileStamp.h"
+
 namespace veneer {
 class TCustomForm;
 }
@@ -61,12 +63,6 @@ public:
 
 private:
   /// When a file was last written and its size, as seen by a watch without inotify.
-  struct TFileStamp {
-    std::filesystem::file_time_type Time{};
-    std::uintmax_t Size = 0;
-    bool Exists = false;
-    bool operator==(const TFileStamp&) const = default;
-  };
   [[nodiscard]] std::vector<TFileStamp> Stamps() const;
   void Watch();
   /// Whether File holds other bytes than the designer's last save of it wrote.

@@ -27,6 +27,7 @@
 #include "platform/wm/WinUser.h"
 #include "tools/AssemblyCache.h"
 #include "tools/Commands.h"
+#include "tools/FileStamp.h"
 #include "tools/Png.h"
 #include "tools/Preview.h"
 #include "tools/PreviewDesign.h"
@@ -170,17 +171,9 @@ bool TPreview::Reload() {
   return true;
 }
 
-std::vector<TPreview::TFileStamp> TPreview::Stamps() const {
+std::vector<TFileStamp> TPreview::Stamps() const {
   std::vector<TFileStamp> stamps;
-  for (const std::string& f : FFiles) {
-    std::error_code ec;
-    TFileStamp st;
-    st.Time = fs::last_write_time(PathOf(f), ec);
-    if (!ec) st.Size = fs::file_size(PathOf(f), ec);
-    st.Exists = !ec;
-    if (ec) st = {};
-    stamps.push_back(st);
-  }
+  for (const std::string& f : FFiles) stamps.push_back(StampOf(f));
   return stamps;
 }
 
@@ -248,10 +241,7 @@ bool TPreview::Changed() {
   for (const std::string& f : changed) {
     if (!Differs(f)) continue;
     any = true;
-    std::error_code ec;
-    const auto written = fs::last_write_time(PathOf(f), ec);
-    if (!ec) FChangedAt = std::max(FChangedAt, std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-                                                   std::chrono::file_clock::to_sys(written)));
+    FChangedAt = std::max(FChangedAt, WriteTimeOf(f));
   }
   return any;
 }

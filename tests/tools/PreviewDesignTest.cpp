@@ -240,8 +240,9 @@ TEST_F(PreviewDesign, CtrlSWritesTheChangedBoundsAndTheSaveIsNotReloaded) {
   EXPECT_EQ(d.UndoDepth(), 1u);
 
   // An edit from outside reloads; design mode stays on with the selection found by name. The
-  // edit changes the file's size: a watch without inotify sees file times to the second only
-  // (as on Windows), so a same-sized edit within the second of the save would go unseen.
+  // edit changes the file's size: a watch without inotify compares times and sizes, and a file
+  // system's times move by a clock tick at best, so a same-sized edit this soon after the save
+  // could go unseen.
   std::string edited = Slurp(Path("skin.txt"));
   edited.replace(edited.find("Left = 50"), 9, "Left = 152");
   WriteFile("skin.txt", edited);

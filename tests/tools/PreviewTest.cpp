@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/display/Headless.h"
 #include "platform/ui/Forms.h"
+#include "tools/FileStamp.h"
 #include "tools/Png.h"
 #include "tools/Preview.h"
 
@@ -68,6 +71,26 @@ TEST(Preview, ReloadsGoodSavesKeepsTheLastGoodFormOnABrokenOneAndSeesSaves) {
 
 // Assembling a skin with a shape measures the window on the preview's own display: it must not
 // tear that display down with the form that shows.
+// A watch without change notification (as on Windows) compares stamps: a save of the same size a
+// moment after the last one must still change the stamp, and its write time must be now's.
+TEST(Preview, AStampSeesASaveOfTheSameSizeAMomentLater) {
+  const fs::path file = fs::temp_directory_path() / ("veneer-stamp-" + std::to_string(::getpid()));
+  std::ofstream(file, std::ios::binary) << "Left = 50";
+  const TFileStamp first = StampOf(file.string());
+  ASSERT_TRUE(first.Exists);
+  EXPECT_EQ(first.Size, 9u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  std::ofstream(file, std::ios::binary) << "Left = 52";
+  const TFileStamp second = StampOf(file.string());
+  EXPECT_EQ(second.Size, 9u);
+  EXPECT_NE(second, first);
+  const auto age = std::chrono::system_clock::now() - WriteTimeOf(file.string());
+  EXPECT_LT(std::chrono::abs(age), std::chrono::seconds(5));
+  fs::remove(file);
+  EXPECT_FALSE(StampOf(file.string()).Exists);
+  EXPECT_EQ(WriteTimeOf(file.string()), std::chrono::system_clock::time_point{});
+}
+
 TEST(Preview, AShapedSkinReloadsWithoutLosingTheFormThatShows) {
   const fs::path dir = fs::temp_directory_path() / ("veneer-preview-shaped-" + std::to_string(::getpid()));
   fs::create_directories(dir);
