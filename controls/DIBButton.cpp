@@ -1,6 +1,7 @@
 #include "controls/DIBButton.h"
 
 #include "controls/ControlProperties.h"
+#include "controls/DIBCheckBox.h"
 #include "framework/DIBContainer.h"
 #include "platform/core/TypInfo.h"
 #include "platform/ui/AccessibleEvents.h"
@@ -237,5 +238,7 @@ VENEER_BEGIN_PROPERTIES(TDIBButton)
   PublishToolkitProperties(veneerBuilder);
   PublishControlEvents(veneerBuilder, peClick)
 VENEER_END_PROPERTIES
+
+bool TCustomDIBButton::PaintsWithDrawOnly() const { return IsExactly<TDIBButton, TDIBCheckBox>(); }
 
 }  // namespace veneer

@@ -122,8 +122,8 @@ protected:
   /// Draws the current frame into PaintDIB. At run time, a button without enabled frames
   /// raises "No ENABLED animation has been declared for " and its Name.
   void Paint() override;
-  /// The current frame, drawn with Draw.
-  [[nodiscard]] bool PaintsWithDrawOnly() const override { return true; }
+  /// The current frame, drawn with Draw: true for the library's own class (the check box too, for the button).
+  [[nodiscard]] bool PaintsWithDrawOnly() const override;
 
 private:
   [[nodiscard]] TDIBButtonState* State(TButtonAnimation Animation) const {

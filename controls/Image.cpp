@@ -76,4 +76,6 @@ void TCustomDIBImage::Paint() {
                     TImageLook{FIndexImage, FAngle, FScale, FAutoSize, FCenter, FStretch});
 }
 
+bool TCustomDIBImage::PaintsWithDrawOnly() const { return IsExactly<TDIBImage>(); }
+
 }  // namespace veneer

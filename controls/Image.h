@@ -57,8 +57,8 @@ public:
   /// A deleted image clears IndexImage and a deleted earlier one lowers it; then UpdateSize.
   void ImageChanged(TDIBImageIndex Index, TDIBOperation Operation) override;
   void Paint() override;
-  /// The image, drawn with Draw (turned and scaled through its temporary).
-  [[nodiscard]] bool PaintsWithDrawOnly() const override { return true; }
+  /// The image, drawn with Draw (turned and scaled through its temporary): true for the library's own class (the check box too, for the button).
+  [[nodiscard]] bool PaintsWithDrawOnly() const override;
 
 private:
   TDIBImageIndex FIndexImage = -1;

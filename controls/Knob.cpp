@@ -117,4 +117,6 @@ void TCustomDIBKnob::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (FDragging) SetPointerAngle(AngleBetween(Width() / 2, Height() / 2, X, Y));
 }
 
+bool TCustomDIBKnob::PaintsWithDrawOnly() const { return IsExactly<TDIBKnob>(); }
+
 }  // namespace veneer

@@ -70,8 +70,8 @@ public:
   /// then AutoSize or the geometry is applied and the knob repaints.
   void ImageChanged(TDIBImageIndex Index, TDIBOperation Operation) override;
   void Paint() override;
-  /// Body and pointer, both drawn with Draw.
-  [[nodiscard]] bool PaintsWithDrawOnly() const override { return true; }
+  /// Body and pointer, both drawn with Draw: true for the library's own class (the check box too, for the button).
+  [[nodiscard]] bool PaintsWithDrawOnly() const override;
 
 protected:
   /// Page Up and Page Down move Position by PageSize, the arrows by SmallChange (up and right

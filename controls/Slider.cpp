@@ -180,4 +180,6 @@ void TCustomDIBSlider::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     DragTo(SaturateInteger(Int64(Y) - FGeometry.TrackRect.Top - FGrabOffset.Y));
 }
 
+bool TCustomDIBSlider::PaintsWithDrawOnly() const { return IsExactly<TDIBSlider>(); }
+
 }  // namespace veneer

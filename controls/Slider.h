@@ -133,8 +133,8 @@ public:
   /// then the size and geometry follow and the slider repaints.
   void ImageChanged(TDIBImageIndex Index, TDIBOperation Operation) override;
   void Paint() override;
-  /// Track, overlay, ends and pointer, all drawn with Draw.
-  [[nodiscard]] bool PaintsWithDrawOnly() const override { return true; }
+  /// Track, overlay, ends and pointer, all drawn with Draw: true for the library's own class (the check box too, for the button).
+  [[nodiscard]] bool PaintsWithDrawOnly() const override;
 
 protected:
   /// The arrows along the slider's orientation move Position by SmallChange, Page Up and Page Down

@@ -8,6 +8,7 @@
 // (which see every message first) and its Children (controls that move with it).
 
 #include <memory>
+#include <typeinfo>
 
 #include "dib/SuperDIB.h"
 #include "framework/DIBFeature.h"
@@ -223,9 +224,15 @@ protected:
   /// setting, uses no canvas) nor with Opacity. Then, at Opacity 255 and at run time, drawing
   /// straight into the composition surface clipped to the control and the update area gives
   /// the very pixels of the step-by-step pass (whose blend back is then an exact copy), and
-  /// the pass skips its two copies. The base says false; a descendant whose Paint qualifies
-  /// says true, and one that overrides such a Paint must say again whether it still does.
+  /// the pass skips its two copies. The base says false. A library class whose Paint
+  /// qualifies says true for itself only (IsExactly), so a descendant that paints in its own
+  /// way (on the canvas, say) keeps the step-by-step pass unless it says true itself.
   [[nodiscard]] virtual bool PaintsWithDrawOnly() const;
+  /// Whether the control is an object of one of the classes Ts itself, not of a descendant.
+  template <class... Ts>
+  [[nodiscard]] bool IsExactly() const {
+    return ((typeid(*this) == typeid(Ts)) || ...);
+  }
 
   /// The paint pass of WM_PAINT: fetch the background from the container's buffer into the
   /// scratch surface, Paint, blend back with Opacity; or, where PaintsWithDrawOnly allows it,

@@ -139,5 +139,34 @@ TEST_F(DirectPaint, RunsForTheControlsThatQualifyAndOnlyAtFullOpacity) {
   }
 }
 
+// A descendant of a qualifying class that paints in its own way (here on the canvas after the
+// image) is not taken for its parent: it keeps the step-by-step pass, so its canvas is bound and
+// its drawing shows.
+class TCanvasImage : public TDIBImage {
+public:
+  using TDIBImage::TDIBImage;
+
+protected:
+  void Paint() override {
+    TDIBImage::Paint();
+    Canvas()->Brush()->SetColor(0x0000FF);  // red
+    Canvas()->FillRect(TRect{0, 0, 4, 4});
+  }
+};
+
+TEST_F(DirectPaint, ADescendantThatPaintsOnTheCanvasKeepsTheStepByStepPass) {
+  auto* image = new TCanvasImage(Form);
+  image->SetDIBImageList(Form->diLogo->DIBImageList());
+  image->SetIndexImage(Form->diLogo->IndexImage());
+  image->SetBounds(0, 0, 20, 20);
+  image->SetParent(Box);
+  Box->ControlDIB()->Resize(1, 1);
+  const RECT r{0, 0, 20, 20};
+  ASSERT_NO_THROW(Compose(r, true));
+  EXPECT_NE(Box->ControlDIB()->Width(), 1);
+  const auto* pixel = reinterpret_cast<const Cardinal*>(Box->BufferDIB()->ScanLine(1)) + 1;
+  EXPECT_EQ(*pixel & 0x00FFFFFF, 0x00FF0000u) << std::hex << *pixel;
+}
+
 }  // namespace
 }  // namespace veneer::demo
