@@ -8,8 +8,10 @@
 // #nnn with the byte's value and read back as that byte. Text strings are stored as 8-bit strings
 // when every character is below 256 and as wide (UTF-16) strings otherwise.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Stream.h"
@@ -59,6 +61,33 @@ void ObjectBinaryToText(TStream& Input, TStream& Output, TStreamOriginalFormat F
 void ObjectTextToBinary(TStream& Input, TStream& Output);
 /// As above; reports whether the text carried a byte-order mark (sofUTF8Text) or not (sofText).
 void ObjectTextToBinary(TStream& Input, TStream& Output, TStreamOriginalFormat& Format);
+
+/// Where a property of a text form lies: byte offsets into the text (the value's end just
+/// behind its last character, whatever lines it spans).
+struct TTextFormProperty {
+  /// The property's name as written (dotted names whole).
+  std::string Name;
+  /// Where the name starts, and where the value starts and ends.
+  std::size_t NameStart = 0, ValueStart = 0, ValueEnd = 0;
+};
+/// Where an object of a text form lies, with its own properties (not those of collection items
+/// in them): byte offsets into the text.
+struct TTextFormObject {
+  /// The object's name ("" for a nameless one) and class.
+  std::string Name, ClassName;
+  /// Where its keyword starts and its header ends (behind the class name or "[n]"), and the
+  /// header's line.
+  std::size_t HeaderStart = 0, HeaderEnd = 0;
+  int HeaderLine = 0;
+  /// Its properties in text order.
+  std::vector<TTextFormProperty> Properties;
+  /// Where its first child object starts (npos: none).
+  std::size_t FirstChildStart = std::string::npos;
+};
+/// Parses Text as ObjectTextToBinary does, raising the same errors, and returns where its
+/// objects lie, depth first in text order: what an editor needs to change a value in place and
+/// keep every other byte.
+[[nodiscard]] std::vector<TTextFormObject> TextFormLayout(std::string_view Text);
 
 /// Converts a resource-wrapped component stream to text. Goes by the size in the resource
 /// header: bytes after the payload are left unread.

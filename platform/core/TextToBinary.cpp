@@ -44,7 +44,8 @@ enum TToken { toEOF, toSymbol, toString, toInteger, toFloat, toChar };
 
 class TTextToBinary {
 public:
-  TTextToBinary(std::string text, TWriter& writer) : Text(std::move(text)), W(writer) {
+  TTextToBinary(std::string text, TWriter& writer, std::vector<TTextFormObject>* layout = nullptr)
+      : Text(std::move(text)), W(writer), Layout(layout) {
     if (Text.size() >= 3 && std::memcmp(Text.data(), kBom, 3) == 0) {
       UTF8 = true;
       Pos = 3;
@@ -113,7 +114,9 @@ private:
   }
 
   void NextToken() {
+    PrevEnd = Pos;
     SkipBlanks();
+    TokenStart = Pos;
     TokenLine = Line;
     TokenText.clear();
     if (Pos >= Text.size()) {
@@ -237,8 +240,9 @@ private:
     return s;
   }
 
-  void ConvertHeader() {
+  void ConvertHeader(TTextFormObject* span) {
     if (!IsObjectKeyword()) Error("'object', 'inherited' or 'inline' expected");
+    if (span) span->HeaderStart = TokenStart, span->HeaderLine = TokenLine;
     TFilerFlags flags = 0;
     if (SameText(TokenText, "inherited")) flags |= ffInherited;
     else if (SameText(TokenText, "inline")) flags |= ffInline;
@@ -262,6 +266,7 @@ private:
       flags |= ffChildPos;
     }
     if (RootClassName.empty()) RootClassName = className;
+    if (span) span->HeaderEnd = PrevEnd, span->Name = objectName, span->ClassName = className;
     W.WritePrefix(flags, childPos);
     W.WriteClassName(className);
     W.WriteStr(objectName);
@@ -283,24 +288,33 @@ private:
 
   void ConvertObject(int depth) {
     if (depth > kMaxDepth) Error("Objects nested too deeply");
-    ConvertHeader();
+    // The object's place in the layout; an index, since its children add to the layout too.
+    const size_t index = Layout ? Layout->size() : 0;
+    if (Layout) Layout->emplace_back();
+    ConvertHeader(Layout ? &(*Layout)[index] : nullptr);
     while (!AtEnd() && !AtChild()) {
       if (Token == toEOF) Error("'end' expected");
-      ConvertProperty(depth);
+      TTextFormProperty property;
+      ConvertProperty(depth, Layout ? &property : nullptr);
+      if (Layout) (*Layout)[index].Properties.push_back(std::move(property));
     }
     W.WriteListEnd();
+    if (Layout && AtChild()) (*Layout)[index].FirstChildStart = TokenStart;
     while (AtChild()) ConvertObject(depth + 1);
     W.WriteListEnd();
     if (!TokenSymbolIs("end")) Error("'end' expected");
     NextToken();
   }
 
-  void ConvertProperty(int depth) {
-    const std::string name = TakeIdent();
+  void ConvertProperty(int depth, TTextFormProperty* span = nullptr) {
+    if (span) span->NameStart = TokenStart;
+    std::string name = TakeIdent();
     W.WriteStr(name);
     CheckChar('=');
     NextToken();
+    if (span) span->ValueStart = TokenStart;
     ConvertValue(depth + 1);
+    if (span) span->ValueEnd = PrevEnd, span->Name = std::move(name);
   }
 
   Int64 TakeInteger() {
@@ -511,7 +525,10 @@ private:
 
   std::string Text;
   TWriter& W;
+  std::vector<TTextFormObject>* Layout;  // filled when the caller asks where things lie
   size_t Pos = 0;
+  size_t TokenStart = 0;  // where the current token starts
+  size_t PrevEnd = 0;     // just behind the token (or binary value) before it
   int Line = 1;
   int TokenLine = 1;
   bool UTF8 = false;
@@ -548,6 +565,15 @@ void TextToBinaryStream(TStream& Input, TMemoryStream& binary, TStreamOriginalFo
 }
 
 }  // namespace objecttext
+
+std::vector<TTextFormObject> TextFormLayout(std::string_view Text) {
+  std::vector<TTextFormObject> layout;
+  TMemoryStream binary;
+  TWriter writer(binary, 4096);
+  TTextToBinary parser(std::string(Text), writer, &layout);
+  parser.Convert();
+  return layout;
+}
 
 void ObjectTextToBinary(TStream& Input, TStream& Output, TStreamOriginalFormat& Format) {
   TMemoryStream binary;
