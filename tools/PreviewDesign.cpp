@@ -15,6 +15,7 @@
 #include "platform/core/Stream.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
+#include "tools/StoredForm.h"
 
 namespace veneer::tools {
 
@@ -42,35 +43,23 @@ std::string ReadText(const std::string& File) {
 
 // The Left, Top, Width and Height each object of a text form stores, by name.
 TPreviewDesigner::TStored StoredBounds(const std::string& Text) {
-  TPreviewDesigner::TStored stored;
+  struct TBoundsVisitor : TFormVisitor {
+    TPreviewDesigner::TStored Stored;
+    bool Property(const TWalkedObject& Object, const std::string& Name, Int64, TReader& Reader) override {
+      static const char* const names[4] = {"Left", "Top", "Width", "Height"};
+      const auto at = std::find_if(std::begin(names), std::end(names), [&](const char* n) { return Name == n; });
+      const TValueType type = Reader.NextValue();
+      if (at == std::end(names) || !(type == vaInt8 || type == vaInt16 || type == vaInt32)) return false;
+      Stored[Object.Name][std::size_t(at - std::begin(names))] = Reader.ReadInteger();
+      return true;
+    }
+  } visitor;
   TMemoryStream in(std::span<const Byte>(reinterpret_cast<const Byte*>(Text.data()), Text.size())), binary;
   ObjectTextToBinary(in, binary);
   binary.SetPosition(0);
   TReader r(binary);
-  r.ReadSignature();
-  const char* const names[4] = {"Left", "Top", "Width", "Height"};
-  auto object = [&](auto& self) -> void {
-    TFilerFlags flags = 0;
-    Integer position = 0;
-    r.ReadPrefix(flags, position);
-    (void)r.ReadStr();
-    const std::string name = r.ReadStr();
-    auto& values = stored[name];
-    while (!r.EndOfList()) {
-      const std::string property = r.ReadPropertyName();
-      const auto at = std::find_if(std::begin(names), std::end(names), [&](const char* n) { return property == n; });
-      const TValueType type = r.NextValue();
-      if (at != std::end(names) && (type == vaInt8 || type == vaInt16 || type == vaInt32))
-        values[std::size_t(at - std::begin(names))] = r.ReadInteger();
-      else
-        r.SkipValue();
-    }
-    r.ReadListEnd();
-    while (!r.EndOfList()) self(self);
-    r.ReadListEnd();
-  };
-  object(object);
-  return stored;
+  WalkForm(r, visitor);
+  return std::move(visitor.Stored);
 }
 
 }  // namespace
