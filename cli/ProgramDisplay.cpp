@@ -35,7 +35,7 @@ TProgramDisplay OpenProgramDisplay(const std::string& Program, bool Headless, st
     }
     if (Win32DisplayAvailable()) {
       try {
-        UseDisplay("win32");
+        use("win32");
         return result;
       } catch (const EInvalidOperation& e) {
         result.Fallback = e.Message();

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/ProgramDisplay.h"
+#include "platform/display/Headless.h"
+#include "platform/wm/Zoom.h"
 
 namespace veneer::cli {
 namespace {
@@ -107,6 +110,20 @@ TEST(CommandLine, TheBodysUsageErrorsExitTwoAndOtherFailuresPassToTheProgram) {
   EXPECT_THROW(Parse({"in"}, []() -> int { throw EInvalidArgument("bad input"); }), EInvalidArgument);
   EXPECT_EQ(Parse({"-"}).Input, "-") << "a lone dash is a file argument";
   EXPECT_EQ(Parse({"in"}, [] { return 1; }).Code, 1);
+}
+
+// Whichever display a program opens (the real one where there is one, else the headless one),
+// the zoom asked for on its command line is the program's.
+TEST(ProgramDisplay, TheZoomAskedForHoldsOnWhicheverDisplayOpens) {
+  std::ostringstream err;
+  for (const bool headless : {false, true}) {
+    SCOPED_TRACE(headless ? "headless" : "the real display where there is one");
+    const Integer zoom = headless ? 6 : 8;
+    OpenProgramDisplay("prog", headless, err, zoom);
+    EXPECT_EQ(ProgramZoom(), zoom) << err.str();
+  }
+  UseHeadlessDisplay();
+  SetProgramZoom(0);
 }
 
 }  // namespace
