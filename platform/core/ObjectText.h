@@ -67,17 +67,25 @@ void ObjectTextToBinary(TStream& Input, TStream& Output, TStreamOriginalFormat& 
 struct TTextFormProperty {
   /// The property's name as written (dotted names whole).
   std::string Name;
-  /// Where the name starts, and where the value starts and ends.
-  std::size_t NameStart = 0, ValueStart = 0, ValueEnd = 0;
+  /// Where the name starts.
+  std::size_t NameStart = 0;
+  /// Where the value starts.
+  std::size_t ValueStart = 0;
+  /// Just behind the value's last character.
+  std::size_t ValueEnd = 0;
 };
 /// Where an object of a text form lies, with its own properties (not those of collection items
 /// in them): byte offsets into the text.
 struct TTextFormObject {
-  /// The object's name ("" for a nameless one) and class.
-  std::string Name, ClassName;
-  /// Where its keyword starts and its header ends (behind the class name or "[n]"), and the
-  /// header's line.
-  std::size_t HeaderStart = 0, HeaderEnd = 0;
+  /// The object's name ("" for a nameless one).
+  std::string Name;
+  /// The object's class name.
+  std::string ClassName;
+  /// Where its keyword ("object", "inherited" or "inline") starts.
+  std::size_t HeaderStart = 0;
+  /// Just behind its header (the class name, or "[n]" after it).
+  std::size_t HeaderEnd = 0;
+  /// The line of its keyword (1-based, as the parser counts them).
   int HeaderLine = 0;
   /// Its properties in text order.
   std::vector<TTextFormProperty> Properties;
