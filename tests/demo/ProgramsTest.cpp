@@ -93,7 +93,7 @@ TEST(Programs, ShareOneCommandLineAndOneDisplayRule) {
     }
     EXPECT_NE(pictures[0], pictures[1]) << "VENEER_BPP=8 changes nothing";
   }
-  fs::remove_all(work);
+  testing::RemoveWorkDir(work);
 }
 
 TEST(Programs, TheDemoWithoutADisplaySaysSoAndWhatItDid) {
@@ -113,7 +113,7 @@ TEST(Programs, TheDemoWithoutADisplaySaysSoAndWhatItDid) {
   const TRun asked = RunProgram({VENEER_DEMO, "--headless"}, {}, work);
   EXPECT_EQ(asked.Code, 0);
   EXPECT_EQ(asked.Err.find("veneer-demo:"), std::string::npos) << asked.Err;
-  fs::remove_all(work);
+  testing::RemoveWorkDir(work);
 }
 
 // The tour writes a picture per step and a contact sheet that names each step under its
@@ -145,7 +145,7 @@ TEST(Programs, TheTourLabelsItsContactSheetAndStopsAtItsFirstFailure) {
   EXPECT_EQ(blocked.Err.rfind("veneer-demo: Cannot create folder \"" + (work / "file" / "tour").string() + "\". ", 0), 0u)
       << blocked.Err;
   EXPECT_EQ(blocked.Err.find("cannot write"), std::string::npos) << blocked.Err;
-  fs::remove_all(work);
+  testing::RemoveWorkDir(work);
 }
 
 }  // namespace

@@ -202,4 +202,17 @@ inline std::filesystem::path WorkDir(const std::string& name) {
   return dir;
 }
 
+// Removes a work folder. On Windows a child that has just exited may still hold a file there for
+// a moment (its handles are closed after the exit is seen), so the removal is tried again for a
+// few seconds before its error counts.
+inline void RemoveWorkDir(const std::filesystem::path& dir) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    if (!ec) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace veneer::testing
